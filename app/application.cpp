@@ -1,0 +1,61 @@
+#include "app/application.h"
+
+#include "app/main_window.h"
+#include "app/notice.h"
+#include "platform/local_drives.h"
+#include "platform/session.h"
+#include "platform/tray.h"
+#include "store/first_start.h"
+#include "store/settings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+Application::Application(const QString &appDir) : m_paths(appDir), m_window(std::make_unique<MainWindow>())
+{
+    m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
+}
+
+Application::~Application()
+{
+    (void)m_files.flushAll();
+}
+
+int Application::run()
+{
+    m_window->show();
+    if (const auto failure = createWindow()) {
+        showNotice(*failure, {NoticeButtons::Ok, NoticeIcon::Error});
+        return 1;
+    }
+    const int code = QApplication::exec();
+    (void)m_files.flushAll();
+    return code;
+}
+
+std::optional<QString> Application::createWindow()
+{
+    QIcon icon(m_paths.shippedIcon(QStringLiteral("kandrelo")));
+    if (icon.isNull())
+        icon = QIcon(m_paths.shippedIcon(QStringLiteral("菜单")));
+    m_window->setWindowIcon(icon);
+    m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("Kandrelo"));
+
+    if (auto failure = prepareDataStore())
+        return failure;
+
+    platform::trimWorkingSet();
+    m_window->setReady();
+    return std::nullopt;
+}
+
+std::optional<QString> Application::prepareDataStore()
+{
+    FirstStartFacts facts;
+    if (!QFileInfo::exists(m_paths.categoryFile()))
+        facts.localDrives = platform::localDrives();
+    if (auto failure = prepareRecordFiles(m_files, m_paths, facts))
+        return failure;
+    m_window->applySettings(readSettings(m_files, m_paths));
+    return std::nullopt;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <memory>
+#include <optional>
+
+class MainWindow;
+namespace platform {
+class TrayIcon;
+}
+
+// The running program: its data, its window and its tray icon, started in the documented
+// order and shut down with every record file flushed.
+class Application final
+{
+public:
+    explicit Application(const QString &appDir);
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    // Shows the window, runs the start-up steps and the event loop. Returns the exit code.
+    int run();
+
+    MainWindow &window() { return *m_window; }
+    RecordFileService &files() { return m_files; }
+    const DataPaths &paths() const { return m_paths; }
+
+    // The start-up steps that follow showing the window. Returns the failure text when a record
+    // file could not be created; the program must then end.
+    std::optional<QString> createWindow();
+    // Creates missing record files (the defaults on a first start) and loads the data.
+    std::optional<QString> prepareDataStore();
+
+private:
+    DataPaths m_paths;
+    RecordFileService m_files;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<platform::TrayIcon> m_tray;
+};

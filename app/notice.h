@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The program's one message box.
+enum class NoticeButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class NoticeIcon { None, Error, Question, Warning, Information };
+
+struct NoticeStyle
+{
+    NoticeButtons buttons = NoticeButtons::Ok;
+    NoticeIcon icon = NoticeIcon::Information;
+};
+
+// What showNotice returns for each button.
+enum NoticeAnswer { NoticeOk = 0, NoticeCancel, NoticeAbort, NoticeRetry, NoticeIgnore, NoticeYes, NoticeNo };
+
+inline const QString kNoticeCaption = QStringLiteral("友情提醒");
+
+// Shows a modal message box and returns the pressed button (NoticeAnswer). Without an owner the
+// box belongs to the program's first visible top-level window, if there is one.
+int showNotice(const QString &text, NoticeStyle style = {}, const QString &caption = kNoticeCaption,
+               QWidget *owner = nullptr);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Chooses the window-system back end before the application object exists: X11 (also through
+// XWayland) unless the user picked one, since placing, docking and keeping the window on top
+// need it.
+void chooseWindowSystem();
+
+// Why no window can be shown, as a hint for the user; empty when a display is there.
+QString displayProblem();
+
+// Returns freed heap memory to the system.
+void trimWorkingSet();
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/record_file.h"
+
+#include <QString>
+
+// Where the user's record files and the shipped icons live inside the program folder, and the
+// fields of each kind of record file. Category numbers N and section numbers M are 1-based
+// record numbers, written into file names as plain decimals.
+class DataPaths final
+{
+public:
+    explicit DataPaths(QString appDir);
+
+    const QString &appDir() const { return m_appDir; }
+    QString dataDir() const;                      // sjk/
+    QString iconDir() const;                      // tub/
+    QString settingsFile() const;                 // sjk/bcsj.sjk
+    QString categoryFile() const;                 // sjk/lbzl.sjk
+    QString sectionFile(int n) const;             // sjk/lb<N>lmzl.sjk
+    QString shortcutFile(int n, int m) const;     // sjk/lb<N>lm<M>sj.sjk
+    QString sortScratchFile() const;              // sjk/ls.sjk
+    QString parkedSectionFile(int n) const;       // sjk/lb<N>lmzl(s).sjk
+    QString parkedShortcutFile(int n, int m) const; // sjk/lb<N>lm<M>sj(s).sjk
+
+    // A shortcut's "#name" is tub/name.ico, a category's "&name" is tub/lbtb/name.ico. Any other
+    // address is a path of its own and comes back unchanged.
+    QString shortcutIcon(const QString &address) const;
+    QString categoryIcon(const QString &address) const;
+    QString shippedIcon(const QString &name) const; // tub/<name>.ico
+
+private:
+    QString m_appDir;
+};
+
+namespace schema {
+const FieldList &settingsFields();
+const FieldList &categoryFields();
+const FieldList &sectionFields();
+const FieldList &shortcutFields();
+
+// Flags are stored as these texts.
+inline const QString kTrue = QStringLiteral("真");
+inline const QString kFalse = QStringLiteral("假");
+} // namespace schema
+
+// Record numbers of the settings file.
+enum class Setting {
+    WindowWidth = 1,
+    WindowHeight,
+    ShownCategory,
+    DefaultTitleColour,
+    HoverTitleColour,
+    WindowLeft,
+    WindowTop,
+    LastSearch,
+    WindowLevel, // "1" always on top, anything else pinned to the desktop
+    MovingLocked,
+};
+inline constexpr int kSettingCount = 10;
+
+// Field numbers of the three data files.
+enum CategoryField { CategoryName = 1, CategoryIcon, CategoryLastSection };
+enum SectionField { SectionTitle = 1, SectionView, SectionSideBySide, SectionBackground, SectionPassword };
+enum ShortcutField {
+    ShortcutTitle = 1,
+    ShortcutAddress,
+    ShortcutIcon,
+    ShortcutColour,
+    ShortcutRemark,
+    ShortcutHotkey,
+    ShortcutSchedule,
+    ShortcutRunMode,
+    ShortcutMinimiseAfter,
+};

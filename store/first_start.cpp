@@ -1,0 +1,98 @@
+#include "store/first_start.h"
+
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString creationFailure(const QString &path)
+{
+    return QStringLiteral("错误:%1,创建数据库失败!,请检查是否程序文件夹错误").arg(QFileInfo(path).completeBaseName());
+}
+
+// Creates a file, fills it with records and closes it. A record that could not be stored makes
+// the file count as not created.
+bool createFilled(RecordFileService &files, const QString &path, const FieldList &fields,
+                  const QList<QStringList> &records)
+{
+    if (!files.create(path, fields))
+        return false;
+    if (!files.open(path).ok())
+        return false;
+    files.makeCurrent(path);
+    for (const QStringList &record : records)
+        files.append(record);
+    return files.close(path).ok();
+}
+
+QStringList shortcut(const QString &title, const QString &address, const QString &icon,
+                     const QString &colour, const QString &remark)
+{
+    return {title, address, icon, colour, remark, QString(), QString(), QString(), schema::kFalse};
+}
+} // namespace
+
+QStringList firstStartSettings()
+{
+    return {QStringLiteral("260"), QStringLiteral("500"), QStringLiteral("1"), QStringLiteral("0"),
+            QStringLiteral("16711680"), QStringLiteral("50"), QStringLiteral("50"), QString(),
+            QStringLiteral("1"), schema::kFalse};
+}
+
+std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
+                                          const FirstStartFacts &facts)
+{
+    if (!QFileInfo(paths.dataDir()).isDir())
+        QDir().mkpath(paths.dataDir());
+
+    if (!QFileInfo::exists(paths.settingsFile())) {
+        QList<QStringList> records;
+        for (const QString &value : firstStartSettings())
+            records.append({value});
+        if (!createFilled(files, paths.settingsFile(), schema::settingsFields(), records))
+            return creationFailure(paths.settingsFile());
+    }
+
+    if (QFileInfo::exists(paths.categoryFile()))
+        return std::nullopt;
+
+    const QList<QStringList> categories = {
+        {QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")},
+        {QStringLiteral("我的文件夹"), QStringLiteral("&MyDocument"), QStringLiteral("1")},
+        {QStringLiteral("网址"), QStringLiteral("&inetcpl"), QStringLiteral("1")},
+    };
+    if (!createFilled(files, paths.categoryFile(), schema::categoryFields(), categories))
+        return creationFailure(paths.categoryFile());
+
+    const QStringList sectionTitles = {QStringLiteral("常用软件"), QStringLiteral("文件夹"), QStringLiteral("网址")};
+    for (int n = 1; n <= 3; ++n) {
+        const QStringList section = {sectionTitles[n - 1], QStringLiteral(">3"), schema::kTrue, QString(), QString()};
+        if (!createFilled(files, paths.sectionFile(n), schema::sectionFields(), {section}))
+            return creationFailure(paths.sectionFile(n));
+    }
+
+    const QList<QStringList> places = {
+        shortcut(QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
+                 QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
+        shortcut(QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
+                 QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
+        shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
+                 QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
+    };
+    if (!createFilled(files, paths.shortcutFile(1, 1), schema::shortcutFields(), places))
+        return creationFailure(paths.shortcutFile(1, 1));
+
+    QList<QStringList> drives;
+    for (const QString &drive : facts.localDrives)
+        drives.append(shortcut(QStringLiteral("本地磁盘(%1)").arg(drive), drive, drive, QStringLiteral("0"), QString()));
+    if (!createFilled(files, paths.shortcutFile(2, 1), schema::shortcutFields(), drives))
+        return creationFailure(paths.shortcutFile(2, 1));
+
+    const QList<QStringList> web = {shortcut(QStringLiteral("百度"), QString::fromUtf16(kDefaultWebAddress),
+                                             QStringLiteral("#url"), QStringLiteral("0"), QStringLiteral("百度"))};
+    if (!createFilled(files, paths.shortcutFile(3, 1), schema::shortcutFields(), web))
+        return creationFailure(paths.shortcutFile(3, 1));
+    return std::nullopt;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DataPaths;
+class RecordFileService;
+
+// What a first start needs to know about the machine.
+struct FirstStartFacts
+{
+    QStringList localDrives; // root paths of the mounted local disks, in the system's order
+};
+
+inline constexpr auto kDefaultWebAddress = u"https://www.baidu.com/";
+
+// Makes sure the data folder and the record files exist: recreates a missing settings file with
+// its first-start values and, when the category file is missing, writes the default categories,
+// sections and shortcuts. Existing files are left as they are. Returns the failure text of the
+// first file that could not be created; the caller reports it and ends the program.
+std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
+                                          const FirstStartFacts &facts);
+
+// The settings file's values at first start, record 1 first.
+QStringList firstStartSettings();

@@ -1,0 +1,62 @@
+#include "store/gbk_text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace gbk {
+
+namespace {
+constexpr const char *kCodec = "GB18030";
+
+// Bytes the code point at text[i] takes; advances i past it.
+qsizetype takeCodePoint(QStringView text, qsizetype &i)
+{
+    const QChar c = text[i];
+    if (c.unicode() < 0x80) {
+        ++i;
+        return 1;
+    }
+    const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    QStringEncoder encoder(kCodec);
+    const QByteArray bytes = encoder(text.mid(i, units));
+    i += units;
+    return bytes.size();
+}
+} // namespace
+
+QByteArray encode(QStringView text)
+{
+    QStringEncoder encoder(kCodec);
+    return encoder(text);
+}
+
+QString decode(QByteArrayView bytes)
+{
+    QStringDecoder decoder(kCodec);
+    return decoder(bytes);
+}
+
+qsizetype length(QStringView text)
+{
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < text.size();)
+        total += takeCodePoint(text, i);
+    return total;
+}
+
+QString cut(const QString &text, qsizetype maxBytes)
+{
+    qsizetype total = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype next = i;
+        const qsizetype bytes = takeCodePoint(text, next);
+        if (total + bytes > maxBytes)
+            return text.left(i);
+        total += bytes;
+        i = next;
+    }
+    return text;
+}
+
+} // namespace gbk

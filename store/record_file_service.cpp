@@ -1,0 +1,283 @@
+#include "store/record_file_service.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+RecordFileService::RecordFileService(QByteArray password) : m_password(std::move(password)) {}
+
+RecordFileService::~RecordFileService()
+{
+    (void)flushAll();
+}
+
+RecordFileService::OpenFile *RecordFileService::current()
+{
+    const auto it = m_files.find(m_currentPath);
+    return it == m_files.end() ? nullptr : &it->second;
+}
+
+const RecordFileService::OpenFile *RecordFileService::current() const
+{
+    const auto it = m_files.find(m_currentPath);
+    return it == m_files.end() ? nullptr : &it->second;
+}
+
+void RecordFileService::report(const QString &path, const Status &status)
+{
+    if (status.ok()) {
+        m_reported.remove(path);
+        return;
+    }
+    if (m_reported.contains(path))
+        return;
+    m_reported.insert(path);
+    if (m_reporter)
+        m_reporter(status.message());
+}
+
+bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
+{
+    const QString path = file->path();
+    const auto it = m_files.find(path);
+    if (it == m_files.end() && QFileInfo::exists(path)) {
+        // Only a file that can be read may be replaced: an unreadable one may still be the
+        // user's only copy of their data.
+        auto existing = RecordFile::load(path, m_password, m_keyring);
+        if (auto *failure = std::get_if<Status>(&existing)) {
+            report(path, *failure);
+            return false;
+        }
+    }
+    const Status saved = file->save();
+    report(path, saved);
+    if (!saved)
+        return false;
+    if (it != m_files.end())
+        it->second = OpenFile{std::move(file), 0, {}};
+    return true;
+}
+
+bool RecordFileService::create(const QString &path, const FieldList &fields)
+{
+    auto key = m_keyring.keyForNewFile(m_password);
+    if (!key || fields.isEmpty())
+        return false;
+    return writeNew(std::make_unique<RecordFile>(path, fields, std::move(key)));
+}
+
+Status RecordFileService::open(const QString &path, const std::optional<QByteArray> &password)
+{
+    if (m_files.contains(path))
+        return Status::success();
+    if (!QFileInfo::exists(path))
+        return Status::failure(QStringLiteral("数据文件 %1 不存在").arg(path));
+    auto loaded = RecordFile::load(path, password.value_or(m_password), m_keyring);
+    if (auto *failure = std::get_if<Status>(&loaded)) {
+        report(path, *failure);
+        return *failure;
+    }
+    report(path, Status::success());
+    m_files.emplace(path, OpenFile{std::move(std::get<std::unique_ptr<RecordFile>>(loaded)), 0, {}});
+    return Status::success();
+}
+
+bool RecordFileService::isOpen(const QString &path) const
+{
+    return m_files.contains(path);
+}
+
+bool RecordFileService::makeCurrent(const QString &path)
+{
+    m_currentPath = path;
+    return current() != nullptr;
+}
+
+Status RecordFileService::close(const QString &path)
+{
+    const auto it = m_files.find(path);
+    if (it == m_files.end())
+        return Status::success();
+    Status saved = Status::success();
+    if (it->second.file->isDirty()) {
+        saved = it->second.file->save();
+        report(path, saved);
+    }
+    m_files.erase(it);
+    return saved;
+}
+
+void RecordFileService::setPassword(const QByteArray &password)
+{
+    OpenFile *f = current();
+    if (!f)
+        return;
+    if (auto key = m_keyring.keyForNewFile(password))
+        f->file->setKey(std::move(key));
+}
+
+QString RecordFileService::currentPath() const
+{
+    return current() ? m_currentPath : QString();
+}
+
+int RecordFileService::recordCount() const
+{
+    const OpenFile *f = current();
+    return f ? f->file->recordCount() : 0;
+}
+
+int RecordFileService::recordNumber() const
+{
+    const OpenFile *f = current();
+    return f ? f->record : 0;
+}
+
+bool RecordFileService::goTo(int record)
+{
+    OpenFile *f = current();
+    if (!f)
+        return false;
+    const bool inRange = record >= 1 && record <= f->file->recordCount();
+    f->record = inRange ? record : 0;
+    return inRange;
+}
+
+bool RecordFileService::goFirst()
+{
+    return goTo(1);
+}
+
+bool RecordFileService::goLast()
+{
+    return goTo(recordCount());
+}
+
+bool RecordFileService::skip()
+{
+    OpenFile *f = current();
+    if (!f || f->record == 0)
+        return false;
+    return goTo(f->record + 1);
+}
+
+QString RecordFileService::readField(int field) const
+{
+    const OpenFile *f = current();
+    return f ? f->file->read(f->record, field) : QString();
+}
+
+QString RecordFileService::readField(QStringView name) const
+{
+    const OpenFile *f = current();
+    return f ? f->file->read(f->record, f->file->fieldNumber(name)) : QString();
+}
+
+bool RecordFileService::writeField(int field, const QString &text)
+{
+    OpenFile *f = current();
+    return f && f->file->write(f->record, field, text);
+}
+
+bool RecordFileService::writeField(QStringView name, const QString &text)
+{
+    OpenFile *f = current();
+    return f && f->file->write(f->record, f->file->fieldNumber(name), text);
+}
+
+QString RecordFileService::fieldName(int field) const
+{
+    const OpenFile *f = current();
+    if (!f || field < 1 || field > f->file->fieldCount())
+        return {};
+    return f->file->fields()[field - 1].name;
+}
+
+int RecordFileService::fieldCount() const
+{
+    const OpenFile *f = current();
+    return f ? f->file->fieldCount() : 0;
+}
+
+bool RecordFileService::append(const QStringList &texts)
+{
+    OpenFile *f = current();
+    if (!f || texts.isEmpty() || texts.size() > 9)
+        return false;
+    f->file->append(texts);
+    f->record = f->file->recordCount();
+    return true;
+}
+
+bool RecordFileService::deleteCurrent()
+{
+    OpenFile *f = current();
+    if (!f || f->record == 0)
+        return false;
+    if (!f->marked.contains(f->record))
+        f->marked.append(f->record);
+    return true;
+}
+
+void RecordFileService::purge()
+{
+    OpenFile *f = current();
+    if (!f || f->marked.isEmpty())
+        return;
+    std::sort(f->marked.begin(), f->marked.end(), std::greater<>());
+    for (int record : std::as_const(f->marked))
+        f->file->remove(record);
+    f->marked.clear();
+    f->record = std::min(f->record, f->file->recordCount());
+}
+
+bool RecordFileService::clear()
+{
+    OpenFile *f = current();
+    if (!f)
+        return false;
+    f->file->clear();
+    f->marked.clear();
+    f->record = 0;
+    return true;
+}
+
+bool RecordFileService::sortTo(const QString &target, QStringView fieldName, bool ascending)
+{
+    const OpenFile *f = current();
+    if (!f || target == m_currentPath)
+        return false;
+    const int field = f->file->fieldNumber(fieldName);
+    if (field == 0)
+        return false;
+    auto key = m_keyring.keyForNewFile(m_password);
+    if (!key)
+        return false;
+    auto sorted = std::make_unique<RecordFile>(target, f->file->fields(), std::move(key));
+    sorted->replaceRecords(f->file->sortedRecords(field, ascending));
+    return writeNew(std::move(sorted));
+}
+
+Status RecordFileService::flush()
+{
+    OpenFile *f = current();
+    if (!f || !f->file->isDirty())
+        return Status::success();
+    Status saved = f->file->save();
+    report(m_currentPath, saved);
+    return saved;
+}
+
+Status RecordFileService::flushAll()
+{
+    Status first = Status::success();
+    for (auto &[path, f] : m_files) {
+        if (!f.file->isDirty())
+            continue;
+        Status saved = f.file->save();
+        report(path, saved);
+        if (!saved && first.ok())
+            first = saved;
+    }
+    return first;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "store/record_file.h"
+#include "store/record_key.h"
+#include "store/status.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// The record files of a program folder, addressed the way the rest of the program works with
+// them: files are opened by path and stay open; one file is current and each open file has a
+// current record (1-based, 0 before the first or after the last).
+//
+// Files are encrypted under the record password. A file that exists but cannot be read is
+// never written, replaced or deleted: it is reported once through the reporter and every write
+// to it is refused. Everything runs on the thread that owns the service; flushes happen there
+// too (the files are small), so no file is touched by two threads.
+class RecordFileService final
+{
+public:
+    using Reporter = std::function<void(const QString &message)>;
+
+    explicit RecordFileService(QByteArray password = configuredRecordPassword());
+    ~RecordFileService();
+    RecordFileService(const RecordFileService &) = delete;
+    RecordFileService &operator=(const RecordFileService &) = delete;
+
+    // Where unreadable files and failed saves are reported; each file once until it works again.
+    void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+
+    // Writes a new empty file with these fields. Replaces a readable file of that path (an open
+    // one included) and refuses to replace one that cannot be read.
+    bool create(const QString &path, const FieldList &fields);
+    // Opens with the given password, or the record password. Opening an open file is harmless.
+    Status open(const QString &path, const std::optional<QByteArray> &password = std::nullopt);
+    bool isOpen(const QString &path) const;
+    bool makeCurrent(const QString &path);
+    // Saves pending changes and forgets the file, so it can be deleted or renamed.
+    Status close(const QString &path);
+    // The current file is saved under this password from now on.
+    void setPassword(const QByteArray &password);
+
+    QString currentPath() const;
+    int recordCount() const;
+    int recordNumber() const;
+    bool goTo(int record);
+    bool goFirst();
+    bool goLast();
+    bool skip();
+    QString readField(int field) const;
+    QString readField(QStringView name) const;
+    bool writeField(int field, const QString &text);
+    bool writeField(QStringView name, const QString &text);
+    QString fieldName(int field) const;
+    int fieldCount() const;
+    // 1 to 9 texts in field order; missing ones are empty. The new record becomes current.
+    bool append(const QStringList &texts);
+    // Marks the current record; purge() then removes every marked record of the current file.
+    bool deleteCurrent();
+    void purge();
+    bool clear();
+    // Writes the current file's records, stably sorted by the named field, to target.
+    bool sortTo(const QString &target, QStringView fieldName, bool ascending);
+
+    Status flush();
+    Status flushAll();
+
+private:
+    struct OpenFile
+    {
+        std::unique_ptr<RecordFile> file;
+        int record = 0;
+        QList<int> marked;
+    };
+    OpenFile *current();
+    const OpenFile *current() const;
+    // Reports a failure once per path; a success makes the next failure of that path reported again.
+    void report(const QString &path, const Status &status);
+    bool writeNew(std::unique_ptr<RecordFile> file);
+
+    QByteArray m_password;
+    RecordKeyring m_keyring;
+    std::map<QString, OpenFile> m_files;
+    QString m_currentPath;
+    QSet<QString> m_reported;
+    Reporter m_reporter;
+};

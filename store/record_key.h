@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// Password derivation settings, kept in every file's header so that later versions can change
+// them and still read older files.
+struct KdfParams
+{
+    std::uint32_t opsLimit = 0;
+    std::uint32_t memLimit = 0; // bytes
+    friend bool operator==(const KdfParams &, const KdfParams &) = default;
+};
+
+// Small on purpose: the files are guarded against casual reading, and the derivation runs once
+// per session on the start-up path.
+inline constexpr KdfParams kDefaultKdf{2, 4u * 1024 * 1024};
+
+inline constexpr std::size_t kKeyBytes = 32;
+inline constexpr std::size_t kSaltBytes = 16;
+inline constexpr std::size_t kKeyCheckBytes = 16;
+
+// A key derived from the record password with Argon2id. Files get subkeys of it.
+class MasterKey final
+{
+public:
+    using Bytes = std::array<unsigned char, kKeyBytes>;
+    using Salt = std::array<unsigned char, kSaltBytes>;
+    using Check = std::array<unsigned char, kKeyCheckBytes>;
+
+    MasterKey(const Bytes &key, const Salt &salt, KdfParams params);
+    ~MasterKey();
+    MasterKey(const MasterKey &) = delete;
+    MasterKey &operator=(const MasterKey &) = delete;
+
+    const Salt &salt() const { return m_salt; }
+    KdfParams params() const { return m_params; }
+    // A value that tells a wrong password from a damaged file without revealing the key.
+    Check keyCheck() const;
+    // The key of one file, from the file's own random id (a fast keyed hash).
+    Bytes fileKey(const Salt &fileId) const;
+
+private:
+    Bytes m_key;
+    Salt m_salt;
+    KdfParams m_params;
+};
+
+// Derives master keys and keeps them for the session, so the slow derivation is paid once per
+// password and salt, not once per file.
+class RecordKeyring final
+{
+public:
+    RecordKeyring();
+
+    // nullptr when the parameters are out of the accepted range or memory ran out.
+    std::shared_ptr<const MasterKey> derive(const QByteArray &password, const MasterKey::Salt &salt,
+                                            KdfParams params);
+    // The key new files are written with: the first key known for this password, so that all
+    // files of a folder share one salt, or a fresh one.
+    std::shared_ptr<const MasterKey> keyForNewFile(const QByteArray &password);
+
+private:
+    struct Entry
+    {
+        QByteArray passwordHash;
+        std::shared_ptr<const MasterKey> key;
+    };
+    QByteArray hashPassword(const QByteArray &password) const;
+
+    QList<Entry> m_entries;
+};
+
+// The record password: the setting KANDRELO_RECORD_PASSWORD, or the built-in value.
+QByteArray configuredRecordPassword();

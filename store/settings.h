@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class DataPaths;
+class RecordFileService;
+
+inline constexpr int kMinWindowWidth = 260;
+inline constexpr int kMaxWindowWidth = 460;
+inline constexpr int kMinWindowHeight = 400;
+inline constexpr int kMaxWindowHeight = 700;
+
+// The ten records of the settings file, read once at start. A missing record or one that does
+// not hold what it should gives the first-start value, so a damaged or shortened file still
+// starts a usable window.
+struct StoredSettings
+{
+    int windowWidth = 260;
+    int windowHeight = 500;
+    int shownCategory = 1;
+    int defaultTitleColour = 0;
+    int hoverTitleColour = 16711680;
+    int windowLeft = 50;
+    int windowTop = 50;
+    QString lastSearch;
+    bool alwaysOnTop = true;
+    bool movingLocked = false;
+};
+
+// Opens the settings file (it stays open) and reads it. The window size is kept within the
+// size limits and a negative left or top edge becomes 0.
+StoredSettings readSettings(RecordFileService &files, const DataPaths &paths);
+
+// Writes one settings record into the open settings file; the caller flushes.
+bool writeSetting(RecordFileService &files, const DataPaths &paths, int record, const QString &value);
+
+// The category to show: the stored one when it exists, otherwise the first.
+int validCategory(int stored, int categoryCount);
