@@ -1,0 +1,348 @@
+#include "store/data_paths.h"
+#include "store/gbk_text.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const FieldList kFields = {{QStringLiteral("标题"), kTextFieldType, 20},
+                           {QStringLiteral("地址"), kTextFieldType, 500},
+                           {QStringLiteral("颜色"), kTextFieldType, 10}};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class RecordFileServiceTest : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // A file with three records, flushed and closed.
+    QString makeFile(const char *name = "t.sjk")
+    {
+        const QString p = path(name);
+        RecordFileService files;
+        EXPECT_TRUE(files.create(p, kFields));
+        EXPECT_TRUE(files.open(p).ok());
+        files.makeCurrent(p);
+        files.append({QStringLiteral("我的电脑"), QStringLiteral("/usr/bin/app"), QStringLiteral("255")});
+        files.append({QStringLiteral("b"), QStringLiteral("/b")});
+        files.append({QStringLiteral("c")});
+        EXPECT_TRUE(files.close(p).ok());
+        return p;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RecordFileServiceTest, StoresRecordsAcrossSessions)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    ASSERT_TRUE(files.makeCurrent(p));
+    EXPECT_EQ(files.recordCount(), 3);
+    EXPECT_EQ(files.fieldCount(), 3);
+    EXPECT_EQ(files.fieldName(2), QStringLiteral("地址"));
+    ASSERT_TRUE(files.goFirst());
+    EXPECT_EQ(files.readField(1), QStringLiteral("我的电脑"));
+    EXPECT_EQ(files.readField(QStringView(u"颜色")), QStringLiteral("255"));
+    files.skip();
+    EXPECT_EQ(files.readField(2), QStringLiteral("/b"));
+    EXPECT_EQ(files.readField(3), QString()); // appended with fewer texts than fields
+
+    ASSERT_TRUE(files.writeField(QStringView(u"颜色"), QStringLiteral("16711680")));
+    ASSERT_TRUE(files.flush().ok());
+
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+    again.makeCurrent(p);
+    again.goTo(2);
+    EXPECT_EQ(again.readField(3), QStringLiteral("16711680"));
+}
+
+TEST_F(RecordFileServiceTest, FileHoldsNoTextInTheClear)
+{
+    const QString p = makeFile();
+    const QByteArray raw = contents(p);
+    for (const QString &text : {QStringLiteral("我的电脑"), QStringLiteral("/usr/bin/app"), QStringLiteral("标题")}) {
+        EXPECT_FALSE(raw.contains(gbk::encode(text))) << text.toStdString();
+        EXPECT_FALSE(raw.contains(text.toUtf8())) << text.toStdString();
+    }
+}
+
+TEST_F(RecordFileServiceTest, NavigationAndFieldsOutOfRangeNeitherCrashNorWrite)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    const QByteArray before = contents(p);
+
+    for (int record : {0, -1, 4, 1000}) {
+        EXPECT_FALSE(files.goTo(record)) << record;
+        EXPECT_EQ(files.recordNumber(), 0);
+        EXPECT_EQ(files.readField(1), QString());
+        EXPECT_FALSE(files.writeField(1, QStringLiteral("x")));
+    }
+    files.goTo(1);
+    for (int field : {0, -3, 4, 99}) {
+        EXPECT_EQ(files.readField(field), QString()) << field;
+        EXPECT_FALSE(files.writeField(field, QStringLiteral("x"))) << field;
+        EXPECT_EQ(files.fieldName(field), QString());
+    }
+    EXPECT_FALSE(files.writeField(QStringView(u"没有这个字段"), QStringLiteral("x")));
+
+    files.goLast();
+    EXPECT_EQ(files.recordNumber(), 3);
+    EXPECT_FALSE(files.skip()); // past the last record
+    EXPECT_EQ(files.readField(1), QString());
+    ASSERT_TRUE(files.flush().ok());
+    EXPECT_EQ(contents(p), before);
+}
+
+TEST_F(RecordFileServiceTest, WithoutACurrentFileEverythingIsRefused)
+{
+    RecordFileService files;
+    EXPECT_FALSE(files.makeCurrent(path("never-opened.sjk")));
+    EXPECT_EQ(files.recordCount(), 0);
+    EXPECT_FALSE(files.append({QStringLiteral("x")}));
+    EXPECT_FALSE(files.goFirst());
+    EXPECT_FALSE(files.clear());
+    EXPECT_TRUE(files.flush().ok());
+    EXPECT_FALSE(QFileInfo::exists(path("never-opened.sjk")));
+}
+
+TEST_F(RecordFileServiceTest, AppendTakesOneToNineTextsAndCutsLongOnes)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    EXPECT_FALSE(files.append({}));
+    EXPECT_FALSE(files.append(QStringList(10, QStringLiteral("x"))));
+    EXPECT_EQ(files.recordCount(), 3);
+
+    // Field 1 holds 20 bytes: ten Chinese characters fit, an eleventh would not.
+    const QString longTitle = QString(11, QChar(0x6C49));
+    ASSERT_TRUE(files.append({QStringLiteral("a") + longTitle}));
+    EXPECT_EQ(files.recordNumber(), 4);
+    EXPECT_EQ(files.readField(1), QStringLiteral("a") + QString(9, QChar(0x6C49)));
+    ASSERT_TRUE(files.writeField(1, longTitle));
+    EXPECT_EQ(files.readField(1), QString(10, QChar(0x6C49)));
+}
+
+TEST_F(RecordFileServiceTest, DeleteAndPurgeMoveLaterRecordsDown)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    files.goTo(1);
+    ASSERT_TRUE(files.deleteCurrent());
+    EXPECT_EQ(files.recordCount(), 3); // marked, still there until the purge
+    files.purge();
+    ASSERT_EQ(files.recordCount(), 2);
+    files.goFirst();
+    EXPECT_EQ(files.readField(1), QStringLiteral("b"));
+    files.goTo(2);
+    EXPECT_EQ(files.readField(1), QStringLiteral("c"));
+
+    ASSERT_TRUE(files.clear());
+    EXPECT_EQ(files.recordCount(), 0);
+    ASSERT_TRUE(files.flush().ok());
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+    again.makeCurrent(p);
+    EXPECT_EQ(again.recordCount(), 0);
+}
+
+TEST_F(RecordFileServiceTest, SortToOrdersByGbkBytesAndKeepsEqualKeysInOrder)
+{
+    const QString p = path("s.sjk");
+    const QString sorted = path("ls.sjk");
+    RecordFileService files;
+    ASSERT_TRUE(files.create(p, kFields));
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    // In GBK 啊 (B0A1) comes before 吧 (B0C9); in Unicode it is the other way round.
+    const QStringList titles = {QStringLiteral("吧"), QStringLiteral("b"), QStringLiteral("啊"), QStringLiteral("B"),
+                                QStringLiteral("b")};
+    for (int i = 0; i < titles.size(); ++i)
+        files.append({titles[i], QString::number(i + 1)});
+
+    auto order = [&](bool ascending) {
+        files.makeCurrent(p);
+        EXPECT_TRUE(files.sortTo(sorted, QStringView(u"标题"), ascending));
+        (void)files.close(sorted);
+        EXPECT_TRUE(files.open(sorted).ok());
+        files.makeCurrent(sorted);
+        QStringList seen;
+        for (bool more = files.goFirst(); more; more = files.skip())
+            seen.append(files.readField(1) + files.readField(2));
+        (void)files.close(sorted);
+        return seen.join(u' ');
+    };
+    EXPECT_EQ(order(true), QStringLiteral("B4 b2 b5 啊3 吧1"));
+    EXPECT_EQ(order(false), QStringLiteral("吧1 啊3 b2 b5 B4"));
+    files.makeCurrent(p);
+    EXPECT_FALSE(files.sortTo(sorted, QStringView(u"没有"), true));
+}
+
+TEST_F(RecordFileServiceTest, AFileLockedWithAnotherPasswordIsRefusedAndKept)
+{
+    const QString p = makeFile();
+    const QByteArray before = contents(p);
+    RecordFileService files(QByteArray("000000"));
+    QStringList reports;
+    files.setReporter([&](const QString &m) { reports.append(m); });
+
+    const Status opened = files.open(p);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.message().contains(QStringLiteral("t.sjk")));
+    EXPECT_TRUE(opened.message().contains(QStringLiteral("密码")));
+    EXPECT_FALSE(files.makeCurrent(p));
+    EXPECT_FALSE(files.append({QStringLiteral("x")}));
+    EXPECT_FALSE(files.create(p, kFields));
+    (void)files.open(p);
+    EXPECT_EQ(reports.size(), 1); // once per file
+    EXPECT_EQ(contents(p), before);
+}
+
+TEST_F(RecordFileServiceTest, SetPasswordLocksTheFileWithTheNewPassword)
+{
+    const QString p = makeFile();
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.open(p).ok());
+        files.makeCurrent(p);
+        files.setPassword(QByteArray("246810"));
+        ASSERT_TRUE(files.flush().ok());
+    }
+    RecordFileService usual;
+    EXPECT_FALSE(usual.open(p).ok());
+    RecordFileService other(QByteArray("246810"));
+    EXPECT_TRUE(other.open(p).ok());
+}
+
+struct Damage
+{
+    const char *name;
+    std::function<QByteArray(QByteArray)> apply;
+    const char *says;
+};
+
+TEST_F(RecordFileServiceTest, ADamagedFileIsReportedAndNeverTouched)
+{
+    const Damage damages[] = {
+        {"empty", [](QByteArray) { return QByteArray(); }, "损坏"},
+        {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }, "损坏"},
+        {"last byte cut", [](QByteArray b) { return b.chopped(1); }, "损坏"},
+        {"bit flipped in the table", [](QByteArray b) { b[b.size() - 30] ^= 0x10; return b; }, "损坏"},
+        {"bit flipped in the tag", [](QByteArray b) { b[b.size() - 1] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the nonce", [](QByteArray b) { b[70] ^= 0x80; return b; }, "损坏"},
+        {"salt changed", [](QByteArray b) { b[20] ^= 0x01; return b; }, "密码"},
+        {"newer version", [](QByteArray b) { b[4] = 9; return b; }, "更新版本"},
+        {"not ours", [](QByteArray b) { return QByteArray("plain text, ").repeated(20) + b; }, "不是"},
+        {"absurd derivation cost", [](QByteArray b) { b[15] = char(0x7f); return b; }, "损坏"},
+    };
+    const QString good = makeFile();
+    const QByteArray original = contents(good);
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        const QString p = path("damaged.sjk");
+        const QByteArray bytes = d.apply(original);
+        overwrite(p, bytes);
+
+        RecordFileService files;
+        int reports = 0;
+        files.setReporter([&](const QString &) { ++reports; });
+        const Status opened = files.open(p);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_TRUE(opened.message().contains(QStringLiteral("damaged.sjk"))) << opened.message().toStdString();
+        EXPECT_TRUE(opened.message().contains(QString::fromUtf8(d.says))) << opened.message().toStdString();
+        EXPECT_EQ(reports, 1);
+        EXPECT_FALSE(files.create(p, kFields));
+        EXPECT_TRUE(files.flushAll().ok());
+        EXPECT_EQ(contents(p), bytes);
+    }
+}
+
+TEST_F(RecordFileServiceTest, CreateReplacesAReadableFile)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.create(p, kFields));
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    EXPECT_EQ(files.recordCount(), 0);
+}
+
+TEST_F(RecordFileServiceTest, AFailedSaveIsReportedAndKeepsTheChange)
+{
+    const QString folder = path("sub");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString p = folder + QStringLiteral("/f.sjk");
+    RecordFileService files;
+    QStringList reports;
+    files.setReporter([&](const QString &m) { reports.append(m); });
+    ASSERT_TRUE(files.create(p, kFields));
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    files.append({QStringLiteral("kept")});
+
+    // The folder disappears under the file: nothing can be saved there any more.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    overwrite(folder, "not a folder");
+    const Status saved = files.flush();
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.value(0).contains(QStringLiteral("f.sjk")));
+    EXPECT_EQ(files.readField(1), QStringLiteral("kept"));
+
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(files.flush().ok());
+    EXPECT_TRUE(files.close(p).ok());
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+    again.makeCurrent(p);
+    again.goFirst();
+    EXPECT_EQ(again.readField(1), QStringLiteral("kept"));
+}
+
+TEST_F(RecordFileServiceTest, ClosingSavesAndLeavesNoTemporaryFiles)
+{
+    const QString p = makeFile();
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    files.goTo(3);
+    files.writeField(2, QStringLiteral("/c"));
+    EXPECT_TRUE(files.isOpen(p));
+    ASSERT_TRUE(files.close(p).ok());
+    EXPECT_FALSE(files.isOpen(p));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.sjk")});
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+    again.makeCurrent(p);
+    again.goTo(3);
+    EXPECT_EQ(again.readField(2), QStringLiteral("/c"));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "store/data_paths.h"
+#include "store/first_start.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void writeRecords(const QStringList &values)
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.create(m_paths.settingsFile(), schema::settingsFields()));
+        ASSERT_TRUE(files.open(m_paths.settingsFile()).ok());
+        files.makeCurrent(m_paths.settingsFile());
+        for (const QString &v : values)
+            files.append({v});
+    }
+    StoredSettings read()
+    {
+        RecordFileService files;
+        return readSettings(files, m_paths);
+    }
+
+    QTemporaryDir m_dir;
+    DataPaths m_paths{m_dir.path()};
+    void SetUp() override { QDir().mkpath(m_paths.dataDir()); }
+};
+
+TEST_F(SettingsTest, ReadsEveryRecord)
+{
+    writeRecords({"300", "600", "2", "255", "65280", "120", "80", "搜索", "2", "真"});
+    const StoredSettings s = read();
+    EXPECT_EQ(s.windowWidth, 300);
+    EXPECT_EQ(s.windowHeight, 600);
+    EXPECT_EQ(s.shownCategory, 2);
+    EXPECT_EQ(s.defaultTitleColour, 255);
+    EXPECT_EQ(s.hoverTitleColour, 65280);
+    EXPECT_EQ(s.windowLeft, 120);
+    EXPECT_EQ(s.windowTop, 80);
+    EXPECT_EQ(s.lastSearch, QStringLiteral("搜索"));
+    EXPECT_FALSE(s.alwaysOnTop);
+    EXPECT_TRUE(s.movingLocked);
+}
+
+TEST_F(SettingsTest, OddValuesFallBackToSoundOnes)
+{
+    const struct
+    {
+        QStringList records;
+        int width, height, left, top;
+        bool onTop, locked;
+    } cases[] = {
+        {{"1000", "100", "1", "0", "0", "-30", "-1", "", "1", "假"}, 460, 400, 0, 0, true, false},
+        {{"abc", "", "x", "0", "0", "7", "9", "", "3", "yes"}, 260, 500, 7, 9, false, false},
+        {{"300", "450"}, 300, 450, 50, 50, true, false}, // a shortened file
+        {{}, 260, 500, 50, 50, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records.join(u',').toStdString());
+        writeRecords(c.records);
+        const StoredSettings s = read();
+        EXPECT_EQ(s.windowWidth, c.width);
+        EXPECT_EQ(s.windowHeight, c.height);
+        EXPECT_EQ(s.windowLeft, c.left);
+        EXPECT_EQ(s.windowTop, c.top);
+        EXPECT_EQ(s.alwaysOnTop, c.onTop);
+        EXPECT_EQ(s.movingLocked, c.locked);
+    }
+}
+
+TEST_F(SettingsTest, AMissingOrUnreadableFileGivesFirstStartValues)
+{
+    EXPECT_EQ(read().windowHeight, 500);
+    QFile junk(m_paths.settingsFile());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("garbage");
+    junk.close();
+    const StoredSettings s = read();
+    EXPECT_EQ(s.windowWidth, 260);
+    EXPECT_EQ(s.hoverTitleColour, 16711680);
+    EXPECT_TRUE(s.alwaysOnTop);
+}
+
+TEST_F(SettingsTest, WritingIntoAShortenedFileRestoresTheGap)
+{
+    writeRecords({"300"});
+    RecordFileService files;
+    ASSERT_TRUE(writeSetting(files, m_paths, int(Setting::WindowTop), QStringLiteral("77")));
+    ASSERT_TRUE(files.flush().ok());
+    const StoredSettings s = read();
+    EXPECT_EQ(s.windowWidth, 300);
+    EXPECT_EQ(s.windowHeight, 500);
+    EXPECT_EQ(s.windowTop, 77);
+    EXPECT_FALSE(writeSetting(files, m_paths, 11, QStringLiteral("x")));
+}
+
+TEST(ValidCategory, FallsBackToTheFirst)
+{
+    const struct
+    {
+        int stored, count, shown;
+    } cases[] = {{2, 3, 2}, {3, 3, 3}, {4, 3, 1}, {0, 3, 1}, {-2, 3, 1}, {1, 0, 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(validCategory(c.stored, c.count), c.shown) << c.stored << " of " << c.count;
+}
+
+} // namespace
