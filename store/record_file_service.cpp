@@ -43,15 +43,10 @@ bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
     if (it == m_files.end() && QFileInfo::exists(path)) {
         // Only a file that can be read may be replaced: an unreadable one may still be the
         // user's only copy of their data.
-        auto existing = RecordFile::load(path, m_password, m_keyring);
-        if (auto *failure = std::get_if<Status>(&existing)) {
-            report(path, *failure);
+        if (std::holds_alternative<Status>(RecordFile::load(path, m_password, m_keyring)))
             return false;
-        }
     }
-    const Status saved = file->save();
-    report(path, saved);
-    if (!saved)
+    if (!file->save().ok())
         return false;
     if (it != m_files.end())
         it->second = OpenFile{std::move(file), 0, {}};

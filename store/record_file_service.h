@@ -35,7 +35,8 @@ public:
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
 
     // Writes a new empty file with these fields. Replaces a readable file of that path (an open
-    // one included) and refuses to replace one that cannot be read.
+    // one included) and refuses to replace one that cannot be read. A failure is not reported:
+    // the caller says what could not be created.
     bool create(const QString &path, const FieldList &fields);
     // Opens with the given password, or the record password. Opening an open file is harmless.
     Status open(const QString &path, const std::optional<QByteArray> &password = std::nullopt);

@@ -1,0 +1,87 @@
+#include "app/notice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+// Presses a button of the next message box once it is showing, and remembers what it showed.
+class BoxPresser
+{
+public:
+    explicit BoxPresser(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, [this, button] { press(button); });
+    }
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget *parent = nullptr;
+    QList<QMessageBox::StandardButton> buttons;
+
+private:
+    void press(QMessageBox::StandardButton button)
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, [this, button] { press(button); });
+            return;
+        }
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        parent = box->parentWidget();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(box->standardButton(b));
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    }
+};
+
+class NoticeTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsToAnInformationBoxWithOk()
+    {
+        QWidget hidden;
+        QWidget owner;
+        owner.show();
+        BoxPresser presser(QMessageBox::Ok);
+        QCOMPARE(showNotice(QStringLiteral("你好")), int(NoticeOk));
+        QCOMPARE(presser.caption, QStringLiteral("友情提醒"));
+        QCOMPARE(presser.text, QStringLiteral("你好"));
+        QCOMPARE(presser.icon, QMessageBox::Information);
+        QCOMPARE(presser.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(presser.parent, &owner); // the first visible window, not the hidden one
+    }
+
+    void answersWithTheButtonsNumber_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(NoticeButtons::OkCancel) << int(QMessageBox::Cancel) << 1;
+        QTest::newRow("abort") << int(NoticeButtons::AbortRetryIgnore) << int(QMessageBox::Abort) << 2;
+        QTest::newRow("retry") << int(NoticeButtons::RetryCancel) << int(QMessageBox::Retry) << 3;
+        QTest::newRow("ignore") << int(NoticeButtons::AbortRetryIgnore) << int(QMessageBox::Ignore) << 4;
+        QTest::newRow("yes") << int(NoticeButtons::YesNo) << int(QMessageBox::Yes) << 5;
+        QTest::newRow("no") << int(NoticeButtons::YesNoCancel) << int(QMessageBox::No) << 6;
+    }
+    void answersWithTheButtonsNumber()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        BoxPresser presser{QMessageBox::StandardButton(press)};
+        const int got = showNotice(QStringLiteral("?"), {NoticeButtons(buttons), NoticeIcon::Question},
+                                   QStringLiteral("标题"));
+        QCOMPARE(got, answer);
+        QCOMPARE(presser.caption, QStringLiteral("标题"));
+        QCOMPARE(presser.icon, QMessageBox::Question);
+    }
+};
+
+QTEST_MAIN(NoticeTest)
+#include "notice_test.moc"
