@@ -8,6 +8,30 @@ namespace gbk {
 namespace {
 constexpr const char *kCodec = "GB18030";
 
+// Opening a converter is costly; each thread keeps one of each. Every call converts a whole
+// text, so the state is reset before use.
+QStringEncoder &encoder()
+{
+    thread_local QStringEncoder e(kCodec);
+    e.resetState();
+    return e;
+}
+
+QStringDecoder &decoder()
+{
+    thread_local QStringDecoder d(kCodec);
+    d.resetState();
+    return d;
+}
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 // Bytes the code point at text[i] takes; advances i past it.
 qsizetype takeCodePoint(QStringView text, qsizetype &i)
 {
@@ -17,8 +41,7 @@ qsizetype takeCodePoint(QStringView text, qsizetype &i)
         return 1;
     }
     const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-    QStringEncoder encoder(kCodec);
-    const QByteArray bytes = encoder(text.mid(i, units));
+    const QByteArray bytes = encoder()(text.mid(i, units));
     i += units;
     return bytes.size();
 }
@@ -26,14 +49,22 @@ qsizetype takeCodePoint(QStringView text, qsizetype &i)
 
 QByteArray encode(QStringView text)
 {
-    QStringEncoder encoder(kCodec);
-    return encoder(text);
+    if (isAscii(text))
+        return text.toLatin1();
+    return encoder()(text);
 }
 
 QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodec);
-    return decoder(bytes);
+    bool ascii = true;
+    for (char b : bytes)
+        if (uchar(b) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    return decoder()(bytes);
 }
 
 qsizetype length(QStringView text)

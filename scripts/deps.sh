@@ -1,0 +1,26 @@
+# Debian 12 packages Kandrelo needs, and a function that installs the missing ones.
+# Sourced by start.sh and test.sh.
+
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxi-dev libgl-dev)
+# The window system back end, a Chinese font and a desktop icon theme.
+RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libsodium23 fonts-wqy-microhei adwaita-icon-theme)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth)
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    else
+        echo "Kandrelo needs these packages first:" >&2
+        echo "    sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
