@@ -287,11 +287,13 @@ int append(const QStringList &args, QTextStream &err)
     if (!openCurrent(files, path, err))
         return kFailure;
     if (texts.size() > files.fieldCount())
-        return fail(err, QStringLiteral("%1 has %2 fields, %3 texts were given: its fields are %4")
-                             .arg(path)
-                             .arg(files.fieldCount())
-                             .arg(texts.size())
-                             .arg(fieldNames(files)));
+        return fail(
+            err, QStringLiteral(
+                     "too many texts: %1 has %2 field(s), %3 texts were given; its fields are %4")
+                     .arg(path)
+                     .arg(files.fieldCount())
+                     .arg(texts.size())
+                     .arg(fieldNames(files)));
     if (!files.append(texts))
         return fail(err, QStringLiteral("could not add a record to %1").arg(path));
     for (int field = 1; field <= texts.size(); ++field)
