@@ -1,0 +1,413 @@
+#include "store/records_command.h"
+
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+// Lets GoogleTest show texts, and lists of them, readably when a comparison fails.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList &args)
+{
+    Result r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = runRecordsCommand(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void flipBit(const QString &path, qsizetype offset)
+{
+    QByteArray content = bytes(path);
+    ASSERT_LT(offset, content.size());
+    content[offset] = char(content[offset] ^ 0x10);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Every field of every record, read with a service of its own so nothing is cached.
+std::optional<QList<QStringList>> records(const QString &path)
+{
+    RecordFileService files;
+    if (!files.open(path).ok())
+        return std::nullopt;
+    files.makeCurrent(path);
+    QList<QStringList> all;
+    for (bool more = files.goFirst(); more; more = files.skip()) {
+        QStringList record;
+        for (int field = 1; field <= files.fieldCount(); ++field)
+            record.append(files.readField(field));
+        all.append(record);
+    }
+    return all;
+}
+
+QStringList padded(QStringList texts, int fields)
+{
+    while (texts.size() < fields)
+        texts.append(QString());
+    return texts;
+}
+
+QStringList shortcut(const QString &title, const QString &address)
+{
+    return padded({title, address, QStringLiteral("#url"), QStringLiteral("0")}, 9);
+}
+
+class RecordsCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
+    }
+
+    void make(const QString &path, const FieldList &fields, const QList<QStringList> &rows)
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.create(path, fields));
+        ASSERT_TRUE(files.open(path).ok());
+        files.makeCurrent(path);
+        for (const QStringList &row : rows)
+            ASSERT_TRUE(files.append(row));
+        ASSERT_TRUE(files.close(path).ok());
+    }
+
+    // The shortcuts of category 1 section 1, with two records.
+    QString makeShortcuts()
+    {
+        const QString path = m_paths.shortcutFile(1, 1);
+        make(path, schema::shortcutFields(),
+             {shortcut(QStringLiteral("我的电脑"), QStringLiteral("computer:///")),
+              shortcut(QStringLiteral("网址"), QStringLiteral("https://example.org/"))});
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    DataPaths m_paths{m_dir.path()};
+};
+
+TEST_F(RecordsCommandTest, DumpGivesFieldsAndRecordsAsJson)
+{
+    const QString path = makeShortcuts();
+    const Result r = run({QStringLiteral("dump"), path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+    QJsonParseError error;
+    const QJsonObject table = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    QStringList fields;
+    for (const FieldDef &f : schema::shortcutFields())
+        fields.append(f.name);
+    EXPECT_EQ(table[u"fields"].toVariant().toStringList(), fields);
+    const QJsonArray rows = table[u"records"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toVariant().toStringList(),
+              shortcut(QStringLiteral("我的电脑"), QStringLiteral("computer:///")));
+    EXPECT_EQ(rows[1].toVariant().toStringList(),
+              shortcut(QStringLiteral("网址"), QStringLiteral("https://example.org/")));
+    EXPECT_EQ(run({QStringLiteral("dump"), path}).out, r.out)
+        << "the same file dumps the same text";
+}
+
+TEST_F(RecordsCommandTest, SetAndAppendChangeOnlyWhatTheyName)
+{
+    const QString path = makeShortcuts();
+    auto expected = *records(path);
+
+    Result r = run({QStringLiteral("set"), path, QStringLiteral("2"), QStringLiteral("备注"),
+                    QStringLiteral("常用网站")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"close Kandrelo"))
+        << "set warns that a running launcher would overwrite it";
+    expected[1][ShortcutRemark - 1] = QStringLiteral("常用网站");
+
+    r = run({QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
+             QStringLiteral("计算机")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    expected[0][ShortcutTitle - 1] = QStringLiteral("计算机");
+
+    r = run({QStringLiteral("append"), path, QStringLiteral("文档"), QStringLiteral("~/文档"),
+             QStringLiteral("#MyDocument32")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"close Kandrelo"));
+    expected.append(padded(
+        {QStringLiteral("文档"), QStringLiteral("~/文档"), QStringLiteral("#MyDocument32")}, 9));
+
+    EXPECT_EQ(records(path), expected);
+
+    // 300 Chinese characters are 600 GBK bytes; the address field holds 500.
+    const QString tooLong(300, QChar(u'长'));
+    r = run({QStringLiteral("set"), path, QStringLiteral("3"), QStringLiteral("地址"), tooLong});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"cut to 250 of 300 characters")) << r.err.toStdString();
+    expected[2][ShortcutAddress - 1] = tooLong.left(250);
+    EXPECT_EQ(records(path), expected);
+}
+
+TEST_F(RecordsCommandTest, RefusedCommandsLeaveTheFileUnchanged)
+{
+    const QString path = makeShortcuts();
+    const QString settings = m_paths.settingsFile();
+    make(settings, schema::settingsFields(), {{QStringLiteral("260")}});
+    const QString damaged = m_paths.categoryFile();
+    make(damaged, schema::categoryFields(),
+         {{QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")}});
+    flipBit(damaged, 100);
+    const QString missing = m_paths.shortcutFile(9, 9);
+
+    const auto s = [](const char16_t *text) { return QString::fromUtf16(text); };
+    const QStringList tenTexts = {s(u"1"), s(u"2"), s(u"3"), s(u"4"), s(u"5"),
+                                  s(u"6"), s(u"7"), s(u"8"), s(u"9"), s(u"10")};
+    const struct
+    {
+        QString file;
+        QStringList args; // after the command word and the file
+        const char16_t *says;
+        QString command = QStringLiteral("set");
+    } cases[] = {
+        {path, {s(u"0"), s(u"1"), s(u"x")}, u"no record 0"},
+        {path, {s(u"3"), s(u"1"), s(u"x")}, u"no record 3"},
+        {path, {s(u"-1"), s(u"1"), s(u"x")}, u"no record -1"},
+        {path, {s(u"一"), s(u"1"), s(u"x")}, u"no record 一"},
+        {path, {s(u"1"), s(u"0"), s(u"x")}, u"no field 0"},
+        {path, {s(u"1"), s(u"10"), s(u"x")}, u"no field 10"},
+        {path, {s(u"1"), s(u"标题 "), s(u"x")}, u"9 运行后最小化"},
+        {path, tenTexts, u"1 to 9 texts", s(u"append")},
+        {path, {}, u"1 to 9 texts", s(u"append")},
+        {path, {s(u"1"), s(u"1")}, u"wrong number of arguments"},
+        {settings, {s(u"260"), s(u"500")}, u"too many texts", s(u"append")},
+        {damaged, {s(u"1"), s(u"1"), s(u"x")}, u"文件已损坏"},
+        {damaged, {s(u"x")}, u"文件已损坏", s(u"append")},
+        {damaged, {}, u"文件已损坏", s(u"dump")},
+        {missing, {s(u"1"), s(u"1"), s(u"x")}, u"不存在"},
+        {missing, {s(u"x")}, u"不存在", s(u"append")},
+        {missing, {}, u"不存在", s(u"dump")},
+    };
+    for (const auto &c : cases) {
+        const QByteArray before = bytes(c.file);
+        const Result r = run(QStringList{c.command, c.file} + c.args);
+        const std::string label = (c.command + u' ' + c.args.join(u' ')).toStdString();
+        EXPECT_NE(r.status, 0) << label;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.says)))
+            << label << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << label;
+        EXPECT_EQ(bytes(c.file), before) << label;
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(QDir(m_paths.dataDir()).entryList(QDir::Files).size(), 3)
+        << "no temporary file is left";
+}
+
+TEST_F(RecordsCommandTest, CommandLinesThatCannotBeUnderstood)
+{
+    const Result help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    for (const char16_t *command : {u"list [DIR]", u"dump FILE", u"verify DIR",
+                                    u"set FILE RECORD FIELD TEXT", u"append FILE TEXT..."})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf16(command)))
+            << QString::fromUtf16(command).toStdString();
+
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({QStringLiteral("remove"), QStringLiteral("x")}).status, 2);
+    EXPECT_EQ(run({QStringLiteral("verify")}).status, 2);
+    EXPECT_EQ(run({QStringLiteral("list"), m_dir.filePath(QStringLiteral("nowhere"))}).status, 1);
+}
+
+TEST_F(RecordsCommandTest, ListNamesTheKindOfEveryRecordFile)
+{
+    make(m_paths.settingsFile(), schema::settingsFields(),
+         {{QStringLiteral("260")}, {QStringLiteral("500")}});
+    make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}});
+    make(m_paths.sectionFile(10), schema::sectionFields(), {});
+    make(m_paths.sectionFile(2), schema::sectionFields(),
+         {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+    make(m_paths.shortcutFile(2, 1), schema::shortcutFields(), {{QStringLiteral("我的电脑")}});
+    make(m_paths.shortcutFile(2, 12), schema::shortcutFields(), {});
+    make(m_paths.sortScratchFile(), schema::shortcutFields(), {});
+    make(m_paths.parkedShortcutFile(3, 1), schema::shortcutFields(), {});
+    make(m_paths.dataDir() + QStringLiteral("/lb01lmzl.sjk"), schema::sectionFields(), {});
+    make(m_paths.dataDir() + QStringLiteral("/lb2lm3sj.sjk"), schema::shortcutFields(), {});
+    flipBit(m_paths.dataDir() + QStringLiteral("/lb2lm3sj.sjk"), 90);
+    // A save interrupted by a crash leaves its temporary file behind: not a record file.
+    QFile::copy(m_paths.categoryFile(), m_paths.categoryFile() + QStringLiteral(".tmp-a1B2c3"));
+
+    const Result r = run({QStringLiteral("list"), m_dir.path()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << r.out.toStdString();
+    EXPECT_TRUE(
+        lines[4].startsWith(u"lb2lm3sj.sjk\tshortcuts of category 2 section 3\tunreadable: "))
+        << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].contains(u"文件已损坏"));
+    lines.removeAt(4);
+    const QStringList expected = {
+        QStringLiteral("bcsj.sjk\tsettings\t2 records"),
+        QStringLiteral("lbzl.sjk\tcategories\t1 record"),
+        QStringLiteral("lb2lmzl.sjk\tsections of category 2\t2 records"),
+        QStringLiteral("lb2lm1sj.sjk\tshortcuts of category 2 section 1\t1 record"),
+        // lb2lm3sj.sjk, checked above
+        QStringLiteral("lb2lm12sj.sjk\tshortcuts of category 2 section 12\t0 records"),
+        QStringLiteral("lb10lmzl.sjk\tsections of category 10\t0 records"),
+        QStringLiteral("lb3lm1sj(s).sjk\ttemporary\t0 records"),
+        QStringLiteral("ls.sjk\ttemporary\t0 records"),
+        QStringLiteral("lb01lmzl.sjk\tunknown\t0 records"),
+    };
+    EXPECT_EQ(lines, expected);
+
+    EXPECT_EQ(run({QStringLiteral("list"), m_paths.dataDir()}).out, r.out)
+        << "the sjk folder lists the same";
+}
+
+TEST_F(RecordsCommandTest, VerifyFindsTheOneDamagedFile)
+{
+    make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
+    make(m_paths.categoryFile(), schema::categoryFields(),
+         {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+    make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}});
+    make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
+    const QString path = makeShortcuts();
+
+    Result r = run({QStringLiteral("verify"), m_dir.path()});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("5 of 5 record files are fine\n"));
+
+    const QByteArray good = bytes(m_paths.sectionFile(2));
+    flipBit(m_paths.sectionFile(2), good.size() - 3); // in the authentication tag
+    r = run({QStringLiteral("verify"), m_paths.dataDir()});
+    EXPECT_EQ(r.status, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"lb2lmzl.sjk: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(u"文件已损坏")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("4 of 5 record files are fine"));
+
+    ASSERT_TRUE(QDir().mkpath(m_paths.iconDir()));
+    EXPECT_EQ(run({QStringLiteral("verify"), m_paths.iconDir()}).status, 1)
+        << "a folder without record files does not pass";
+}
+
+// The real program, in a child process.
+class RecordsToolTest : public RecordsCommandTest
+{
+protected:
+    static QString exe() { return QStringLiteral(KANDRELO_RECORDS_EXE); }
+};
+
+TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
+{
+    const QString path = makeShortcuts();
+    auto expected = *records(path);
+
+    // One undisturbed run tells how long an append takes, so the kills spread over all of it.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(QProcess::execute(exe(), {QStringLiteral("append"), path, QStringLiteral("首次")}),
+              0);
+    const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
+    expected.append(padded({QStringLiteral("首次")}, 9));
+
+    QRandomGenerator random(20240611);
+    int interrupted = 0;
+    for (int round = 0; round < 40; ++round) {
+        const QStringList texts = {QStringLiteral("第%1轮").arg(round),
+                                   QStringLiteral("/usr/bin/程序%1").arg(round)};
+        QProcess tool;
+        tool.start(exe(), QStringList{QStringLiteral("append"), path} + texts);
+        ASSERT_TRUE(tool.waitForStarted());
+        QThread::msleep(random.bounded(fullRun + fullRun / 4));
+        tool.kill();
+        ASSERT_TRUE(tool.waitForFinished());
+        if (tool.exitStatus() == QProcess::CrashExit)
+            ++interrupted;
+
+        const auto now = records(path);
+        ASSERT_TRUE(now.has_value()) << "round " << round << ": the file no longer loads";
+        if (now->size() == expected.size() + 1)
+            expected.append(padded(texts, 9));
+        ASSERT_EQ(*now, expected) << "round " << round;
+    }
+    EXPECT_GT(interrupted, 0) << "no run was killed before it ended";
+}
+
+TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
+{
+    const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
+    if (fiuRun.isEmpty())
+        GTEST_SKIP() << "fiu-run is not installed (Debian package fiu-utils)";
+    const QString path = makeShortcuts();
+
+    QString said; // the tool's messages, for a failure's report
+    const auto setUnder = [&](const QStringList &fiuOptions) {
+        QProcess tool;
+        tool.start(fiuRun, QStringList{QStringLiteral("-x"), QStringLiteral("-f"), QString()} +
+                               fiuOptions +
+                               QStringList{exe(), QStringLiteral("set"), path, QStringLiteral("1"),
+                                           QStringLiteral("标题"), QStringLiteral("新标题")});
+        EXPECT_TRUE(tool.waitForFinished());
+        said = QString::fromUtf8(tool.readAllStandardError());
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+
+    const struct
+    {
+        const char16_t *point;
+        const char16_t *step; // the step of the save that reports it
+    } cases[] = {
+        {u"posix/io/rw/write", u"write: "},
+        {u"posix/io/sync/fsync", u"sync: "},
+        {u"posix/io/dir/rename", u"rename: "},
+    };
+    for (const auto &c : cases) {
+        const QString point = QString::fromUtf16(c.point);
+        const QByteArray before = bytes(path);
+        EXPECT_EQ(setUnder({QStringLiteral("-c"), QStringLiteral("enable name=") + point}), 1)
+            << point.toStdString() << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf16(c.step))) << said.toStdString();
+        EXPECT_EQ(bytes(path), before) << point.toStdString();
+        EXPECT_EQ(QDir(m_paths.dataDir()).entryList(QDir::Files).size(), 1)
+            << point.toStdString() << ": no temporary file is left";
+    }
+
+    // The same run without a failure point saves, so the failures above came from the points.
+    EXPECT_EQ(setUnder({}), 0) << said.toStdString();
+    EXPECT_EQ(records(path)->at(0).at(ShortcutTitle - 1), QStringLiteral("新标题"));
+}
+
+} // namespace
