@@ -46,6 +46,11 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
 {
     if (!QFileInfo(paths.dataDir()).isDir())
         QDir().mkpath(paths.dataDir());
+    // A save that was cut off (a crash, a killed process) leaves its temporary file behind; the
+    // record file itself is whole, so the leftover is of no use.
+    QDir data(paths.dataDir());
+    for (const QString &leftover : data.entryList({QStringLiteral("*.sjk.tmp-*")}, QDir::Files | QDir::Hidden))
+        data.remove(leftover);
 
     if (!QFileInfo::exists(paths.settingsFile())) {
         QList<QStringList> records;

@@ -113,6 +113,18 @@ TEST_F(FirstStartTest, ALaterStartChangesNothing)
     EXPECT_EQ(before, after);
 }
 
+TEST_F(FirstStartTest, LeftoversOfInterruptedSavesAreRemoved)
+{
+    ASSERT_EQ(prepare(), std::nullopt);
+    const QString leftover = m_paths.dataDir() + QStringLiteral("/lbzl.sjk.tmp-Ab12Cd");
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_EQ(prepare(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_EQ(dataFiles().size(), 8);
+}
+
 TEST_F(FirstStartTest, AMissingSettingsFileAloneIsRecreated)
 {
     ASSERT_EQ(prepare(), std::nullopt);
