@@ -14,7 +14,12 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
 
 void MainWindow::applySettings(const StoredSettings &settings)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, settings.alwaysOnTop);
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != settings.alwaysOnTop) {
+        // Changing a flag re-creates the native window, which hides it.
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, settings.alwaysOnTop);
+        setVisible(visible);
+    }
     resize(settings.windowWidth, settings.windowHeight);
     move(settings.windowLeft, settings.windowTop);
 }

@@ -49,6 +49,7 @@ private slots:
         QCOMPARE(app.window().pos(), QPoint(50, 50));
         QVERIFY(app.window().windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(app.window().windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(app.window().isVisible());
     }
 
     void storedSizeAndPlaceAreUsed()
@@ -68,6 +69,7 @@ private slots:
         QCOMPARE(app.window().size(), QSize(460, 640)); // within the size limits
         QCOMPARE(app.window().x(), 0);
         QVERIFY(!(app.window().windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(app.window().isVisible());
         QCOMPARE(app.window().minimumSize(), QSize(260, 400));
         QCOMPARE(app.window().maximumSize(), QSize(460, 700));
     }
