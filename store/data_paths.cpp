@@ -1,6 +1,7 @@
 #include "store/data_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 DataPaths::DataPaths(QString appDir) : m_appDir(QDir::cleanPath(appDir)) {}
 
@@ -49,9 +50,22 @@ QString DataPaths::parkedShortcutFile(int n, int m) const
     return dataDir() + QStringLiteral("/lb%1lm%2sj(s).sjk").arg(n).arg(m);
 }
 
+namespace {
+// Icon addresses were written for a file system that ignores case ("&folder" names
+// Folder.ico); when no file has the exact name, one that differs only in case is taken.
+QString iconFile(const QString &dir, const QString &name)
+{
+    const QString exact = dir + u'/' + name + QStringLiteral(".ico");
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return matches.isEmpty() ? exact : dir + u'/' + matches.first();
+}
+} // namespace
+
 QString DataPaths::shippedIcon(const QString &name) const
 {
-    return iconDir() + u'/' + name + QStringLiteral(".ico");
+    return iconFile(iconDir(), name);
 }
 
 QString DataPaths::shortcutIcon(const QString &address) const
@@ -62,7 +76,7 @@ QString DataPaths::shortcutIcon(const QString &address) const
 QString DataPaths::categoryIcon(const QString &address) const
 {
     if (address.startsWith(u'&'))
-        return iconDir() + QStringLiteral("/lbtb/") + address.mid(1) + QStringLiteral(".ico");
+        return iconFile(iconDir() + QStringLiteral("/lbtb"), address.mid(1));
     return address;
 }
 
