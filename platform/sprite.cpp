@@ -25,14 +25,15 @@ void Sprite::setText(const QString &text, const QFont &font, const QColor &colou
 
     const QFontMetrics metrics(font);
     m_size = QSize(metrics.horizontalAdvance(text), metrics.height());
-    m_ink = QRect({0, 0}, m_size);
-    if (!text.isEmpty())
-        m_ink |= metrics.boundingRect(text).translated(0, metrics.ascent());
+    // Glyphs of italic or bold faces may reach a little beyond their advance. Measuring their ink
+    // would shape the text a second time and double the cost of loading a section; a margin of
+    // a quarter line covers them.
+    const int reach = metrics.height() / 4;
+    m_ink = QRect({0, 0}, m_size).adjusted(-reach, -reach, reach, reach);
 
     m_staticText = QStaticText(text);
     m_staticText.setTextFormat(Qt::PlainText);
     m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
-    m_staticText.prepare(QTransform(), font);
 }
 
 void Sprite::paint(QPainter &painter) const

@@ -37,7 +37,7 @@ public:
     void moveTo(QPoint pos) { m_pos = pos; }
     QSize size() const { return m_size; }
     QRect rect() const { return {m_pos, m_size}; }
-    // The pixels painting may touch: the rectangle plus glyph ink that overhangs it.
+    // The pixels painting may touch: the rectangle, and for a text the ink that may overhang it.
     QRect paintBounds() const { return m_ink.translated(m_pos); }
 
     // Degrees, 0 = up, 90 = right, 180 = down: the direction advance() moves in.

@@ -91,6 +91,8 @@ private slots:
     void spritesOutsideAreClipped();
     void backgroundAndIconTransparency();
     void textHasNoBackground();
+    void textInkStaysWithinPaintBounds_data();
+    void textInkStaysWithinPaintBounds();
     void frames_data();
     void frames();
     void linesLieBelowSpritesUntilCleared();
@@ -412,6 +414,47 @@ void SpriteCanvasTest::textHasNoBackground()
         for (int x = 5; x < 5 + c.canvas.spriteWidth(id) && !inked; ++x)
             inked = image.pixelColor(x, y) == kRed;
     QVERIFY(inked);
+}
+
+void SpriteCanvasTest::textInkStaysWithinPaintBounds_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QFont italic = testFont(40);
+    italic.setItalic(true);
+    QFont bold = testFont(40);
+    bold.setBold(true);
+    QFont title(QStringLiteral("宋体"), 9);
+    title.setUnderline(true);
+    QTest::newRow("italic") << italic << QStringLiteral("fjf");
+    QTest::newRow("bold") << bold << QStringLiteral("Wj_汉");
+    QTest::newRow("underlined title") << title << QStringLiteral("我的电脑");
+    QTest::newRow("accents") << testFont(30) << QStringLiteral("ÅÇ");
+}
+
+// Repaints cover a sprite's paint bounds only; ink outside them would be left behind by a move.
+void SpriteCanvasTest::textInkStaysWithinPaintBounds()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    Canvas c(200, 120);
+    SpriteTemplate t;
+    t.setFont(font);
+    t.setTextColour(kRed);
+    t.setText(text);
+    const int id = c.canvas.createSprite(t, 40, 30);
+    const QRect bounds = c.canvas.sprite(id)->paintBounds();
+    const QImage image = c.canvas.grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == kBackground)
+                continue;
+            ++inked;
+            QVERIFY2(bounds.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(inked > 0);
 }
 
 void SpriteCanvasTest::frames_data()
