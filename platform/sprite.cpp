@@ -1,0 +1,55 @@
+#include "platform/sprite.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace platform {
+
+void Sprite::setPicture(const QPixmap &picture)
+{
+    m_isText = false;
+    m_picture = picture;
+    m_text.clear();
+    m_staticText = QStaticText();
+    m_size = picture.deviceIndependentSize().toSize();
+    m_ink = QRect({0, 0}, m_size);
+}
+
+void Sprite::setText(const QString &text, const QFont &font, const QColor &colour)
+{
+    m_isText = true;
+    m_picture = QPixmap();
+    m_text = text;
+    m_font = font;
+    m_colour = colour;
+
+    const QFontMetrics metrics(font);
+    m_size = QSize(metrics.horizontalAdvance(text), metrics.height());
+    // Glyphs of italic or bold faces may reach a little beyond their advance. Measuring their ink
+    // would shape the text a second time and double the cost of loading a section; a margin of
+    // a quarter line covers them.
+    const int reach = metrics.height() / 4;
+    m_ink = QRect({0, 0}, m_size).adjusted(-reach, -reach, reach, reach);
+
+    m_staticText = QStaticText(text);
+    m_staticText.setTextFormat(Qt::PlainText);
+    m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+}
+
+void Sprite::paint(QPainter &painter) const
+{
+    if (!m_isText) {
+        if (!m_picture.isNull())
+            painter.drawPixmap(m_pos, m_picture);
+        return;
+    }
+    if (m_text.isEmpty())
+        return;
+    // Font changes are not free; runs of titles share one font.
+    if (painter.font() != m_font)
+        painter.setFont(m_font);
+    painter.setPen(m_colour);
+    painter.drawStaticText(m_pos, m_staticText);
+}
+
+} // namespace platform
