@@ -1,0 +1,50 @@
+#include "view/tab_layout.h"
+
+#include "view/pixel.h"
+
+QRect gridRect(const QRect &strip, QSize window, int currentSection, int sectionCount,
+               GridHeightRule rule)
+{
+    const int margin = rule == GridHeightRule::Stacking ? 135 : 133;
+    return QRect(strip.left() + 1, strip.top() + kTabPitch * currentSection, window.width() - 50,
+                 window.height() - margin - kTabPitch * sectionCount);
+}
+
+TabStack stackTabs(int currentSection, const QList<QSize> &titleSizes, const QRect &strip,
+                   QSize window)
+{
+    const int sections = int(titleSizes.size());
+    const int below = sections - currentSection;
+    TabStack stack;
+    stack.tabs.reserve(sections);
+    stack.titles.reserve(sections);
+    for (int i = 1; i <= sections; ++i) {
+        const int y = i <= currentSection ? kTabPitch * i - 19
+                                          : strip.height() - kTabPitch * below +
+                                                kTabPitch * (i - currentSection) - 19;
+        const QSize title = titleSizes[i - 1];
+        stack.tabs.append(QPoint(1, y));
+        stack.titles.append(QPoint(truncatePixel((strip.width() - title.width()) / 2.0 + 1),
+                                   truncatePixel(y + (kTabHeight - title.height()) / 2.0 + 1)));
+    }
+    stack.grid = gridRect(strip, window, currentSection, sections, GridHeightRule::Stacking);
+    return stack;
+}
+
+int tabAt(QPoint point, const QList<QPoint> &tabs, int tabWidth)
+{
+    for (int i = 0; i < tabs.size(); ++i) {
+        const QPoint t = tabs[i];
+        if (point.x() >= t.x() && point.x() <= t.x() + tabWidth && point.y() >= t.y() &&
+            point.y() <= t.y() + kTabHeight)
+            return i + 1;
+    }
+    return 0;
+}
+
+std::array<QPoint, 4> bottomBarRestPositions(int categoryIconWidth, int addSectionIconWidth,
+                                             int sectionOrderIconWidth)
+{
+    return {QPoint(10, 7), QPoint(categoryIconWidth + 18, 16), QPoint(6, 16),
+            QPoint(2 * sectionOrderIconWidth - addSectionIconWidth + 14, 16)};
+}
