@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
-#include "app/notice.h"
+#include "view/notice.h"
 #include "platform/local_drives.h"
 #include "platform/session.h"
 #include "platform/tray.h"

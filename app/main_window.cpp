@@ -1,15 +1,96 @@
 #include "app/main_window.h"
 
+#include "app/resize_handle.h"
+#include "app/skin_button.h"
+#include "platform/sprite_canvas.h"
 #include "store/settings.h"
+#include "view/bottom_bar.h"
+#include "view/category_bar.h"
+#include "view/section_tabs.h"
+#include "view/shortcut_grid.h"
+#include "view/tab_layout.h"
 
-#include <QPainter>
+#include <QBitmap>
+#include <QResizeEvent>
+
+namespace {
+// Skin pixels of this colour lie outside the window's shape.
+const QColor kShapeColour(255, 255, 0);
+
+const char16_t *const kPiecePictures[] = {u"top_left", u"top_edge", u"top_right", u"category_bar",
+                                          u"right_edge", u"bottom_left", u"bottom_edge", u"bottom_right"};
+
+QPixmap skinPicture(const char16_t *name)
+{
+    return QPixmap(QStringLiteral(":/skin/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+}
+
+// The colour a picture shows at a point, for the ground around it.
+QColor groundOf(const QPixmap &picture, int x, int y)
+{
+    if (picture.isNull())
+        return QColor(0xF4, 0xF6, 0xF9);
+    return picture.toImage().pixelColor(std::min(x, picture.width() - 1), std::min(y, picture.height() - 1));
+}
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Kandrelo"));
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     setMaximumSize(kMaxWindowWidth, kMaxWindowHeight);
+
+    // Later children lie above earlier ones: the corners above the edges, the category bar
+    // above the top-left corner it overlaps by a row, the grid above the tab strip.
+    for (int i : {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar}) {
+        auto *canvas = new platform::SpriteCanvas(this);
+        const QPixmap picture = skinPicture(kPiecePictures[i]);
+        canvas->setBackgroundColour(groundOf(picture, picture.width() / 2, picture.height() - 1));
+        canvas->setBackgroundPicture(picture);
+        m_pieces[i] = canvas;
+    }
+    m_tabStrip = new platform::SpriteCanvas(this);
+    const QPixmap stripPicture = skinPicture(u"tab_strip");
+    m_tabStrip->setBackgroundColour(groundOf(stripPicture, 0, stripPicture.height() - 1));
+    m_tabStrip->setBackgroundPicture(stripPicture);
+    m_grid = new platform::SpriteCanvas(this);
+    m_grid->setBackgroundColour(groundOf(stripPicture, stripPicture.width() / 2, stripPicture.height() / 2));
+
+    m_minimise = new SkinButton(QStringLiteral("minimise"), QStringLiteral("最小化"), this);
+    m_special = new SkinButton(QStringLiteral("special"), QString(), this);
+    m_close = new SkinButton(QStringLiteral("close"), QStringLiteral("关闭"), this);
+    connect(m_minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
+
+    const Qt::Edges edges[8] = {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge,
+                                Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+                                Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge};
+    for (int i = 0; i < 8; ++i) {
+        m_handles[i] = new ResizeHandle(edges[i], this);
+        connect(m_handles[i], &ResizeHandle::resizeFinished, this, [this] { layoutMainWindow(false); });
+    }
+
+    // Several size changes in one go (a drag, the window manager) give one full layout.
+    m_fullLayout.setSingleShot(true);
+    m_fullLayout.setInterval(0);
+    connect(&m_fullLayout, &QTimer::timeout, this, [this] { layoutMainWindow(false); });
+
     resize(260, 500);
+    layoutMainWindow(true);
+}
+
+MainWindow::~MainWindow() = default;
+
+LauncherCanvases MainWindow::canvases() const
+{
+    return {m_pieces[CategoryBar], m_tabStrip, m_grid, m_pieces[BottomLeft], m_pieces[BottomEdge]};
+}
+
+void MainWindow::setLauncher(Launcher *launcher)
+{
+    m_launcher = launcher;
+    m_launcher->setWindowLayout([this](bool partial) { layoutMainWindow(partial); });
+    wireFrameEvents();
 }
 
 void MainWindow::applySettings(const StoredSettings &settings)
@@ -24,10 +105,117 @@ void MainWindow::applySettings(const StoredSettings &settings)
     move(settings.windowLeft, settings.windowTop);
 }
 
-void MainWindow::paintEvent(QPaintEvent *)
+bool MainWindow::resizingByHand() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xF4, 0xF6, 0xF9));
-    painter.setPen(QColor(0xB8, 0xC2, 0xCF));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    return std::any_of(m_handles.begin(), m_handles.end(), [](const ResizeHandle *h) { return h->isDragging(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_windowReady)
+        return;
+    // While a handle follows the pointer only the pieces move; the rest follows on release.
+    if (resizingByHand())
+        layoutMainWindow(true);
+    else
+        m_fullLayout.start();
+}
+
+void MainWindow::layoutMainWindow(bool partial)
+{
+    const QSize s = size();
+    const SkinGeometry g = skinGeometry(s);
+    int section = 0, sections = 0;
+    if (m_launcher) {
+        m_launcher->tabs().drawTabPictures(g.tabStrip.width() - 2);
+        m_launcher->tabs().stackTabs(g.tabStrip, s);
+        section = m_launcher->state().selection.currentSection;
+        sections = m_launcher->sectionCount();
+    }
+
+    const QRect rects[PieceCount] = {g.topLeft, g.topEdge, g.topRight, g.categoryBar,
+                                     g.rightEdge, g.bottomLeft, g.bottomEdge, g.bottomRight};
+    for (int i = 0; i < PieceCount; ++i) {
+        m_pieces[i]->setGeometry(rects[i]);
+        m_pieces[i]->setVisible(!rects[i].isEmpty());
+    }
+    m_tabStrip->setGeometry(g.tabStrip);
+    m_grid->setGeometry(gridRect(g.tabStrip, s, section, sections, GridHeightRule::FullLayout));
+    m_minimise->setGeometry(g.minimiseButton);
+    m_special->setGeometry(g.specialButton);
+    m_close->setGeometry(g.closeButton);
+    if (partial)
+        return;
+
+    applyShape();
+    for (int i = 0; i < 8; ++i) {
+        m_handles[i]->setGeometry(g.handles[i]);
+        m_handles[i]->raise();
+    }
+    if (m_saveSize)
+        m_saveSize(s);
+    if (m_launcher) {
+        m_launcher->grid().layoutGrid();
+        m_launcher->grid().updateScrollIndicators();
+    }
+}
+
+void MainWindow::applyShape()
+{
+    // The shape is the window's own picture less the pixels of the shape colour, which only
+    // the skin's outer corners hold.
+    clearMask();
+    const QImage picture = grab().toImage();
+    const QBitmap outside = QBitmap::fromImage(
+        picture.createMaskFromColor(kShapeColour.rgb(), Qt::MaskOutColor).convertToFormat(QImage::Format_Mono));
+    setMask(QRegion(outside));
+}
+
+void MainWindow::wireFrameEvents()
+{
+    LauncherState &state = m_launcher->state();
+    SectionTabs &tabs = m_launcher->tabs();
+    ShortcutGrid &grid = m_launcher->grid();
+    CategoryBar &bar = m_launcher->categoryBar();
+    BottomBar &buttons = m_launcher->bottomBar();
+
+    // Over the frame nothing stays hovered or held.
+    for (int i = 0; i < PieceCount; ++i) {
+        connect(m_pieces[i], &platform::SpriteCanvas::pointerMoved, this, [&tabs, &grid, &buttons](int, int) {
+            tabs.clearHover();
+            grid.clearHoverMark();
+            buttons.cancelPress();
+        });
+    }
+    for (int i : {TopLeft, BottomLeft, BottomEdge})
+        connect(m_pieces[i], &platform::SpriteCanvas::pointerMoved, this, [&bar](int, int) { bar.clearHover(); });
+    for (int i : {TopLeft, TopEdge, TopRight, CategoryBar, RightEdge, BottomRight})
+        connect(m_pieces[i], &platform::SpriteCanvas::leftButtonUp, this, [&buttons](int, int) { buttons.cancelPress(); });
+    connect(m_pieces[CategoryBar], &platform::SpriteCanvas::pointerMoved, this, [&bar](int x, int y) { bar.hover(x, y); });
+
+    connect(m_tabStrip, &platform::SpriteCanvas::pointerMoved, this, [&tabs, &grid, &bar](int x, int y) {
+        grid.clearHoverMark();
+        bar.clearHover();
+        tabs.hover(x, y);
+    });
+
+    connect(m_grid, &platform::SpriteCanvas::pointerMoved, this, [&state, &grid, &bar, &tabs](int x, int y) {
+        bar.clearHover();
+        tabs.clearHover();
+        if (state.pressedButton != 0 || state.view.hoverSuspended != 0 || state.view.menuOpen != 0)
+            return;
+        const int k = grid.shortcutAt({x, y});
+        if (k == 0) {
+            grid.clearHoverMark();
+            grid.forgetTooltip();
+        } else if (k != state.selection.hoveredShortcut) {
+            grid.markHovered(k);
+        }
+    });
+    connect(m_grid, &platform::SpriteCanvas::leftButtonUp, this, [&buttons](int, int) { buttons.cancelPress(); });
+    connect(m_grid, &platform::SpriteCanvas::wheel, this, [&grid](int steps) {
+        for (int i = 0; i < std::abs(steps); ++i)
+            grid.scrollRow(steps > 0 ? ScrollDirection::Up : ScrollDirection::Down);
+    });
 }

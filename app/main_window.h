@@ -1,10 +1,23 @@
 #pragma once
 
+#include "app/skin_geometry.h"
+#include "view/launcher.h"
+
+#include <QTimer>
 #include <QWidget>
 
-struct StoredSettings;
+#include <array>
+#include <functional>
 
-// The launcher's one window: borderless, within the size limits, at the stored size and place.
+class ResizeHandle;
+class SkinButton;
+struct StoredSettings;
+namespace platform {
+class SpriteCanvas;
+}
+
+// The launcher's one window: borderless, skinned, shaped by its own picture, resized by eight
+// thin handles within the size limits.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -12,17 +25,51 @@ class MainWindow final : public QWidget
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The canvases the launcher fills with categories, tabs, shortcuts and bottom-bar buttons.
+    LauncherCanvases canvases() const;
+    void setLauncher(Launcher *launcher);
+    // Called with the window size after every full layout, to be stored.
+    void setSizeSaver(std::function<void(QSize)> saver) { m_saveSize = std::move(saver); }
 
     // Size, place and window level from the settings file.
     void applySettings(const StoredSettings &settings);
+
+    // Places every piece; unless partial, also shapes the window, places the handles, saves
+    // the size and lays the grid out from the top.
+    void layoutMainWindow(bool partial);
 
     // Set once the start-up steps are done; size changes before that do not lay the window out.
     bool isReady() const { return m_windowReady; }
     void setReady() { m_windowReady = true; }
 
+    platform::SpriteCanvas *piece(int index) const { return m_pieces[index]; }
+    ResizeHandle *handle(int number) const { return m_handles[number - 1]; }
+    SkinButton *minimiseButton() const { return m_minimise; }
+    SkinButton *specialButton() const { return m_special; }
+    SkinButton *closeButton() const { return m_close; }
+
+    // The skin pieces, in the order of piece().
+    enum Piece { TopLeft, TopEdge, TopRight, CategoryBar, RightEdge, BottomLeft, BottomEdge, BottomRight, PieceCount };
+
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyShape();
+    void wireFrameEvents();
+    bool resizingByHand() const;
+
+    std::array<platform::SpriteCanvas *, PieceCount> m_pieces{};
+    platform::SpriteCanvas *m_tabStrip = nullptr;
+    platform::SpriteCanvas *m_grid = nullptr;
+    SkinButton *m_minimise = nullptr;
+    SkinButton *m_special = nullptr;
+    SkinButton *m_close = nullptr;
+    std::array<ResizeHandle *, 8> m_handles{};
+    Launcher *m_launcher = nullptr;
+    std::function<void(QSize)> m_saveSize;
+    QTimer m_fullLayout;
     bool m_windowReady = false;
 };

@@ -1,4 +1,4 @@
-#include "app/notice.h"
+#include "view/notice.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A small picture button of the skin, with its own pictures for rest, hover and press.
+class SkinButton final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SkinButton)
+
+public:
+    // name picks the pictures :/skin/button_<name>.png and, where drawn, _hover and _pressed.
+    SkinButton(const QString &name, const QString &toolTip, QWidget *parent);
+
+    QSize sizeHint() const override { return m_normal.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_normal, m_hover, m_pressed;
+};

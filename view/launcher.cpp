@@ -1,0 +1,202 @@
+#include "view/launcher.h"
+
+#include "platform/sprite_canvas.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+#include "view/bottom_bar.h"
+#include "view/category_bar.h"
+#include "view/grid_layout.h"
+#include "view/notice.h"
+#include "view/section_tabs.h"
+#include "view/shortcut_grid.h"
+
+#include <QFileInfo>
+
+namespace {
+// A first-start section is shown in large icons; a section whose own mode is switched off
+// ("<n") shows in the mode of the section shown before it, or in this one when none was.
+constexpr int kFirstViewMode = 3;
+} // namespace
+
+Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::IconProvider &icons,
+                   const LauncherCanvases &canvases, QWidget &window)
+    : m_files(files), m_paths(paths), m_window(window),
+      m_grid(std::make_unique<ShortcutGrid>(m_state, files, paths, *canvases.grid, icons, window)),
+      m_categoryBar(std::make_unique<CategoryBar>(m_state, files, paths, *canvases.categoryBar)),
+      m_tabs(std::make_unique<SectionTabs>(m_state, files, paths, *canvases.tabStrip)),
+      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge))
+{
+    m_state.glyphWidths = ShortcutGrid::measureGlyphs();
+    connect(m_categoryBar.get(), &CategoryBar::categoryChosen, this, &Launcher::showCategory);
+    connect(m_tabs.get(), &SectionTabs::sectionChosen, this, &Launcher::showSection);
+    connect(m_bottomBar.get(), &BottomBar::activated, this, &Launcher::onBottomBar);
+}
+
+Launcher::~Launcher() = default;
+
+QRect Launcher::tabStripRect() const
+{
+    return {39, 90, m_window.width() - 48, m_window.height() - 133};
+}
+
+void Launcher::layoutWindow(bool partial)
+{
+    if (m_layoutWindow)
+        m_layoutWindow(partial);
+}
+
+void Launcher::loadAll(const StoredSettings &settings)
+{
+    m_state.view.defaultTitleColour = settings.defaultTitleColour;
+    m_state.view.hoverTitleColour = settings.hoverTitleColour;
+
+    const QString categories = m_paths.categoryFile();
+    int count = 0;
+    if (QFileInfo::exists(categories) && m_files.open(categories).ok() && m_files.makeCurrent(categories))
+        count = m_files.recordCount();
+    m_state.selection.currentCategory = count > 0 ? validCategory(settings.shownCategory, count) : 0;
+    m_categoryBar->build();
+    layoutWindow(true);
+    loadSections();
+    loadShortcuts();
+}
+
+void Launcher::loadSections()
+{
+    const int n = m_state.selection.currentCategory;
+    const QString file = m_paths.sectionFile(n);
+    if (n == 0 || !QFileInfo::exists(file) || !m_files.open(file).ok())
+        return;
+    m_files.makeCurrent(file);
+    if (m_files.recordCount() == 0) {
+        m_state.selection.currentSection = 1;
+        if (!createSection(n, 1, QStringLiteral("新的栏目")))
+            return;
+        m_files.makeCurrent(file);
+    }
+    // A section number that no longer exists (a damaged or edited file) shows the first.
+    int &m = m_state.selection.currentSection;
+    if (m < 1 || m > m_files.recordCount())
+        m = 1;
+    m_tabs->drawTabPictures(tabStripRect().width() - 2);
+    m_tabs->build();
+    m_state.view.selectedShortcut = 0;
+    const QRect grid = m_tabs->stackTabs(tabStripRect(), m_window.size());
+    m_grid->canvas().setGeometry(grid);
+}
+
+bool Launcher::createSection(int n, int m, const QString &title)
+{
+    const QString shortcuts = m_paths.shortcutFile(n, m);
+    if (!m_files.create(shortcuts, schema::shortcutFields())) {
+        showNotice(QStringLiteral("错误:lb%1lm%2sj,创建数据库失败!,请检查是否程序文件夹错误").arg(n).arg(m),
+                   {NoticeButtons::Ok, NoticeIcon::Error});
+        return false;
+    }
+    const QString sections = m_paths.sectionFile(n);
+    m_files.makeCurrent(sections);
+    m_files.append({title, QStringLiteral(">1"), schema::kTrue, QString(), QString()});
+    (void)m_files.flush();
+    (void)m_files.open(shortcuts);
+    m_files.makeCurrent(m_paths.categoryFile());
+    if (m_files.goTo(n)) {
+        m_files.writeField(CategoryLastSection, QString::number(m));
+        (void)m_files.flush();
+    }
+    return true;
+}
+
+void Launcher::loadShortcuts()
+{
+    m_grid->clear();
+    m_state.fullTitles.clear();
+    const int n = m_state.selection.currentCategory, m = m_state.selection.currentSection;
+    if (n == 0 || m == 0)
+        return;
+
+    m_files.makeCurrent(m_paths.sectionFile(n));
+    if (m_files.goTo(m)) {
+        const QString view = m_files.readField(SectionView);
+        if (view.startsWith(u'>'))
+            m_state.view.viewMode = checkedViewMode(view.right(1).toInt());
+        m_state.view.sideBySide = m_files.readField(SectionSideBySide) == schema::kTrue ? 1 : 2;
+    }
+    if (m_state.view.viewMode == 0)
+        m_state.view.viewMode = kFirstViewMode;
+    if (m_state.view.sideBySide == 0)
+        m_state.view.sideBySide = 1;
+
+    const QString file = m_paths.shortcutFile(n, m);
+    if (!QFileInfo::exists(file) || !m_files.open(file).ok())
+        return;
+    m_files.makeCurrent(file);
+    const int mode = m_state.view.viewMode;
+    const bool withTitles = viewModeInfo(mode).hasTitle;
+    const bool wholeTitles = titlesFitToRow(mode, m_state.view.sideBySide);
+    const int count = m_files.recordCount();
+    for (int k = 1; k <= count; ++k) {
+        m_files.goTo(k);
+        const QString icon = m_files.readField(ShortcutIcon);
+        if (withTitles) {
+            QString title = m_files.readField(ShortcutTitle);
+            if (wholeTitles)
+                m_state.fullTitles.append(title);
+            else
+                title = shortenTitleOnLoad(title);
+            m_grid->addShortcutSprites(icon, title, true);
+        } else {
+            m_grid->addShortcutSprites(icon, QString(), false);
+        }
+    }
+    if (count > 0) {
+        m_grid->layoutGrid();
+        layoutWindow(true);
+    }
+}
+
+void Launcher::showCategory(int n)
+{
+    if (n < 1 || n > m_state.categorySprites.size())
+        return;
+    m_categoryBar->select(n);
+    m_state.selection.currentCategory = n;
+    m_grid->clear();
+    m_files.makeCurrent(m_paths.categoryFile());
+    m_state.selection.currentSection = m_files.goTo(n) ? m_files.readField(CategoryLastSection).toInt() : 1;
+    loadSections();
+    loadShortcuts();
+    m_grid->updateScrollIndicators();
+    m_categoryBar->clearHover();
+    if (writeSetting(m_files, m_paths, int(Setting::ShownCategory), QString::number(n)))
+        (void)m_files.flush();
+}
+
+void Launcher::showSection(int m)
+{
+    if (m_state.view.menuOpen == 1 || m < 1 || m > sectionCount())
+        return;
+    m_state.selection.currentSection = m;
+    m_grid->clear();
+    m_grid->canvas().setGeometry(m_tabs->stackTabs(tabStripRect(), m_window.size()));
+    loadShortcuts();
+    m_categoryBar->clearHover();
+    m_grid->updateScrollIndicators();
+    m_files.makeCurrent(m_paths.categoryFile());
+    if (m_files.goTo(m_state.selection.currentCategory)) {
+        m_files.writeField(CategoryLastSection, QString::number(m));
+        (void)m_files.flush();
+    }
+}
+
+void Launcher::onBottomBar(int button)
+{
+    m_grid->clearHoverMark();
+    if (button != BottomBar::SectionOrder)
+        return; // the program menu and the dialogs come with their commands
+    const int sections = sectionCount();
+    if (sections == 1)
+        showNotice(QStringLiteral("此类别只有一个栏目,因此不能排序"));
+    else if (sections == 0)
+        showNotice(QStringLiteral("此类别没有栏目!!"));
+}

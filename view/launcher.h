@@ -1,0 +1,81 @@
+#pragma once
+
+#include "view/launcher_state.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class BottomBar;
+class CategoryBar;
+class DataPaths;
+class RecordFileService;
+class SectionTabs;
+class ShortcutGrid;
+struct StoredSettings;
+namespace platform {
+class IconProvider;
+class SpriteCanvas;
+} // namespace platform
+
+// The main window's canvases that show data.
+struct LauncherCanvases
+{
+    platform::SpriteCanvas *categoryBar = nullptr;
+    platform::SpriteCanvas *tabStrip = nullptr;
+    platform::SpriteCanvas *grid = nullptr;
+    platform::SpriteCanvas *bottomLeft = nullptr;
+    platform::SpriteCanvas *bottomEdge = nullptr;
+};
+
+// Loads categories, sections and shortcuts from the record files into the main window's
+// canvases, and shows another category or section when the user asks. Owns the launcher state
+// that every command works on.
+class Launcher final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Launcher)
+
+public:
+    Launcher(RecordFileService &files, const DataPaths &paths, platform::IconProvider &icons,
+             const LauncherCanvases &canvases, QWidget &window);
+    ~Launcher() override;
+
+    LauncherState &state() { return m_state; }
+    ShortcutGrid &grid() { return *m_grid; }
+    CategoryBar &categoryBar() { return *m_categoryBar; }
+    SectionTabs &tabs() { return *m_tabs; }
+    BottomBar &bottomBar() { return *m_bottomBar; }
+
+    // How the main window lays itself out; partial skips the shape, the handles and saving
+    // the size. Set by the window before loading.
+    void setWindowLayout(std::function<void(bool partial)> layout) { m_layoutWindow = std::move(layout); }
+    // The tab strip's rectangle in the window.
+    QRect tabStripRect() const;
+
+    void loadAll(const StoredSettings &settings);
+    void loadSections();
+    // Creates section m of category n on disk; reports a file that cannot be made.
+    bool createSection(int n, int m, const QString &title);
+    void loadShortcuts();
+    void showCategory(int n);
+    void showSection(int m);
+
+    int sectionCount() const { return int(m_state.sectionTabSprites.size()); }
+
+private:
+    void layoutWindow(bool partial);
+    void onBottomBar(int button);
+
+    RecordFileService &m_files;
+    const DataPaths &m_paths;
+    QWidget &m_window;
+    LauncherState m_state;
+    std::unique_ptr<ShortcutGrid> m_grid;
+    std::unique_ptr<CategoryBar> m_categoryBar;
+    std::unique_ptr<SectionTabs> m_tabs;
+    std::unique_ptr<BottomBar> m_bottomBar;
+    std::function<void(bool)> m_layoutWindow;
+};

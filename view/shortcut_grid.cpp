@@ -1,0 +1,279 @@
+#include "view/shortcut_grid.h"
+
+#include "platform/icon_provider.h"
+#include "platform/sprite_canvas.h"
+#include "platform/sprite_template.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QToolTip>
+
+namespace {
+// Layers of the grid: shortcuts below, the scroll indicators above them.
+constexpr int kShortcutLayer = 0;
+constexpr int kIndicatorLayer = 3;
+const QColor kMarkColour(0xC0, 0xC0, 0xC0);
+constexpr int kIndicatorSize = 15;
+
+int colourNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+} // namespace
+
+ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
+                           platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window)
+    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons), m_window(window)
+{
+    m_canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    m_canvas.setPenColour(kMarkColour);
+    m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
+
+    const QPixmap indicators(QStringLiteral(":/skin/indicators.png"));
+    m_indicatorPictures[0] = indicators.copy(0, 0, kIndicatorSize, kIndicatorSize);
+    m_indicatorPictures[1] = indicators.copy(kIndicatorSize, 0, kIndicatorSize, kIndicatorSize);
+    m_indicatorPictures[2] = indicators.copy(0, kIndicatorSize, kIndicatorSize, kIndicatorSize);
+    m_indicatorPictures[3] = indicators.copy(kIndicatorSize, kIndicatorSize, kIndicatorSize, kIndicatorSize);
+
+    m_tooltipTimer.setInterval(1000);
+    connect(&m_tooltipTimer, &QTimer::timeout, this, &ShortcutGrid::tooltipTick);
+}
+
+ShortcutGrid::~ShortcutGrid() = default;
+
+QFont ShortcutGrid::titleFont()
+{
+    // Falls back through fontconfig to whatever Chinese font the desktop has.
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    return font;
+}
+
+std::array<int, 2> ShortcutGrid::measureGlyphs()
+{
+    const QFontMetrics metrics(titleFont());
+    return {metrics.horizontalAdvance(QStringLiteral("汉")), metrics.horizontalAdvance(QStringLiteral("w"))};
+}
+
+QString ShortcutGrid::shortcutFile() const
+{
+    return m_paths.shortcutFile(m_state.selection.currentCategory, m_state.selection.currentSection);
+}
+
+void ShortcutGrid::clear()
+{
+    for (int id : std::as_const(m_state.shortcutIconSprites))
+        m_canvas.destroySprite(id);
+    for (int id : std::as_const(m_state.shortcutTitleSprites))
+        m_canvas.destroySprite(id);
+    m_state.shortcutIconSprites.clear();
+    m_state.shortcutTitleSprites.clear();
+    m_canvas.destroySprite(m_state.upIndicator);
+    m_canvas.destroySprite(m_state.downIndicator);
+    m_state.upIndicator = m_state.downIndicator = 0;
+    m_state.selection.hoveredShortcut = 0;
+    m_canvas.clearDrawing();
+}
+
+void ShortcutGrid::addShortcutSprites(const QString &iconAddress, const QString &title, bool withTitle)
+{
+    const int mode = checkedViewMode(m_state.view.viewMode);
+    const int size = viewModeInfo(mode).iconSize;
+    platform::SpriteTemplate tmpl;
+    tmpl.setLayer(kShortcutLayer);
+    tmpl.setPicture(m_icons.iconFor(m_paths.shortcutIcon(iconAddress), size));
+    m_state.shortcutIconSprites.append(m_canvas.createSprite(tmpl, (tmpl.templateWidth() - 32) / 2, 5));
+
+    if (withTitle && viewModeInfo(mode).hasTitle) {
+        tmpl.setFont(titleFont());
+        tmpl.setTextColour(colourFromBgr(colourNumber(m_files.readField(ShortcutColour))));
+        tmpl.setText(title);
+        m_state.shortcutTitleSprites.append(m_canvas.createSprite(tmpl, -40, 5));
+    }
+}
+
+void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
+{
+    const int mode = checkedViewMode(m_state.view.viewMode);
+    const bool titles = viewModeInfo(mode).hasTitle && m_state.shortcutTitleSprites.size() == m_state.shortcutIconSprites.size();
+    const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
+
+    if (titles && titlesFitToRow(mode, m_state.view.sideBySide)) {
+        const int count = start == GridStart::LeadingPart ? std::min<int>(limit, m_state.fullTitles.size())
+                                                           : int(m_state.fullTitles.size());
+        for (int k = 1; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
+            m_canvas.setSpriteText(m_state.shortcutTitleSprites[k - 1],
+                                   fitTitleToRow(m_state.fullTitles[k - 1], geometry.windowWidth, mode,
+                                                 m_state.glyphWidths[1]));
+        }
+    }
+
+    QList<GridItem> items;
+    items.reserve(m_state.shortcutIconSprites.size());
+    for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
+        items.append({m_canvas.spriteHeight(m_state.shortcutIconSprites[k - 1]),
+                      titles ? m_canvas.spriteWidth(m_state.shortcutTitleSprites[k - 1]) : 0});
+    }
+    const GridLayout layout = ::layoutGrid(geometry, items, start, anchor, limit);
+    for (int k = 1; k <= layout.places.size(); ++k) {
+        const GridPlacement &place = layout.places[k - 1];
+        m_canvas.moveSprite(m_state.shortcutIconSprites[k - 1], place.icon.x(), place.icon.y());
+        if (titles && place.title)
+            m_canvas.moveSprite(m_state.shortcutTitleSprites[k - 1], place.title->x(), place.title->y());
+    }
+    m_state.metrics = layout.metrics;
+}
+
+void ShortcutGrid::updateScrollIndicators()
+{
+    const int n = int(m_state.shortcutIconSprites.size());
+    if (n == 0) {
+        // Nothing to scroll: indicators left from a fuller grid go too.
+        m_canvas.destroySprite(m_state.upIndicator);
+        m_canvas.destroySprite(m_state.downIndicator);
+        m_state.upIndicator = m_state.downIndicator = 0;
+        return;
+    }
+    const ScrollIndicators wanted = scrollIndicators(
+        n, m_canvas.spriteTop(m_state.shortcutIconSprites.first()), m_canvas.spriteTop(m_state.shortcutIconSprites.last()),
+        m_canvas.size(), m_state.metrics.rowHeight, m_state.upIndicator != 0, m_state.downIndicator != 0);
+
+    auto apply = [this](int &id, const ScrollIndicator &want, const QPixmap &picture) {
+        if (!want.shown) {
+            m_canvas.destroySprite(id);
+            id = 0;
+            return;
+        }
+        if (id == 0 && want.moveTo) {
+            platform::SpriteTemplate tmpl;
+            tmpl.setLayer(kIndicatorLayer);
+            tmpl.setPicture(picture);
+            id = m_canvas.createSprite(tmpl, want.moveTo->x(), want.moveTo->y());
+        } else if (want.moveTo) {
+            m_canvas.moveSprite(id, want.moveTo->x(), want.moveTo->y());
+        }
+    };
+    apply(m_state.upIndicator, wanted.up, m_indicatorPictures[0]);
+    apply(m_state.downIndicator, wanted.down, m_indicatorPictures[2]);
+}
+
+void ShortcutGrid::moveAll(int dy)
+{
+    for (int id : std::as_const(m_state.shortcutIconSprites))
+        m_canvas.moveSprite(id, m_canvas.spriteLeft(id), m_canvas.spriteTop(id) + dy);
+    for (int id : std::as_const(m_state.shortcutTitleSprites))
+        m_canvas.moveSprite(id, m_canvas.spriteLeft(id), m_canvas.spriteTop(id) + dy);
+}
+
+void ShortcutGrid::scrollRow(ScrollDirection direction)
+{
+    if (m_state.shortcutIconSprites.isEmpty() || m_state.metrics.rowHeight == 0)
+        return;
+    const int dy = scrollRowOffset(direction, m_canvas.spriteTop(m_state.shortcutIconSprites.first()),
+                                   m_canvas.spriteTop(m_state.shortcutIconSprites.last()), m_canvas.height(),
+                                   m_state.metrics.rowHeight);
+    if (dy == 0)
+        return;
+    clearHoverMark();
+    moveAll(dy);
+    updateScrollIndicators();
+}
+
+QRect ShortcutGrid::iconRect(int shortcut) const
+{
+    const int id = m_state.shortcutIconSprites.value(shortcut - 1);
+    return {m_canvas.spriteLeft(id), m_canvas.spriteTop(id), m_canvas.spriteWidth(id), m_canvas.spriteHeight(id)};
+}
+
+int ShortcutGrid::shortcutAt(QPoint point) const
+{
+    const int id = m_canvas.spriteAt(point);
+    if (id == 0)
+        return 0;
+    if (const qsizetype k = m_state.shortcutIconSprites.indexOf(id); k >= 0)
+        return int(k) + 1;
+    if (const qsizetype k = m_state.shortcutTitleSprites.indexOf(id); k >= 0)
+        return int(k) + 1;
+    return 0;
+}
+
+void ShortcutGrid::setTitleLook(int shortcut, bool hovered)
+{
+    if (shortcut < 1 || shortcut > m_state.shortcutTitleSprites.size())
+        return;
+    const int id = m_state.shortcutTitleSprites[shortcut - 1];
+    QFont font = titleFont();
+    font.setUnderline(hovered);
+    QColor colour = colourFromBgr(m_state.view.hoverTitleColour);
+    if (!hovered) {
+        m_files.makeCurrent(shortcutFile());
+        m_files.goTo(shortcut);
+        colour = colourFromBgr(colourNumber(m_files.readField(ShortcutColour)));
+    }
+    m_canvas.setSpriteText(id, m_canvas.getSpriteText(id), font, colour);
+}
+
+void ShortcutGrid::markHovered(int shortcut)
+{
+    clearHoverMark();
+    const QRect r = iconRect(shortcut);
+    const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+    m_canvas.drawLine(l - 2, t + h + 1, l + w + 2, t + h + 1);
+    m_canvas.drawLine(l + w + 1, t - 2, l + w + 1, t + h + 2);
+    setTitleLook(shortcut, true);
+    if (m_state.view.menuOpen == 0 && m_state.tooltipText.isEmpty()) {
+        QToolTip::hideText();
+        m_state.view.tooltipTicks = 0;
+        m_tooltipTimer.start();
+    }
+    m_state.selection.hoveredShortcut = shortcut;
+}
+
+void ShortcutGrid::clearHoverMark()
+{
+    const int k = m_state.selection.hoveredShortcut;
+    if (k == 0 || m_state.pressActive)
+        return;
+    if (m_state.selection.currentSection > 0)
+        setTitleLook(k, false);
+    m_state.selection.hoveredShortcut = 0;
+    m_canvas.clearDrawing();
+}
+
+void ShortcutGrid::drawPressedLook(int shortcut)
+{
+    const QRect r = iconRect(shortcut);
+    const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+    m_canvas.drawLine(l - 2, t - 2, l + w + 2, t - 2);
+    m_canvas.drawLine(l - 2, t - 2, l - 2, t + h + 2);
+}
+
+void ShortcutGrid::forgetTooltip()
+{
+    m_state.tooltipText.clear();
+    m_tooltipTimer.stop();
+    QToolTip::hideText();
+}
+
+void ShortcutGrid::tooltipTick()
+{
+    if (m_state.view.menuOpen == 1) {
+        m_tooltipTimer.stop();
+        return;
+    }
+    if (++m_state.view.tooltipTicks != 1)
+        return;
+    m_tooltipTimer.stop();
+    const int k = m_state.selection.hoveredShortcut;
+    if (k == 0)
+        return;
+    m_files.makeCurrent(shortcutFile());
+    m_files.goTo(k);
+    const QString remark = m_files.readField(ShortcutRemark);
+    m_state.tooltipText = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    QToolTip::showText(QCursor::pos(), m_state.tooltipText, &m_canvas);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "view/grid_layout.h"
+#include "view/launcher_state.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPixmap>
+#include <QTimer>
+
+class DataPaths;
+class RecordFileService;
+namespace platform {
+class IconProvider;
+class SpriteCanvas;
+} // namespace platform
+
+// The grid of the current section's shortcuts: makes their sprites, lays them out in the
+// section's view mode, scrolls them by rows, keeps the two scroll indicators and draws the
+// hover mark, the pressed look and the delayed tooltip.
+class ShortcutGrid final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShortcutGrid)
+
+public:
+    // window is the main window, whose width sets the columns.
+    ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
+                 platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window);
+    ~ShortcutGrid() override;
+
+    platform::SpriteCanvas &canvas() { return m_canvas; }
+    static QFont titleFont();
+    // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
+    static std::array<int, 2> measureGlyphs();
+
+    // Removes every shortcut sprite and the indicators; the lists become empty.
+    void clear();
+    // Appends the sprites of one shortcut; its record must be the current record of the open
+    // shortcut file (its title colour is read from it).
+    void addShortcutSprites(const QString &iconAddress, const QString &title, bool withTitle);
+
+    void layoutGrid(GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0);
+    void updateScrollIndicators();
+    void scrollRow(ScrollDirection direction);
+
+    // The shortcut whose icon or title holds the point, 0 for none.
+    int shortcutAt(QPoint point) const;
+    void markHovered(int shortcut);
+    void clearHoverMark();
+    void drawPressedLook(int shortcut);
+    // Forgets the remembered tooltip and hides it (the pointer is over empty grid).
+    void forgetTooltip();
+
+private:
+    QString shortcutFile() const;
+    void setTitleLook(int shortcut, bool hovered);
+    void tooltipTick();
+    QRect iconRect(int shortcut) const;
+    void moveAll(int dy);
+
+    LauncherState &m_state;
+    RecordFileService &m_files;
+    const DataPaths &m_paths;
+    platform::SpriteCanvas &m_canvas;
+    platform::IconProvider &m_icons;
+    const QWidget &m_window;
+    QTimer m_tooltipTimer;
+    QPixmap m_indicatorPictures[4]; // up, up pressed, down, down pressed
+};
