@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+// The icon the desktop shows for an address: a file, folder or drive path, a web address, or
+// the "Explorer.exe ..." texts of the default shortcuts. Callers resolve the program's own
+// "#name" icon addresses to their files first.
+//
+// Lives on the GUI thread (it makes pixmaps).
+class IconProvider
+{
+public:
+    virtual ~IconProvider() = default;
+
+    // Never null: exactly size x size pixels, transparent around the icon, centred when the
+    // source is not square; size is kept within 1..1024. Looked up once per (address, size);
+    // later calls return the same pixmap (same cacheKey()) until clearCache().
+    virtual QPixmap iconFor(const QString &address, int size) = 0;
+
+    // Forgets every looked-up icon, for when files may have changed on disk.
+    virtual void clearCache() = 0;
+
+protected:
+    IconProvider() = default;
+    Q_DISABLE_COPY_MOVE(IconProvider)
+};
+
+// The provider of this platform. bundledIconDir holds the icons that ship with the program;
+// its "unknown.ico" is shown when the desktop's icon theme has nothing better.
+std::unique_ptr<IconProvider> createIconProvider(const QString &bundledIconDir);
+
+} // namespace platform

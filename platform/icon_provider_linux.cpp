@@ -1,0 +1,432 @@
+#include "platform/icon_provider_linux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// A name every usable icon theme has; a theme without it is as good as none.
+const QString kProbeIcon = QStringLiteral("folder");
+// Installed themes worth switching to when the desktop named none, best first.
+const QStringList kThemeChoices{QStringLiteral("Adwaita"), QStringLiteral("breeze"),
+                                QStringLiteral("Papirus"), QStringLiteral("elementary"),
+                                QStringLiteral("Tango"),   QStringLiteral("gnome")};
+
+const QStringList kComputerIcons{QStringLiteral("computer"), QStringLiteral("user-desktop"),
+                                 QStringLiteral("drive-harddisk")};
+const QStringList kDocumentsIcons{QStringLiteral("folder-documents"), QStringLiteral("folder")};
+const QStringList kTrashIcons{QStringLiteral("user-trash"), QStringLiteral("folder")};
+const QStringList kWebIcons{QStringLiteral("text-html"), QStringLiteral("applications-internet"),
+                            QStringLiteral("web-browser")};
+const QStringList kProgramIcons{QStringLiteral("application-x-executable"),
+                                QStringLiteral("application-x-generic")};
+const QStringList kUnknownIcons{QStringLiteral("unknown"), QStringLiteral("text-x-generic")};
+const QStringList kFolderIcons{QStringLiteral("folder"), QStringLiteral("inode-directory")};
+
+// The Explorer.exe addresses of the documents folder and the recycle bin; any other
+// Explorer.exe text shows the computer.
+const QString kDocumentsGuid = QStringLiteral("450D8FBA-AD25-11D0-98A8-0800361B1103");
+const QString kTrashGuid = QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E");
+
+const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
+                                   QStringLiteral("svg"), QStringLiteral("xpm")};
+const QString kFallbackIconFile = QStringLiteral("unknown.ico");
+constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
+constexpr int kMaxIconSize = 1024;
+
+// Fits image into a transparent size x size square, keeping its proportions, centred.
+QPixmap fitted(QImage image, int size)
+{
+    image.setDevicePixelRatio(1);
+    if (image.width() != size || image.height() != size)
+        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage((size - image.width()) / 2, (size - image.height()) / 2, image);
+    painter.end();
+    return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
+}
+
+// Whether a beats b as the source of a size x size icon: the smallest picture at least that
+// large, else the largest; between equal sizes the one with more colours.
+bool fitsBetter(const QImage &a, const QImage &b, int size)
+{
+    const auto rank = [size](const QImage &image) {
+        const int extent = std::max(image.width(), image.height());
+        return extent >= size ? std::pair(0, extent) : std::pair(1, -extent);
+    };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    return a.depth() > b.depth();
+}
+
+// The picture in an image file best suited to size; null when the file cannot be read. A
+// file of several pictures (.ico) gives the one nearest the size, a scalable one (.svg, when
+// Qt's SVG plugin is installed) is drawn at the size.
+QImage readPicture(const QString &path, int size)
+{
+    QImageReader reader(path);
+    if (reader.format().startsWith("svg")) {
+        const QSize natural = reader.size();
+        if (natural.isValid())
+            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
+        return reader.read();
+    }
+    QImage best;
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage candidate = reader.read();
+        if (!candidate.isNull() && (best.isNull() || fitsBetter(candidate, best, size)))
+            best = candidate;
+    }
+    return best;
+}
+
+QPixmap pictureIcon(const QString &path, int size)
+{
+    const QImage image = readPicture(path, size);
+    return image.isNull() ? QPixmap() : fitted(image, size);
+}
+
+QPixmap fromIcon(const QIcon &icon, int size)
+{
+    QSize source(size, size);
+    const QList<QSize> sizes = icon.availableSizes();
+    if (!sizes.contains(source)) {
+        // QIcon hands back the nearest smaller picture; a larger one scaled down looks better
+        // than a smaller one blown up.
+        int larger = 0;
+        for (const QSize &s : sizes)
+            if (s.width() > size && (larger == 0 || s.width() < larger))
+                larger = s.width();
+        if (larger > 0)
+            source = QSize(larger, larger);
+    }
+    const QPixmap pixmap = icon.pixmap(source, 1.0);
+    return pixmap.isNull() ? QPixmap() : fitted(pixmap.toImage(), size);
+}
+
+// A blank page, for when neither the theme nor the program folder has an icon.
+QPixmap drawnPage(int size)
+{
+    QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), std::max(1.0, size / 16.0)));
+    painter.setBrush(Qt::white);
+    const qreal w = size * 0.7, h = size * 0.9, x = (size - w) / 2, y = (size - h) / 2;
+    const qreal fold = size * 0.25;
+    painter.drawPolygon(
+        QPolygonF{{x, y}, {x + w - fold, y}, {x + w, y + fold}, {x + w, y + h}, {x, y + h}});
+    painter.drawPolyline(QPolygonF{{x + w - fold, y}, {x + w - fold, y + fold}, {x + w, y + fold}});
+    painter.end();
+    return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
+}
+
+// The values of a desktop entry that choose its icon.
+struct DesktopEntry
+{
+    QString type;
+    QString icon;
+};
+
+QString unescapeDesktopValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        out += next == u's'   ? QChar(u' ')
+               : next == u't' ? QChar(u'\t')
+               : next == u'n' ? QChar(u'\n')
+                              : next;
+    }
+    return out;
+}
+
+// The [Desktop Entry] group of a .desktop file; empty values when it cannot be read.
+DesktopEntry readDesktopEntry(const QString &path)
+{
+    DesktopEntry entry;
+    QFile file(path);
+    if (file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
+        return entry;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            if (inEntry)
+                break;
+            inEntry = line == u"[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inEntry || line.startsWith(u'#') || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (key == u"Icon")
+            entry.icon = unescapeDesktopValue(line.mid(equals + 1).trimmed());
+        else if (key == u"Type")
+            entry.type = line.mid(equals + 1).trimmed();
+    }
+    return entry;
+}
+
+// A file the system would run: a binary or a script with a "#!" line. The executable bit
+// alone is not enough, since every file on a FAT stick has it.
+bool isProgram(const QFileInfo &file, const QMimeType &type)
+{
+    if (!file.isFile() || !file.isExecutable())
+        return false;
+    if (type.inherits(QStringLiteral("application/x-executable")) ||
+        type.inherits(QStringLiteral("application/x-sharedlib")))
+        return true;
+    QFile f(file.filePath());
+    return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
+}
+
+QStringList dataDirs()
+{
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    dirs << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+// Without a desktop platform theme Qt knows no icon theme (offscreen) or only "hicolor",
+// which holds no folder or file icons (a bare X server), and searches only its resources.
+void ensureIconTheme()
+{
+    QStringList themePaths = QIcon::themeSearchPaths();
+    QStringList pictureDirs = QIcon::fallbackSearchPaths();
+    themePaths << QDir::homePath() + QStringLiteral("/.icons");
+    for (const QString &dir : dataDirs()) {
+        themePaths << dir + QStringLiteral("/icons");
+        pictureDirs << dir + QStringLiteral("/pixmaps");
+    }
+    themePaths.removeDuplicates();
+    pictureDirs.removeDuplicates();
+    if (themePaths != QIcon::themeSearchPaths())
+        QIcon::setThemeSearchPaths(themePaths);
+    if (pictureDirs != QIcon::fallbackSearchPaths())
+        QIcon::setFallbackSearchPaths(pictureDirs);
+    if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+
+    if (QIcon::hasThemeIcon(kProbeIcon))
+        return;
+    const QString current = QIcon::themeName();
+    for (const QString &theme : kThemeChoices) {
+        QIcon::setThemeName(theme);
+        if (QIcon::hasThemeIcon(kProbeIcon))
+            return;
+    }
+    QIcon::setThemeName(current);
+}
+
+} // namespace
+
+LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
+    : m_bundledIconDir(std::move(bundledIconDir)),
+      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)),
+      m_home(QFileInfo(QDir::homePath()).canonicalFilePath())
+{
+    ensureIconTheme();
+    const std::pair<QStandardPaths::StandardLocation, QString> folders[] = {
+        {QStandardPaths::DesktopLocation, QStringLiteral("user-desktop")},
+        {QStandardPaths::DocumentsLocation, QStringLiteral("folder-documents")},
+        {QStandardPaths::DownloadLocation, QStringLiteral("folder-download")},
+        {QStandardPaths::MusicLocation, QStringLiteral("folder-music")},
+        {QStandardPaths::PicturesLocation, QStringLiteral("folder-pictures")},
+        {QStandardPaths::MoviesLocation, QStringLiteral("folder-videos")},
+    };
+    for (const auto &[location, icon] : folders) {
+        // Unset XDG folders point at home; home keeps its own icon.
+        const QString path =
+            QFileInfo(QStandardPaths::writableLocation(location)).canonicalFilePath();
+        if (!path.isEmpty() && path != m_home && !m_xdgFolderIcons.contains(path))
+            m_xdgFolderIcons.insert(path, icon);
+    }
+}
+
+LinuxIconProvider::~LinuxIconProvider() = default;
+
+QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
+{
+    size = std::clamp(size, 1, kMaxIconSize);
+    const std::pair key(address, size);
+    if (const auto found = m_byAddress.constFind(key); found != m_byAddress.cend())
+        return *found;
+    QPixmap pixmap = lookUp(address, size);
+    if (pixmap.isNull())
+        pixmap = fallback(size);
+    m_byAddress.insert(key, pixmap);
+    return pixmap;
+}
+
+void LinuxIconProvider::clearCache()
+{
+    m_byAddress.clear();
+    m_byThemeName.clear();
+}
+
+QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
+{
+    const QString text = address.trimmed();
+    if (text.startsWith(u"Explorer.exe", Qt::CaseInsensitive)) {
+        if (text.contains(kDocumentsGuid, Qt::CaseInsensitive))
+            return themed(kDocumentsIcons, size);
+        if (text.contains(kTrashGuid, Qt::CaseInsensitive))
+            return themed(kTrashIcons, size);
+        return themed(kComputerIcons, size);
+    }
+    if (text.startsWith(u"http://", Qt::CaseInsensitive) ||
+        text.startsWith(u"https://", Qt::CaseInsensitive) ||
+        text.startsWith(u"ftp://", Qt::CaseInsensitive) ||
+        text.startsWith(u"www.", Qt::CaseInsensitive))
+        return themed(kWebIcons, size);
+
+    QString path = text;
+    if (path.startsWith(u"file://", Qt::CaseInsensitive))
+        path = QUrl(path).toLocalFile();
+    else if (path == u"~" || path.startsWith(u"~/"))
+        path = QDir::homePath() + path.mid(1);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return themed(kUnknownIcons, size);
+    if (file.isDir())
+        return folderIcon(file, size);
+
+    const QString suffix = file.suffix().toLower();
+    if (kPictureSuffixes.contains(suffix)) {
+        if (QPixmap own = pictureIcon(file.filePath(), size); !own.isNull())
+            return own;
+    }
+    if (suffix == u"desktop") {
+        const DesktopEntry entry = readDesktopEntry(file.filePath());
+        if (QPixmap icon = desktopEntryIcon(entry.icon, size); !icon.isNull())
+            return icon;
+        return themed(entry.type == u"Link" ? kWebIcons : kProgramIcons, size);
+    }
+    const QMimeType type = m_mime.mimeTypeForFile(file);
+    if (isProgram(file, type))
+        return programIcon(file, size);
+    return mimeIcon(type, size);
+}
+
+QPixmap LinuxIconProvider::folderIcon(const QFileInfo &dir, int size)
+{
+    const QString path = dir.canonicalFilePath();
+    QStringList names;
+    if (path == m_home) {
+        names << QStringLiteral("user-home");
+    } else if (const auto known = m_xdgFolderIcons.constFind(path);
+               known != m_xdgFolderIcons.cend()) {
+        names << *known;
+    } else if (QStorageInfo(path).rootPath() == path) {
+        if (path.startsWith(u"/media/") || path.startsWith(u"/run/media/"))
+            names << QStringLiteral("drive-removable-media");
+        names << QStringLiteral("drive-harddisk");
+    }
+    return themed(names + kFolderIcons, size);
+}
+
+QPixmap LinuxIconProvider::programIcon(const QFileInfo &file, int size)
+{
+    // An installed program's entry is usually named after its executable; a link such as
+    // /usr/bin/x-www-browser is followed to the program it names.
+    QStringList names{file.fileName(), file.completeBaseName()};
+    if (file.isSymLink())
+        names << QFileInfo(file.canonicalFilePath()).fileName();
+    names.removeDuplicates();
+    for (const QString &name : std::as_const(names)) {
+        for (const QString &dir : std::as_const(m_applicationDirs)) {
+            const QString entryFile = dir + u'/' + name + QStringLiteral(".desktop");
+            if (!QFileInfo::exists(entryFile))
+                continue;
+            if (QPixmap icon = desktopEntryIcon(readDesktopEntry(entryFile).icon, size);
+                !icon.isNull())
+                return icon;
+        }
+    }
+    return themed(kProgramIcons, size);
+}
+
+QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)
+{
+    if (icon.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(icon))
+        return pictureIcon(icon, size);
+    QStringList names{icon};
+    // Older entries name a picture file with its suffix.
+    const QString suffix = QFileInfo(icon).suffix().toLower();
+    if (kPictureSuffixes.contains(suffix))
+        names << icon.chopped(suffix.size() + 1);
+    return themed(names, size);
+}
+
+QPixmap LinuxIconProvider::mimeIcon(const QMimeType &type, int size)
+{
+    QStringList names{type.iconName(), type.genericIconName()};
+    for (const QString &ancestor : type.allAncestors()) {
+        const QMimeType parent = m_mime.mimeTypeForName(ancestor);
+        names << parent.iconName() << parent.genericIconName();
+    }
+    names.removeDuplicates();
+    return themed(names, size);
+}
+
+QPixmap LinuxIconProvider::themed(const QStringList &names, int size)
+{
+    for (const QString &name : names) {
+        const std::pair key(name, size);
+        auto found = m_byThemeName.constFind(key);
+        if (found == m_byThemeName.cend()) {
+            const QPixmap pixmap =
+                QIcon::hasThemeIcon(name) ? fromIcon(QIcon::fromTheme(name), size) : QPixmap();
+            found = m_byThemeName.insert(key, pixmap); // misses too, so they cost once
+        }
+        if (!found->isNull())
+            return *found;
+    }
+    return {};
+}
+
+QPixmap LinuxIconProvider::fallback(int size)
+{
+    // Keyed by a name no theme icon can have.
+    const std::pair key(QStringLiteral("/fallback"), size);
+    if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
+        return *found;
+    QPixmap pixmap = themed(kUnknownIcons, size);
+    if (pixmap.isNull())
+        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size);
+    if (pixmap.isNull())
+        pixmap = drawnPage(size);
+    m_byThemeName.insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace platform

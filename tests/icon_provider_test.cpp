@@ -1,0 +1,327 @@
+#include "platform/icon_provider.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// An .ico file holding every picture of images: Qt writes one picture per file, so the
+// single-picture files are joined under one directory.
+bool writeIco(const QString &path, const QList<QImage> &images)
+{
+    QList<QByteArray> entries, data;
+    for (const QImage &image : images) {
+        QBuffer one;
+        one.open(QIODevice::WriteOnly);
+        if (!image.save(&one, "ico"))
+            return false;
+        const QByteArray bytes = one.data();
+        const quint32 offset = qFromLittleEndian<quint32>(bytes.constData() + 18);
+        entries << bytes.mid(6, 16);
+        data << bytes.mid(offset);
+    }
+    QByteArray out(6, '\0');
+    qToLittleEndian<quint16>(1, out.data() + 2);
+    qToLittleEndian<quint16>(quint16(images.size()), out.data() + 4);
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        qToLittleEndian<quint32>(offset, entries[i].data() + 12);
+        out += entries[i];
+        offset += quint32(data[i].size());
+    }
+    for (const QByteArray &d : data)
+        out += d;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+bool writeText(const QString &path, const QByteArray &text, bool executable = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+bool hasVisiblePixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+QImage comparable(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+const char *const kComputer = "Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+const char *const kRecycleBin = "Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}";
+
+} // namespace
+
+class IconProviderTest final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<platform::IconProvider> m_icons;
+
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_root.isValid());
+        // A home of our own (its Documents folder is the XDG documents folder), and an
+        // applications folder searched before the system's.
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("home/Documents")));
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("share/applications")));
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("folder")));
+        qputenv("HOME", path(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_DATA_DIRS",
+                (path(QStringLiteral("share")) + QStringLiteral(":/usr/local/share:/usr/share"))
+                    .toUtf8());
+
+        QVERIFY(filled({16, 16}, Qt::red).save(path(QStringLiteral("red.ico")), "ico"));
+        QVERIFY(writeIco(path(QStringLiteral("sizes.ico")),
+                         {filled({16, 16}, Qt::red), filled({32, 32}, Qt::blue)}));
+        QVERIFY(filled({40, 20}, Qt::green).save(path(QStringLiteral("wide.png"))));
+        QVERIFY(filled({16, 16}, Qt::magenta).save(path(QStringLiteral("entry.png"))));
+        QVERIFY(filled({48, 48}, Qt::cyan).save(path(QStringLiteral("tool.png"))));
+        QVERIFY(writeText(path(QStringLiteral("broken.ico")), "not a picture"));
+        QVERIFY(writeText(path(QStringLiteral("app.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=App\nExec=true\nIcon=" +
+                              path(QStringLiteral("entry.png")).toUtf8() + "\n"));
+        QVERIFY(writeText(
+            path(QStringLiteral("noicon.desktop")),
+            "[Desktop "
+            "Entry]\nType=Application\nName=App\nExec=true\nIcon=kandrelo-no-such-icon\n"));
+        QVERIFY(writeText(path(QStringLiteral("link.desktop")),
+                          "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org/\n"));
+        // The program's entry; the action group after it has an Icon= of its own.
+        QVERIFY(writeText(
+            path(QStringLiteral("share/applications/kandrelo-probe-tool.desktop")),
+            "[Desktop Entry]\nType=Application\nName=Tool\nExec=kandrelo-probe-tool\nIcon=" +
+                path(QStringLiteral("tool.png")).toUtf8() +
+                "\n\n[Desktop Action New]\nIcon=nothing\n"));
+        QVERIFY(writeText(path(QStringLiteral("bin/kandrelo-probe-tool")), "#!/bin/sh\nexit 0\n",
+                          true));
+        QVERIFY(writeText(path(QStringLiteral("bin/plain-script")), "#!/bin/sh\nexit 0\n", true));
+        QVERIFY(writeText(path(QStringLiteral("notes.txt")), "some notes\n"));
+        QVERIFY(writeText(path(QStringLiteral("other.txt")), "other notes\n"));
+        // Every file on a FAT stick is executable; that does not make a text a program.
+        QVERIFY(writeText(path(QStringLiteral("fat-notes.txt")), "notes on a stick\n", true));
+
+        m_icons = platform::createIconProvider(path(QStringLiteral("tub")));
+    }
+
+    void everyAddressGivesAnIconOfTheSize_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("size");
+        const QList<std::pair<const char *, QString>> rows{
+            {"ico", path(QStringLiteral("red.ico"))},
+            {"ico of two sizes", path(QStringLiteral("sizes.ico"))},
+            {"png", path(QStringLiteral("wide.png"))},
+            {"broken ico", path(QStringLiteral("broken.ico"))},
+            {"folder", path(QStringLiteral("folder"))},
+            {"folder with separator", path(QStringLiteral("folder/"))},
+            {"root", QStringLiteral("/")},
+            {"home", QStringLiteral("~")},
+            {"desktop entry", path(QStringLiteral("app.desktop"))},
+            {"desktop entry, unknown icon", path(QStringLiteral("noicon.desktop"))},
+            {"desktop link", path(QStringLiteral("link.desktop"))},
+            {"program with entry", path(QStringLiteral("bin/kandrelo-probe-tool"))},
+            {"script", path(QStringLiteral("bin/plain-script"))},
+            {"system program", QStringLiteral("/bin/sh")},
+            {"text", path(QStringLiteral("notes.txt"))},
+            {"file url", QUrl::fromLocalFile(path(QStringLiteral("notes.txt"))).toString()},
+            {"missing", path(QStringLiteral("no/such/file.exe"))},
+            {"windows path", QStringLiteral("C:\\Program Files\\x.exe")},
+            {"empty", QString()},
+            {"computer", QString::fromUtf8(kComputer)},
+            {"computer, lower case", QStringLiteral("explorer.exe")},
+            {"https", QStringLiteral("https://www.baidu.com/")},
+            {"www", QStringLiteral("www.baidu.com")},
+        };
+        for (const auto &[name, address] : rows)
+            for (int size : {16, 32})
+                QTest::addRow("%s %d", name, size) << address << size;
+    }
+
+    void everyAddressGivesAnIconOfTheSize()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, size);
+        const QPixmap icon = m_icons->iconFor(address, size);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(icon.devicePixelRatio(), 1.0);
+        QVERIFY(icon.hasAlphaChannel());
+        QVERIFY(hasVisiblePixel(icon.toImage()));
+    }
+
+    void picturesShowTheirOwnPixels_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QColor>("centre");
+        QTest::newRow("ico at its size")
+            << path(QStringLiteral("red.ico")) << 16 << QColor(Qt::red);
+        QTest::newRow("ico scaled up") << path(QStringLiteral("red.ico")) << 32 << QColor(Qt::red);
+        QTest::newRow("two sizes, small")
+            << path(QStringLiteral("sizes.ico")) << 16 << QColor(Qt::red);
+        QTest::newRow("two sizes, large")
+            << path(QStringLiteral("sizes.ico")) << 32 << QColor(Qt::blue);
+        QTest::newRow("two sizes, between")
+            << path(QStringLiteral("sizes.ico")) << 24 << QColor(Qt::blue);
+        QTest::newRow("desktop entry icon path")
+            << path(QStringLiteral("app.desktop")) << 32 << QColor(Qt::magenta);
+        QTest::newRow("program's desktop entry")
+            << path(QStringLiteral("bin/kandrelo-probe-tool")) << 16 << QColor(Qt::cyan);
+    }
+
+    void picturesShowTheirOwnPixels()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, size);
+        QFETCH(QColor, centre);
+        const QImage icon = m_icons->iconFor(address, size).toImage();
+        QCOMPARE(icon.pixelColor(size / 2, size / 2), centre);
+    }
+
+    void aWidePictureIsCentredOnTransparency()
+    {
+        const QImage icon = m_icons->iconFor(path(QStringLiteral("wide.png")), 32).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QCOMPARE(icon.pixelColor(16, 16), QColor(Qt::green)); // 40x20 becomes 32x16, rows 8 to 23
+        QCOMPARE(icon.pixelColor(0, 8), QColor(Qt::green));
+        QCOMPARE(icon.pixelColor(16, 3).alpha(), 0);
+        QCOMPARE(icon.pixelColor(16, 28).alpha(), 0);
+    }
+
+    void kindsShowTheirThemeIcons_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("names"); // the first the theme has is expected
+        auto row = [](const char *name, const QString &address, const QStringList &names) {
+            QTest::newRow(name) << address << names;
+        };
+        row("folder", path(QStringLiteral("folder")), {QStringLiteral("folder")});
+        row("root", QStringLiteral("/"), {QStringLiteral("drive-harddisk")});
+        row("home", QStringLiteral("~"), {QStringLiteral("user-home")});
+        row("home by path", path(QStringLiteral("home")), {QStringLiteral("user-home")});
+        row("documents", path(QStringLiteral("home/Documents")),
+            {QStringLiteral("folder-documents")});
+        row("script", path(QStringLiteral("bin/plain-script")),
+            {QStringLiteral("application-x-executable")});
+        row("text", path(QStringLiteral("notes.txt")), {QStringLiteral("text-x-generic")});
+        row("executable text", path(QStringLiteral("fat-notes.txt")),
+            {QStringLiteral("text-x-generic")});
+        row("broken ico", path(QStringLiteral("broken.ico")), {QStringLiteral("image-x-generic")});
+        row("missing", path(QStringLiteral("gone.txt")),
+            {QStringLiteral("unknown"), QStringLiteral("text-x-generic")});
+        row("computer", QString::fromUtf8(kComputer), {QStringLiteral("computer")});
+        row("recycle bin", QString::fromUtf8(kRecycleBin), {QStringLiteral("user-trash")});
+        row("https", QStringLiteral("https://www.baidu.com/"), {QStringLiteral("text-html")});
+        row("www", QStringLiteral("WWW.baidu.com"), {QStringLiteral("text-html")});
+        row("entry, unknown icon", path(QStringLiteral("noicon.desktop")),
+            {QStringLiteral("application-x-executable")});
+        row("link entry", path(QStringLiteral("link.desktop")), {QStringLiteral("text-html")});
+    }
+
+    void kindsShowTheirThemeIcons()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, names);
+        const auto name = std::find_if(names.cbegin(), names.cend(),
+                                       [](const QString &n) { return QIcon::hasThemeIcon(n); });
+        if (name == names.cend())
+            QSKIP(qPrintable(QStringLiteral("the icon theme has no %1").arg(names.join(u'/'))));
+        for (int size : {16, 32}) {
+            const QIcon expected = QIcon::fromTheme(*name);
+            if (!expected.availableSizes().contains(QSize(size, size)))
+                QSKIP(qPrintable(
+                    QStringLiteral("the icon theme has no %1 at %2").arg(*name).arg(size)));
+            QCOMPARE(comparable(m_icons->iconFor(address, size)),
+                     comparable(expected.pixmap(QSize(size, size), 1.0)));
+        }
+    }
+
+    void differentKindsLookDifferent()
+    {
+        const QStringList addresses{path(QStringLiteral("folder")),
+                                    QStringLiteral("/"),
+                                    QStringLiteral("~"),
+                                    path(QStringLiteral("home/Documents")),
+                                    path(QStringLiteral("notes.txt")),
+                                    path(QStringLiteral("bin/plain-script")),
+                                    QString::fromUtf8(kComputer),
+                                    QString::fromUtf8(kRecycleBin),
+                                    QStringLiteral("https://www.baidu.com/")};
+        for (const char *name :
+             {"folder", "drive-harddisk", "user-home", "folder-documents", "text-x-generic",
+              "application-x-executable", "computer", "user-trash", "text-html"})
+            if (!QIcon::hasThemeIcon(QString::fromUtf8(name)))
+                QSKIP(qPrintable(
+                    QStringLiteral("the icon theme has no %1").arg(QString::fromUtf8(name))));
+        QList<QImage> seen;
+        for (const QString &address : addresses) {
+            const QImage image = comparable(m_icons->iconFor(address, 32));
+            QVERIFY2(!seen.contains(image), qPrintable(address));
+            seen << image;
+        }
+    }
+
+    void lookupsAreCachedUntilCleared()
+    {
+        const QString ico = path(QStringLiteral("changing.ico"));
+        QVERIFY(filled({32, 32}, Qt::red).save(ico, "ico"));
+        const QPixmap first = m_icons->iconFor(ico, 32);
+        QCOMPARE(m_icons->iconFor(ico, 32).cacheKey(), first.cacheKey());
+        QVERIFY(m_icons->iconFor(ico, 16).cacheKey() != first.cacheKey());
+        // Files of one type share one pixmap.
+        QCOMPARE(m_icons->iconFor(path(QStringLiteral("notes.txt")), 32).cacheKey(),
+                 m_icons->iconFor(path(QStringLiteral("other.txt")), 32).cacheKey());
+
+        QFile::remove(ico);
+        QVERIFY(filled({32, 32}, Qt::blue).save(ico, "ico"));
+        QCOMPARE(m_icons->iconFor(ico, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+        m_icons->clearCache();
+        QCOMPARE(m_icons->iconFor(ico, 32).toImage().pixelColor(16, 16), QColor(Qt::blue));
+    }
+
+    void aNonPositiveSizeStillGivesAPixmap()
+    {
+        const QPixmap icon = m_icons->iconFor(path(QStringLiteral("red.ico")), 0);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.size(), QSize(1, 1));
+    }
+};
+
+QTEST_MAIN(IconProviderTest)
+#include "icon_provider_test.moc"
