@@ -2,18 +2,29 @@
 
 #include "app/main_window.h"
 #include "view/notice.h"
+#include "platform/icon_provider.h"
 #include "platform/local_drives.h"
 #include "platform/session.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
 #include "store/settings.h"
+#include "view/launcher.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-Application::Application(const QString &appDir) : m_paths(appDir), m_window(std::make_unique<MainWindow>())
+Application::Application(const QString &appDir)
+    : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())),
+      m_window(std::make_unique<MainWindow>()),
+      m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window))
 {
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
+    m_window->setLauncher(m_launcher.get());
+    m_window->setSizeSaver([this](QSize size) {
+        if (writeSetting(m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
+            && writeSetting(m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))
+            (void)m_files.flush();
+    });
 }
 
 Application::~Application()
@@ -43,6 +54,7 @@ std::optional<QString> Application::createWindow()
 
     if (auto failure = prepareDataStore())
         return failure;
+    m_window->layoutMainWindow(false);
 
     platform::trimWorkingSet();
     m_window->setReady();
@@ -56,6 +68,8 @@ std::optional<QString> Application::prepareDataStore()
         facts.localDrives = platform::localDrives();
     if (auto failure = prepareRecordFiles(m_files, m_paths, facts))
         return failure;
-    m_window->applySettings(readSettings(m_files, m_paths));
+    const StoredSettings settings = readSettings(m_files, m_paths);
+    m_window->applySettings(settings);
+    m_launcher->loadAll(settings);
     return std::nullopt;
 }

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 
+class Launcher;
 class MainWindow;
 namespace platform {
+class IconProvider;
 class TrayIcon;
-}
+} // namespace platform
 
 // The running program: its data, its window and its tray icon, started in the documented
 // order and shut down with every record file flushed.
@@ -25,6 +27,7 @@ public:
     int run();
 
     MainWindow &window() { return *m_window; }
+    Launcher &launcher() { return *m_launcher; }
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
 
@@ -37,6 +40,8 @@ public:
 private:
     DataPaths m_paths;
     RecordFileService m_files;
+    std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<platform::TrayIcon> m_tray;
 };

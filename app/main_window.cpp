@@ -177,7 +177,7 @@ void MainWindow::wireFrameEvents()
     LauncherState &state = m_launcher->state();
     SectionTabs &tabs = m_launcher->tabs();
     ShortcutGrid &grid = m_launcher->grid();
-    CategoryBar &bar = m_launcher->categoryBar();
+    ::CategoryBar &bar = m_launcher->categoryBar();
     BottomBar &buttons = m_launcher->bottomBar();
 
     // Over the frame nothing stays hovered or held.
