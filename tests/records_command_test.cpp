@@ -368,6 +368,9 @@ TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
 
 TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
+#endif
     const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
     if (fiuRun.isEmpty())
         GTEST_SKIP() << "fiu-run is not installed (Debian package fiu-utils)";
