@@ -7,6 +7,7 @@
 #include "view/bottom_bar.h"
 #include "view/category_bar.h"
 #include "view/grid_layout.h"
+#include "view/grid_mouse.h"
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
@@ -25,7 +26,8 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_grid(std::make_unique<ShortcutGrid>(m_state, files, paths, *canvases.grid, icons, window)),
       m_categoryBar(std::make_unique<CategoryBar>(m_state, files, paths, *canvases.categoryBar)),
       m_tabs(std::make_unique<SectionTabs>(m_state, files, paths, *canvases.tabStrip)),
-      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge))
+      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
+      m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar))
 {
     m_state.glyphWidths = ShortcutGrid::measureGlyphs();
     connect(m_categoryBar.get(), &CategoryBar::categoryChosen, this, &Launcher::showCategory);

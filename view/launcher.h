@@ -10,6 +10,7 @@
 
 class BottomBar;
 class CategoryBar;
+class GridMouse;
 class DataPaths;
 class RecordFileService;
 class SectionTabs;
@@ -48,6 +49,7 @@ public:
     CategoryBar &categoryBar() { return *m_categoryBar; }
     SectionTabs &tabs() { return *m_tabs; }
     BottomBar &bottomBar() { return *m_bottomBar; }
+    GridMouse &mouse() { return *m_mouse; }
 
     // How the main window lays itself out; partial skips the shape, the handles and saving
     // the size. Set by the window before loading.
@@ -77,5 +79,6 @@ private:
     std::unique_ptr<CategoryBar> m_categoryBar;
     std::unique_ptr<SectionTabs> m_tabs;
     std::unique_ptr<BottomBar> m_bottomBar;
+    std::unique_ptr<GridMouse> m_mouse;
     std::function<void(bool)> m_layoutWindow;
 };
