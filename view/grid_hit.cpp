@@ -83,8 +83,8 @@ QString browseCaption(const QString &address)
     const bool pathLike = address.contains(u'\\') || address.startsWith(u'/') || address.startsWith(QStringLiteral("~/"));
     if (pathLike && !address.contains(u'}') && !address.contains(QStringLiteral("::{")) && !address.contains(u','))
         return browse;
-    if ((address.startsWith(QStringLiteral("http://")) && address.contains(u'.') && address.contains(u'/'))
-        || address.startsWith(QStringLiteral("www")))
+    const bool web = address.startsWith(QStringLiteral("http://")) || address.startsWith(QStringLiteral("https://"));
+    if ((web && address.contains(u'.') && address.contains(u'/')) || address.startsWith(QStringLiteral("www")))
         return copy;
     return browse;
 }
