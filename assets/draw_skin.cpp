@@ -728,14 +728,16 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool mock = args.size() >= 3 && args[1] == u"--mock";
-    QString tub = QString::fromUtf8(KANDRELO_STAGE_TUB);
-    if (mock && args.size() == 5 && args[3] == u"--tub")
-        tub = args[4];
-    if (!(args.size() == 1 || (mock && (args.size() == 3 || args.size() == 5)))) {
+    const bool otherTub = args.size() == 5 && args[3] == u"--tub";
+    // A folder name starting with a dash is an option mistyped, not a place to write to.
+    const bool valid =
+        (args.size() == 1 || (mock && (args.size() == 3 || otherTub))) && !args[0].startsWith(u'-');
+    if (!valid) {
         std::fprintf(stderr,
                      "usage: kandrelo_draw_skin <folder> [--mock <png> [--tub <folder>]]\n");
         return 2;
     }
+    const QString tub = otherTub ? args[4] : QString::fromUtf8(KANDRELO_STAGE_TUB);
     const QString folder = QDir::cleanPath(args[0]);
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
