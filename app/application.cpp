@@ -8,6 +8,8 @@
 #include "platform/tray.h"
 #include "store/first_start.h"
 #include "store/settings.h"
+#include "shortcuts/move_shortcut.h"
+#include "view/grid_mouse.h"
 #include "view/launcher.h"
 
 #include <QApplication>
@@ -20,6 +22,10 @@ Application::Application(const QString &appDir)
 {
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
+    QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
+        moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
+        (void)m_files.flush();
+    });
     m_window->setSizeSaver([this](QSize size) {
         if (writeSetting(m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
             && writeSetting(m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))

@@ -174,7 +174,6 @@ void MainWindow::applyShape()
 
 void MainWindow::wireFrameEvents()
 {
-    LauncherState &state = m_launcher->state();
     SectionTabs &tabs = m_launcher->tabs();
     ShortcutGrid &grid = m_launcher->grid();
     ::CategoryBar &bar = m_launcher->categoryBar();
@@ -200,22 +199,6 @@ void MainWindow::wireFrameEvents()
         tabs.hover(x, y);
     });
 
-    connect(m_grid, &platform::SpriteCanvas::pointerMoved, this, [&state, &grid, &bar, &tabs](int x, int y) {
-        bar.clearHover();
-        tabs.clearHover();
-        if (state.pressedButton != 0 || state.view.hoverSuspended != 0 || state.view.menuOpen != 0)
-            return;
-        const int k = grid.shortcutAt({x, y});
-        if (k == 0) {
-            grid.clearHoverMark();
-            grid.forgetTooltip();
-        } else if (k != state.selection.hoveredShortcut) {
-            grid.markHovered(k);
-        }
-    });
-    connect(m_grid, &platform::SpriteCanvas::leftButtonUp, this, [&buttons](int, int) { buttons.cancelPress(); });
-    connect(m_grid, &platform::SpriteCanvas::wheel, this, [&grid](int steps) {
-        for (int i = 0; i < std::abs(steps); ++i)
-            grid.scrollRow(steps > 0 ? ScrollDirection::Up : ScrollDirection::Down);
-    });
+    // The grid's own pointer handling is the launcher's; here only what the frame clears.
+    connect(m_grid, &platform::SpriteCanvas::pointerMoved, this, [&bar](int, int) { bar.clearHover(); });
 }

@@ -8,6 +8,9 @@
 // folder's other files (the user's data in sjk/, icons the user imported into tub/lbtb/) are
 // never touched: only the files named below are written, each atomically.
 
+#include "assets/art.h"
+#include "assets/grid.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QGuiApplication>
@@ -25,129 +28,7 @@
 
 namespace {
 
-// The palette: calm blues and teals, warm amber and coral for accents, slate and ink for
-// hardware and outlines.
-const QColor kBlueLight(0x5e, 0xa8, 0xef);
-const QColor kBlue(0x2f, 0x72, 0xd0);
-const QColor kBlueDeep(0x23, 0x58, 0xa6);
-const QColor kSky(0x9c, 0xd8, 0xf6);
-const QColor kTealLight(0x9a, 0xdf, 0xd5);
-const QColor kTeal(0x22, 0xae, 0xa1);
-const QColor kTealDeep(0x16, 0x86, 0x7e);
-const QColor kMint(0x56, 0xd3, 0xc2);
-const QColor kAmberLight(0xff, 0xcf, 0x68);
-const QColor kAmber(0xf3, 0xa3, 0x2a);
-const QColor kAmberDeep(0xd8, 0x85, 0x1d);
-const QColor kCoralLight(0xf7, 0x8f, 0x72);
-const QColor kCoral(0xe2, 0x58, 0x4c);
-const QColor kSlateLight(0xb4, 0xc4, 0xd6);
-const QColor kSlate(0x6a, 0x83, 0xa0);
-const QColor kSlateDeep(0x4d, 0x65, 0x82);
-const QColor kInk(0x2b, 0x3c, 0x53);
-const QColor kInkLight(0x3b, 0x52, 0x6e);
-const QColor kPaper(0xff, 0xff, 0xff);
-const QColor kPaperShade(0xe4, 0xed, 0xf6);
-
-struct Edges
-{
-    double left, top, right, bottom;
-};
-
-// Geometry for one pixel size. Large designs are given in units of a 32-unit square; box() and
-// at() round them to whole pixels. Small designs are given directly in pixels of 16.
-class Grid final
-{
-public:
-    explicit Grid(int size) : m_size(size), m_scale(size / 32.0) {}
-
-    int size() const { return m_size; }
-    bool small() const { return m_size <= 16; }
-    double at(double units) const { return std::round(units * m_scale); }
-    double unit(double units) const { return units * m_scale; }
-    QPointF point(double x, double y) const { return {unit(x), unit(y)}; }
-    QRectF box(const Edges &e) const
-    {
-        return QRectF(QPointF(at(e.left), at(e.top)), QPointF(at(e.right), at(e.bottom)));
-    }
-    QRectF box(const Edges &small, const Edges &large) const
-    {
-        return this->small()
-                   ? QRectF(QPointF(small.left, small.top), QPointF(small.right, small.bottom))
-                   : box(large);
-    }
-    double pick(double small, double large) const { return this->small() ? small : unit(large); }
-    // Width of a gap cut between overlapping shapes, and of a thin line.
-    double gap() const { return m_size >= 32 ? 2 : 1; }
-    double line() const { return m_size >= 32 ? 2 : 1; }
-
-private:
-    int m_size;
-    double m_scale;
-};
-
-QPainterPath rounded(const QRectF &r, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
-QPainterPath ellipse(const QRectF &r)
-{
-    QPainterPath path;
-    path.addEllipse(r);
-    return path;
-}
-
-QPainterPath polygon(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    path.addPolygon(QPolygonF(QList<QPointF>(points)));
-    path.closeSubpath();
-    return path;
-}
-
-QLinearGradient vertical(const QRectF &r, const QColor &top, const QColor &bottom)
-{
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    return g;
-}
-
-QLinearGradient diagonal(const QRectF &r, const QColor &from, const QColor &to)
-{
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    return g;
-}
-
-// Clears the area of a shape about to be drawn plus a margin, so layered shapes stay apart on
-// any background.
-void cut(QPainter &p, const QPainterPath &shape, double margin)
-{
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.strokePath(shape, QPen(Qt::black, 2 * margin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(shape, Qt::black);
-    p.restore();
-}
-
-// A filled shape with a border of `width` pixels inside its edge.
-void bordered(QPainter &p, const QRectF &r, double radius, double width, const QBrush &border,
-              const QBrush &fill)
-{
-    p.fillPath(rounded(r, radius), border);
-    p.fillPath(rounded(r.adjusted(width, width, -width, -width), std::max(0.0, radius - width)),
-               fill);
-}
-
-QColor withAlpha(QColor c, int alpha)
-{
-    c.setAlpha(alpha);
-    return c;
-}
+using namespace art;
 
 // ---- Bottom bar -----------------------------------------------------------------------------
 
@@ -331,35 +212,6 @@ void drawTrash(QPainter &p, const Grid &g)
             const QRectF r(QPointF(g.at(x) - g.line() / 2, g.at(14)),
                            QPointF(g.at(x) + g.line() / 2, g.at(26)));
             p.fillPath(rounded(r, g.line() / 2), rib);
-        }
-    }
-}
-
-void drawApp(QPainter &p, const Grid &g)
-{
-    const QRectF tile = g.box({0, 0, 16, 16}, {1, 1, 31, 31});
-    p.fillPath(rounded(tile, g.pick(3.5, 8)), diagonal(tile, kTeal, kBlue));
-    const Edges small[] = {{3, 3, 7, 7}, {9, 3, 13, 7}, {3, 9, 7, 13}, {9, 9, 13, 13}};
-    const Edges large[] = {{7, 7, 15, 15}, {18, 6, 26, 14}, {7, 17, 15, 25}, {17, 17, 25, 25}};
-    for (int i = 0; i < 4; ++i) {
-        const QRectF r = g.box(small[i], large[i]);
-        const double radius = g.pick(1, 2);
-        if (i == 1) {
-            if (!g.small())
-                p.fillPath(rounded(r.translated(0, g.at(1)), radius), withAlpha(kInk, 70));
-            p.fillPath(rounded(r, radius), vertical(r, kAmberLight, kAmber));
-            if (g.size() >= 32) {
-                // A small launch arrow on the lifted tile.
-                p.setPen(QPen(kPaper, g.unit(1.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.setBrush(Qt::NoBrush);
-                const QPointF a = r.bottomLeft() + g.point(2.5, -2.5);
-                const QPointF b = r.topRight() + g.point(-2.5, 2.5);
-                p.drawLine(a, b);
-                p.drawPolyline(QPolygonF({b + g.point(-3, 0), b, b + g.point(0, 3)}));
-                p.setPen(Qt::NoPen);
-            }
-        } else {
-            p.fillPath(rounded(r, radius), withAlpha(kPaper, 235));
         }
     }
 }

@@ -6,11 +6,14 @@
 #include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/category_bar.h"
+#include "view/context_menus.h"
 #include "view/grid_layout.h"
+#include "view/grid_mouse.h"
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
 
+#include <QCursor>
 #include <QFileInfo>
 
 namespace {
@@ -25,8 +28,15 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_grid(std::make_unique<ShortcutGrid>(m_state, files, paths, *canvases.grid, icons, window)),
       m_categoryBar(std::make_unique<CategoryBar>(m_state, files, paths, *canvases.categoryBar)),
       m_tabs(std::make_unique<SectionTabs>(m_state, files, paths, *canvases.tabStrip)),
-      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge))
+      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
+      m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
+      m_menus(std::make_unique<ContextMenus>(m_state))
 {
+    connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,
+            [this] { m_menus->popupGeneral(QCursor::pos(), false); });
+    connect(m_mouse.get(), &GridMouse::shortcutMenuRequested, this, [this](int k) {
+        m_menus->popupShortcut(QCursor::pos(), shortcutField(k, ShortcutAddress));
+    });
     m_state.glyphWidths = ShortcutGrid::measureGlyphs();
     connect(m_categoryBar.get(), &CategoryBar::categoryChosen, this, &Launcher::showCategory);
     connect(m_tabs.get(), &SectionTabs::sectionChosen, this, &Launcher::showSection);
@@ -34,6 +44,18 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
 }
 
 Launcher::~Launcher() = default;
+
+QString Launcher::shortcutFile() const
+{
+    return m_paths.shortcutFile(m_state.selection.currentCategory, m_state.selection.currentSection);
+}
+
+QString Launcher::shortcutField(int shortcut, int field)
+{
+    if (!m_files.makeCurrent(shortcutFile()) || !m_files.goTo(shortcut))
+        return {};
+    return m_files.readField(field);
+}
 
 QRect Launcher::tabStripRect() const
 {

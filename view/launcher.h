@@ -10,6 +10,8 @@
 
 class BottomBar;
 class CategoryBar;
+class ContextMenus;
+class GridMouse;
 class DataPaths;
 class RecordFileService;
 class SectionTabs;
@@ -48,6 +50,8 @@ public:
     CategoryBar &categoryBar() { return *m_categoryBar; }
     SectionTabs &tabs() { return *m_tabs; }
     BottomBar &bottomBar() { return *m_bottomBar; }
+    GridMouse &mouse() { return *m_mouse; }
+    ContextMenus &menus() { return *m_menus; }
 
     // How the main window lays itself out; partial skips the shape, the handles and saving
     // the size. Set by the window before loading.
@@ -64,6 +68,9 @@ public:
     void showSection(int m);
 
     int sectionCount() const { return int(m_state.sectionTabSprites.size()); }
+    // The current section's shortcut file, and a field of one of its records.
+    QString shortcutFile() const;
+    QString shortcutField(int shortcut, int field);
 
 private:
     void layoutWindow(bool partial);
@@ -77,5 +84,7 @@ private:
     std::unique_ptr<CategoryBar> m_categoryBar;
     std::unique_ptr<SectionTabs> m_tabs;
     std::unique_ptr<BottomBar> m_bottomBar;
+    std::unique_ptr<GridMouse> m_mouse;
+    std::unique_ptr<ContextMenus> m_menus;
     std::function<void(bool)> m_layoutWindow;
 };

@@ -183,6 +183,12 @@ void ShortcutGrid::scrollRow(ScrollDirection direction)
     updateScrollIndicators();
 }
 
+void ShortcutGrid::showIndicatorPressed(bool up, bool pressed)
+{
+    const int id = up ? m_state.upIndicator : m_state.downIndicator;
+    m_canvas.setSpritePicture(id, m_indicatorPictures[(up ? 0 : 2) + (pressed ? 1 : 0)]);
+}
+
 QRect ShortcutGrid::iconRect(int shortcut) const
 {
     const int id = m_state.shortcutIconSprites.value(shortcut - 1);

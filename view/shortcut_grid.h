@@ -43,6 +43,8 @@ public:
     void layoutGrid(GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0);
     void updateScrollIndicators();
     void scrollRow(ScrollDirection direction);
+    // The up or down indicator in its held or its normal look.
+    void showIndicatorPressed(bool up, bool pressed);
 
     // The shortcut whose icon or title holds the point, 0 for none.
     int shortcutAt(QPoint point) const;

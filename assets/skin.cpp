@@ -1,0 +1,40 @@
+#include "assets/skin.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+QString skinResourcePath(SkinPiece piece)
+{
+    const auto file = std::find_if(std::begin(kSkinPieceFiles), std::end(kSkinPieceFiles),
+                                   [piece](const SkinPieceFile &f) { return f.piece == piece; });
+    return QStringLiteral(":/skin/") + QString::fromUtf16(file->name);
+}
+
+QImage skinImage(SkinPiece piece)
+{
+    return QImage(skinResourcePath(piece));
+}
+
+QPixmap skinPicture(SkinPiece piece)
+{
+    return QPixmap(skinResourcePath(piece));
+}
+
+QImage skinTabPicture(const QImage &source, int width, bool hover)
+{
+    constexpr int kHeight = 19;
+    QImage tab(std::max(width, 0), kHeight, QImage::Format_ARGB32_Premultiplied);
+    tab.fill(Qt::transparent);
+    if (width <= 0)
+        return tab;
+    const int top = hover ? 21 : 1;
+    QPainter p(&tab);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int x = 0; x < width; ++x)
+        p.drawImage(x, 0, source, 20, top, 1, kHeight);
+    p.drawImage(0, 0, source, 0, top, std::min(2, width), kHeight);
+    p.drawImage(width - std::min(2, width), 0, source, 40 - std::min(2, width), top,
+                std::min(2, width), kHeight);
+    return tab;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+class RecordFileService;
+struct LauncherState;
+class QString;
+
+// Moves the shortcut at position `from` of the current section to position `to`; the ones
+// between shift by one towards `from`. The section's shortcut file (open, at shortcutFile) and
+// the grid's per-shortcut lists change in step; no sprite moves and nothing is flushed: the
+// caller lays the grid out and flushes. Positions out of range change nothing.
+void moveShortcut(RecordFileService &files, const QString &shortcutFile, LauncherState &state, int to, int from);

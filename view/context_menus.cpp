@@ -1,0 +1,70 @@
+#include "view/context_menus.h"
+
+#include "view/grid_hit.h"
+
+#include <QMenu>
+
+ContextMenus::ContextMenus(LauncherState &state)
+    : m_state(state), m_general(std::make_unique<QMenu>(QStringLiteral("总体菜单"))),
+      m_shortcut(std::make_unique<QMenu>(QStringLiteral("选中菜单")))
+{
+    QMenu *g = m_general.get();
+    add(g, AddFiles, QStringLiteral("添加文件(&1)"));
+    add(g, AddFolder, QStringLiteral("添加目录(&2)"));
+    add(g, AddLinks, QStringLiteral("添加超链接(&3)"));
+    g->addSeparator();
+    add(g, Search, QStringLiteral("搜索(&F)..."));
+    add(g, QuickLocate, QStringLiteral("快速定位(&W)"));
+    g->addSeparator();
+    add(g, SectionView, QStringLiteral("特定视图(&T)..."));
+    g->addSeparator();
+    add(g, SortShortcuts, QStringLiteral("快捷方式排序(&K)..."));
+    g->addSeparator();
+    add(g, Paste, QStringLiteral("粘贴(&V)"));
+    add(g, ClearSection, QStringLiteral("清空本栏目(&Q)"));
+    g->addSeparator();
+    add(g, RenameSection, QStringLiteral("修改栏目标题(&X)"));
+    add(g, DeleteSection, QStringLiteral("删除本栏目(&D)"));
+
+    QMenu *s = m_shortcut.get();
+    add(s, Delete, QStringLiteral("删除(&D)"));
+    add(s, Cut, QStringLiteral("剪切(&X)"));
+    add(s, Copy, QStringLiteral("复制(&C)"));
+    s->addSeparator();
+    add(s, DesktopShortcut, QStringLiteral("生成桌面快捷方式(&F)"));
+    s->addSeparator();
+    add(s, MoveToTop, QStringLiteral("到最顶部(&↑)"));
+    add(s, MoveToBottom, QStringLiteral("到最底部(&↓)"));
+    add(s, MoveToPosition, QStringLiteral("到指定位置(&Z)"));
+    s->addSeparator();
+    add(s, EditShortcut, QStringLiteral("修改资料(&G)..."));
+    add(s, Browse, QStringLiteral("浏览文件/目录(L)..."));
+    s->addSeparator();
+    add(s, Properties, QStringLiteral("属性(&T)"));
+
+    // When a menu ends the grid's hover and the tabs work again.
+    for (QMenu *menu : {g, s})
+        connect(menu, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
+}
+
+ContextMenus::~ContextMenus() = default;
+
+QAction *ContextMenus::add(QMenu *menu, Entry entry, const QString &text)
+{
+    QAction *a = menu->addAction(text);
+    a->setEnabled(false); // until a command is connected
+    m_actions[entry] = a;
+    return a;
+}
+
+void ContextMenus::popupGeneral(QPoint at, bool canPaste)
+{
+    m_actions[Paste]->setVisible(canPaste);
+    m_general->popup(at);
+}
+
+void ContextMenus::popupShortcut(QPoint at, const QString &address)
+{
+    m_actions[Browse]->setText(browseCaption(address));
+    m_shortcut->popup(at);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "view/launcher_state.h"
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+// The grid's two context menus: "总体菜单" for the section (a right click on empty grid space)
+// and "选中菜单" for the shortcut under the pointer. Their entries carry the commands; an entry
+// whose command is not there yet stays disabled.
+class ContextMenus final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContextMenus)
+
+public:
+    enum Entry {
+        // 总体菜单
+        AddFiles,
+        AddFolder,
+        AddLinks,
+        Search,
+        QuickLocate,
+        SectionView,
+        SortShortcuts,
+        Paste,
+        ClearSection,
+        RenameSection,
+        DeleteSection,
+        // 选中菜单
+        Delete,
+        Cut,
+        Copy,
+        DesktopShortcut,
+        MoveToTop,
+        MoveToBottom,
+        MoveToPosition,
+        EditShortcut,
+        Browse,
+        Properties,
+        EntryCount
+    };
+
+    explicit ContextMenus(LauncherState &state);
+    ~ContextMenus() override;
+
+    QAction *action(Entry entry) const { return m_actions[entry]; }
+    QMenu *generalMenu() const { return m_general.get(); }
+    QMenu *shortcutMenu() const { return m_shortcut.get(); }
+
+    // Pops the menu up at a screen point. The paste entry shows only when there is something
+    // to paste; the browse entry's caption follows the shortcut's address.
+    void popupGeneral(QPoint at, bool canPaste);
+    void popupShortcut(QPoint at, const QString &address);
+
+private:
+    QAction *add(QMenu *menu, Entry entry, const QString &text);
+
+    LauncherState &m_state;
+    std::unique_ptr<QMenu> m_general;
+    std::unique_ptr<QMenu> m_shortcut;
+    QAction *m_actions[EntryCount] = {};
+};
