@@ -34,7 +34,10 @@ QColor groundOf(const QPixmap &picture, int x, int y)
 }
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+// Made on top, the level the settings usually hold: changing the level of a shown window
+// re-creates it, which costs a round of the window system at every start.
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Kandrelo"));
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
@@ -163,13 +166,24 @@ void MainWindow::layoutMainWindow(bool partial)
 
 void MainWindow::applyShape()
 {
-    // The shape is the window's own picture less the pixels of the shape colour, which only
-    // the skin's outer corners hold.
+    // The shape is the window's own picture less the pixels of the shape colour. Only the
+    // skin's outer corners hold that colour, so only their areas are drawn: drawing the whole
+    // window would paint every shortcut once more and hold a window-sized picture.
     clearMask();
-    const QImage picture = grab().toImage();
-    const QBitmap outside = QBitmap::fromImage(
-        picture.createMaskFromColor(kShapeColour.rgb(), Qt::MaskOutColor).convertToFormat(QImage::Format_Mono));
-    setMask(QRegion(outside));
+    QRegion shape(rect());
+    for (int i : {TopLeft, TopRight, BottomLeft, BottomRight}) {
+        const QRect area = m_pieces[i]->geometry();
+        if (area.isEmpty())
+            continue;
+        QImage picture = grab(area).toImage();
+        if (picture.size() != area.size()) // drawn at a device pixel ratio above 1
+            picture = picture.scaled(area.size());
+        const QBitmap inside =
+            QBitmap::fromImage(picture.createMaskFromColor(kShapeColour.rgb(), Qt::MaskInColor)
+                                   .convertToFormat(QImage::Format_Mono));
+        shape = shape.subtracted(area).united(QRegion(inside).translated(area.topLeft()));
+    }
+    setMask(shape);
 }
 
 void MainWindow::wireFrameEvents()

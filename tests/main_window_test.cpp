@@ -1,0 +1,68 @@
+#include "app/main_window.h"
+#include "platform/sprite_canvas.h"
+
+#include <QtTest>
+
+namespace {
+const QRgb kShapeColour = qRgb(255, 255, 0);
+const QColor kGround(0xF4, 0xF6, 0xF9);
+} // namespace
+
+// The window's shape: the pixels of the shape colour, which the skin puts only in its four
+// outer corners, are cut away, and nothing else, at every size the window can take (narrower
+// than 292 pixels the two top corners overlap).
+class MainWindowTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shapeCutsTheShapeColourOnly_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(260, 400);
+        QTest::newRow("first start") << QSize(260, 500);
+        QTest::newRow("corners apart") << QSize(300, 520);
+        QTest::newRow("largest") << QSize(460, 700);
+    }
+
+    void shapeCutsTheShapeColourOnly()
+    {
+        QFETCH(QSize, size);
+        MainWindow window;
+        window.resize(size);
+        window.layoutMainWindow(false);
+        // Each corner piece rounded off by a 4 x 4 square of the shape colour at its outer
+        // corner, the top-left one also by a single pixel a little further in.
+        for (int i : {MainWindow::TopLeft, MainWindow::TopRight, MainWindow::BottomLeft,
+                      MainWindow::BottomRight}) {
+            platform::SpriteCanvas *piece = window.piece(i);
+            QImage picture(piece->size(), QImage::Format_RGB32);
+            picture.fill(kGround);
+            const int x = piece->x() == 0 ? 0 : picture.width() - 4,
+                      y = piece->y() == 0 ? 0 : picture.height() - 4;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    picture.setPixel(x + dx, y + dy, kShapeColour);
+            if (i == MainWindow::TopLeft)
+                picture.setPixel(6, 1, kShapeColour);
+            piece->setBackgroundPicture(QPixmap::fromImage(picture));
+        }
+        window.layoutMainWindow(false);
+
+        const QRegion shape = window.mask();
+        const QImage drawn = window.grab().toImage();
+        int cut = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const bool keyed = drawn.pixel(x, y) == kShapeColour;
+                cut += keyed;
+                QVERIFY2(shape.contains(QPoint(x, y)) != keyed,
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            }
+        }
+        QCOMPARE(cut, 4 * 16 + 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
