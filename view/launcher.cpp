@@ -37,7 +37,6 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
     connect(m_mouse.get(), &GridMouse::shortcutMenuRequested, this, [this](int k) {
         m_menus->popupShortcut(QCursor::pos(), shortcutField(k, ShortcutAddress));
     });
-    m_state.glyphWidths = ShortcutGrid::measureGlyphs();
     connect(m_categoryBar.get(), &CategoryBar::categoryChosen, this, &Launcher::showCategory);
     connect(m_tabs.get(), &SectionTabs::sectionChosen, this, &Launcher::showSection);
     connect(m_bottomBar.get(), &BottomBar::activated, this, &Launcher::onBottomBar);

@@ -103,6 +103,8 @@ void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
     const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
 
     if (titles && titlesFitToRow(mode, m_state.view.sideBySide)) {
+        if (m_state.glyphWidths[1] == 0)
+            m_state.glyphWidths = measureGlyphs();
         const int count = start == GridStart::LeadingPart ? std::min<int>(limit, m_state.fullTitles.size())
                                                            : int(m_state.fullTitles.size());
         for (int k = 1; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
