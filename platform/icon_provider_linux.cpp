@@ -20,6 +20,8 @@ namespace {
 
 // A name every usable icon theme has; a theme without it is as good as none.
 const QString kProbeIcon = QStringLiteral("folder");
+// The theme every other one falls back to.
+const QString kBaseTheme = QStringLiteral("hicolor");
 // Installed themes worth switching to when the desktop named none, best first.
 const QStringList kThemeChoices{QStringLiteral("Adwaita"), QStringLiteral("breeze"),
                                 QStringLiteral("Papirus"), QStringLiteral("elementary"),
@@ -232,11 +234,13 @@ void ensureIconTheme()
     if (pictureDirs != QIcon::fallbackSearchPaths())
         QIcon::setFallbackSearchPaths(pictureDirs);
     if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+        QIcon::setFallbackThemeName(kBaseTheme);
 
-    if (QIcon::hasThemeIcon(kProbeIcon))
-        return;
+    // hicolor holds application icons only, so it is not asked: a miss there reads its whole
+    // index, the slowest part of choosing a theme.
     const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != kBaseTheme && QIcon::hasThemeIcon(kProbeIcon))
+        return;
     for (const QString &theme : kThemeChoices) {
         QIcon::setThemeName(theme);
         if (QIcon::hasThemeIcon(kProbeIcon))
