@@ -47,10 +47,12 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
     if (!QFileInfo(paths.dataDir()).isDir())
         QDir().mkpath(paths.dataDir());
     // A save that was cut off (a crash, a killed process) leaves its temporary file behind; the
-    // record file itself is whole, so the leftover is of no use.
+    // record file itself is whole, so the leftover is of no use. Names are matched here rather
+    // than by a name filter, which would load the regular expression engine at every start.
     QDir data(paths.dataDir());
-    for (const QString &leftover : data.entryList({QStringLiteral("*.sjk.tmp-*")}, QDir::Files | QDir::Hidden))
-        data.remove(leftover);
+    for (const QString &name : data.entryList(QDir::Files | QDir::Hidden))
+        if (name.contains(u".sjk.tmp-", Qt::CaseInsensitive))
+            data.remove(name);
 
     if (!QFileInfo::exists(paths.settingsFile())) {
         QList<QStringList> records;
