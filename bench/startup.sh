@@ -7,9 +7,10 @@
 #
 # PROGRAM_FOLDER needs tub/; its sjk/ is made by the first (warm-up) run when missing. Without a
 # display the script runs itself under xvfb-run. Each program runs 3 times to warm the caches,
-# then RUNS times (default 20), the two taking turns; the medians of wall time, CPU time (user +
-# system) and peak resident memory are printed. On a busy machine trust the CPU time over the
-# wall time.
+# then RUNS times (default 20), the two taking turns. Printed: the medians of wall time and of
+# peak resident memory, and the mean CPU time (user + system; the system counts it in steps of
+# 10 ms, so a mean says more than a median). On a busy machine trust the CPU time over the wall
+# time.
 set -euo pipefail
 
 if [[ $# -lt 3 ]]; then
@@ -42,6 +43,10 @@ measure() {
         awk '{ printf "%.3f %.2f %d\n", $1 / 1000, $2 + $3, $4 }' >>"$results/$name"
 }
 
+mean() { # column of the result file
+    awk -v c="$2" '{ s += $c } END { printf "%.3f", s / NR }' "$results/$1"
+}
+
 median() { # column of the result file
     awk -v c="$2" '{ print $c }' "$results/$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
@@ -57,9 +62,9 @@ done
 
 printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 for name in kandrelo minimal; do
-    printf '%-9s wall %s s  cpu %s s  peak %.1f MiB  (median of %s runs)\n' "$name" \
-        "$(median "$name" 1)" "$(median "$name" 2)" "$(echo "$(median "$name" 3)" | awk '{ print $1 / 1024 }')" "$runs"
+    printf '%-9s wall %s s  cpu %s s  peak %.1f MiB  (%s runs)\n' "$name" \
+        "$(median "$name" 1)" "$(mean "$name" 2)" "$(echo "$(median "$name" 3)" | awk '{ print $1 / 1024 }')" "$runs"
 done
-awk -v kw="$(median kandrelo 1)" -v mw="$(median minimal 1)" -v kc="$(median kandrelo 2)" -v mc="$(median minimal 2)" \
+awk -v kw="$(median kandrelo 1)" -v mw="$(median minimal 1)" -v kc="$(mean kandrelo 2)" -v mc="$(mean minimal 2)" \
     -v km="$(median kandrelo 3)" -v mm="$(median minimal 3)" \
     'BEGIN { printf "kandrelo/minimal: wall %.2fx  cpu %.2fx  peak %.2fx\n", kw / mw, (mc > 0 ? kc / mc : 0), km / mm }'
