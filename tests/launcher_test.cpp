@@ -111,6 +111,9 @@ private slots:
 
     void showsTheFirstStartData()
     {
+        // The rounded corners are cut out of the window's shape.
+        QVERIFY(!window().mask().contains(QPoint(0, 0)));
+        QVERIFY(window().mask().contains(QPoint(100, 200)));
         QCOMPARE(state().categoryNames, (QStringList{"我的程序", "我的文件夹", "网址"}));
         QCOMPARE(state().selection.currentCategory, 1);
         QCOMPARE(state().selection.currentSection, 1);
@@ -231,9 +234,10 @@ private slots:
 
     void draggingTheCornerHandleResizesWithinTheLimits()
     {
+        // The handle's inner pixel: the rest of the corner is cut away by the rounded shape.
         QWidget *corner = window().handle(8);
         QWindow *w = window().windowHandle();
-        const QPoint start = at(corner, {2, 2});
+        const QPoint start = at(corner, {0, 0});
         QTest::mousePress(w, Qt::LeftButton, {}, start);
         QTest::mouseMove(w, start + QPoint(100, 60));
         QTest::mouseRelease(w, Qt::LeftButton, {}, start + QPoint(100, 60));
@@ -241,7 +245,7 @@ private slots:
         QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 1, 1), QStringLiteral("360"));
         QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 2, 1), QStringLiteral("560"));
 
-        const QPoint again = at(window().handle(8), {2, 2});
+        const QPoint again = at(window().handle(8), {0, 0});
         QTest::mousePress(w, Qt::LeftButton, {}, again);
         QTest::mouseMove(w, again + QPoint(500, 500));
         QTest::mouseRelease(w, Qt::LeftButton, {}, again + QPoint(500, 500));
