@@ -4,10 +4,13 @@
 #include "view/notice.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
+#include "platform/shell.h"
 #include "platform/session.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
 #include "store/settings.h"
+#include "app/skin_button.h"
+#include "shortcuts/launch.h"
 #include "shortcuts/move_shortcut.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
@@ -16,7 +19,7 @@
 #include <QFileInfo>
 
 Application::Application(const QString &appDir)
-    : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())),
+    : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window))
 {
@@ -25,6 +28,11 @@ Application::Application(const QString &appDir)
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
         (void)m_files.flush();
+    });
+    QObject::connect(&m_launcher->mouse(), &GridMouse::launchRequested, m_window.get(), [this](int k) {
+        const QString address = m_launcher->shortcutField(k, ShortcutAddress);
+        if (launchShortcut(*m_shell, m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
+            m_window->minimiseButton()->click(); // as the minimise button does
     });
     m_window->setSizeSaver([this](QSize size) {
         if (writeSetting(m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))

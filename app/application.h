@@ -10,6 +10,7 @@ class Launcher;
 class MainWindow;
 namespace platform {
 class IconProvider;
+class Shell;
 class TrayIcon;
 } // namespace platform
 
@@ -41,6 +42,7 @@ private:
     DataPaths m_paths;
     RecordFileService m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
+    std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<platform::TrayIcon> m_tray;

@@ -2,6 +2,7 @@
 
 #include "app/resize_handle.h"
 #include "app/skin_button.h"
+#include "assets/skin_palette.h"
 #include "platform/sprite_canvas.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
@@ -15,7 +16,7 @@
 
 namespace {
 // Skin pixels of this colour lie outside the window's shape.
-const QColor kShapeColour(255, 255, 0);
+const QColor kShapeColour = QColor::fromRgb(kSkinKeyColour);
 
 const char16_t *const kPiecePictures[] = {u"top_left", u"top_edge", u"top_right", u"category_bar",
                                           u"right_edge", u"bottom_left", u"bottom_edge", u"bottom_right"};
@@ -23,14 +24,6 @@ const char16_t *const kPiecePictures[] = {u"top_left", u"top_edge", u"top_right"
 QPixmap skinPicture(const char16_t *name)
 {
     return QPixmap(QStringLiteral(":/skin/") + QString::fromUtf16(name) + QStringLiteral(".png"));
-}
-
-// The colour a picture shows at a point, for the ground around it.
-QColor groundOf(const QPixmap &picture, int x, int y)
-{
-    if (picture.isNull())
-        return QColor(0xF4, 0xF6, 0xF9);
-    return picture.toImage().pixelColor(std::min(x, picture.width() - 1), std::min(y, picture.height() - 1));
 }
 } // namespace
 
@@ -47,17 +40,15 @@ MainWindow::MainWindow(QWidget *parent)
     // above the top-left corner it overlaps by a row, the grid above the tab strip.
     for (int i : {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar}) {
         auto *canvas = new platform::SpriteCanvas(this);
-        const QPixmap picture = skinPicture(kPiecePictures[i]);
-        canvas->setBackgroundColour(groundOf(picture, picture.width() / 2, picture.height() - 1));
-        canvas->setBackgroundPicture(picture);
+        canvas->setBackgroundColour(QColor::fromRgb(kSkinFrameGround));
+        canvas->setBackgroundPicture(skinPicture(kPiecePictures[i]));
         m_pieces[i] = canvas;
     }
     m_tabStrip = new platform::SpriteCanvas(this);
-    const QPixmap stripPicture = skinPicture(u"tab_strip");
-    m_tabStrip->setBackgroundColour(groundOf(stripPicture, 0, stripPicture.height() - 1));
-    m_tabStrip->setBackgroundPicture(stripPicture);
+    m_tabStrip->setBackgroundColour(QColor::fromRgb(kSkinStripGround));
+    m_tabStrip->setBackgroundPicture(skinPicture(u"tab_strip"));
     m_grid = new platform::SpriteCanvas(this);
-    m_grid->setBackgroundColour(groundOf(stripPicture, stripPicture.width() / 2, stripPicture.height() / 2));
+    m_grid->setBackgroundColour(QColor::fromRgb(kSkinGridGround));
 
     m_minimise = new SkinButton(QStringLiteral("minimise"), QStringLiteral("最小化"), this);
     m_special = new SkinButton(QStringLiteral("special"), QString(), this);

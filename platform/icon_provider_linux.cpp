@@ -1,5 +1,7 @@
 #include "platform/icon_provider_linux.h"
 
+#include "platform/program_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,19 +197,6 @@ DesktopEntry readDesktopEntry(const QString &path)
     return entry;
 }
 
-// A file the system would run: a binary or a script with a "#!" line. The executable bit
-// alone is not enough, since every file on a FAT stick has it.
-bool isProgram(const QFileInfo &file, const QMimeType &type)
-{
-    if (!file.isFile() || !file.isExecutable())
-        return false;
-    if (type.inherits(QStringLiteral("application/x-executable")) ||
-        type.inherits(QStringLiteral("application/x-sharedlib")))
-        return true;
-    QFile f(file.filePath());
-    return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
-}
-
 QStringList dataDirs()
 {
     QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
@@ -334,7 +323,7 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
         return themed(entry.type == u"Link" ? kWebIcons : kProgramIcons, size);
     }
     const QMimeType type = m_mime.mimeTypeForFile(file);
-    if (isProgram(file, type))
+    if (isProgramFile(file, type))
         return programIcon(file, size);
     return mimeIcon(type, size);
 }

@@ -9,6 +9,10 @@ namespace platform {
 // need it.
 void chooseWindowSystem();
 
+// Whether chooseWindowSystem set QT_QPA_PLATFORM for this process. Programs started from here
+// must not inherit that choice: it is ours, not the user's.
+bool windowSystemChosen();
+
 // Why no window can be shown, as a hint for the user; empty when a display is there.
 QString displayProblem();
 

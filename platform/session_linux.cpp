@@ -6,10 +6,21 @@
 
 namespace platform {
 
+namespace {
+bool g_windowSystemChosen = false;
+}
+
 void chooseWindowSystem()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        g_windowSystemChosen = true;
+    }
+}
+
+bool windowSystemChosen()
+{
+    return g_windowSystemChosen;
 }
 
 QString displayProblem()

@@ -1,116 +1,28 @@
-#include "app/application.h"
-#include "app/main_window.h"
+#include "launcher_fixture.h"
+
 #include "app/resize_handle.h"
-#include "store/first_start.h"
-#include "platform/sprite_canvas.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
-#include "view/launcher.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtTest>
-
-namespace {
-
-QString recordOf(RecordFileService &files, const QString &path, int record, int field)
-{
-    (void)files.open(path);
-    files.makeCurrent(path);
-    files.goTo(record);
-    return files.readField(field);
-}
-
-void appendRecords(const QString &path, const QList<QStringList> &records)
-{
-    RecordFileService files;
-    QVERIFY(files.open(path).ok());
-    files.makeCurrent(path);
-    for (const QStringList &r : records)
-        files.append(r);
-    QVERIFY(files.close(path).ok());
-}
-
-// The program folder a person has: the icons that ship, copied from the staged build.
-void copyShippedIcons(const QString &to)
-{
-    const QString from = QStringLiteral(KANDRELO_STAGE_DIR "/tub");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QStringLiteral("/tub/") + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
-}
-
-QStringList shortcut(const QString &title)
-{
-    return {title, QStringLiteral("/bin/true"), QStringLiteral("/bin/true"), QStringLiteral("0"), QString(),
-            QString(), QString(), QString(), QStringLiteral("假")};
-}
-
-} // namespace
 
 // The launcher as a person sees it: a real program folder, the real window, real mouse events.
-class LauncherTest final : public QObject
+class LauncherTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Application> m_app;
-
-    DataPaths paths() const { return DataPaths(m_dir->path()); }
-
-    // A first start, then the changes, then the start a person would see.
-    void start(const std::function<void(const DataPaths &)> &prepare = {})
-    {
-        m_app.reset();
-        m_dir = std::make_unique<QTemporaryDir>();
-        copyShippedIcons(m_dir->path());
-        {
-            RecordFileService files;
-            QCOMPARE(prepareRecordFiles(files, paths(), {{QStringLiteral("/")}}), std::nullopt);
-        }
-        if (prepare)
-            prepare(paths());
-        m_app = std::make_unique<Application>(m_dir->path());
-        m_app->window().show();
-        QCOMPARE(m_app->createWindow(), std::nullopt);
-        QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
-    }
-    MainWindow &window() { return m_app->window(); }
-    LauncherState &state() { return m_app->launcher().state(); }
-    platform::SpriteCanvas &canvas(platform::SpriteCanvas *c) { return *c; }
-    LauncherCanvases canvases() { return window().canvases(); }
-
-    // Real pointer events reach the window and find their way to the canvas under them.
-    QPoint at(QWidget *child, QPoint p) { return child->mapTo(&window(), p); }
-    void click(QWidget *child, QPoint p)
-    {
-        QTest::mouseMove(window().windowHandle(), at(child, p));
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at(child, p));
-    }
-    QPoint spriteCentre(platform::SpriteCanvas *c, int id)
-    {
-        return {c->spriteLeft(id) + c->spriteWidth(id) / 2, c->spriteTop(id) + c->spriteHeight(id) / 2};
-    }
-
 private slots:
     void init() { start(); }
-    void cleanup()
-    {
-        m_app.reset();
-        m_dir.reset();
-    }
+    void cleanup() { stop(); }
 
     void showsTheFirstStartData()
     {
+        // The rounded corners are cut out of the window's shape.
+        QVERIFY(!window().mask().contains(QPoint(0, 0)));
+        QVERIFY(window().mask().contains(QPoint(100, 200)));
         QCOMPARE(state().categoryNames, (QStringList{"我的程序", "我的文件夹", "网址"}));
         QCOMPARE(state().selection.currentCategory, 1);
         QCOMPARE(state().selection.currentSection, 1);
@@ -131,7 +43,7 @@ private slots:
         QCOMPARE(state().selection.currentCategory, 2);
         QCOMPARE(state().selection.pendingCategory, 0);
         QCOMPARE(canvases().grid->getSpriteText(state().shortcutTitleSprites.value(0)), QStringLiteral("本地磁盘(/)"));
-        QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 3, 1), QStringLiteral("2"));
+        QCOMPARE(recordOf(paths().settingsFile(), 3, 1), QStringLiteral("2"));
 
         // The current category's cell takes no hover marker, and a click there changes nothing.
         click(bar, cell);
@@ -164,7 +76,7 @@ private slots:
         QCOMPARE(state().view.viewMode, 4);
         QCOMPARE(state().view.sideBySide, 2);
         QCOMPARE(state().shortcutTitleSprites.size(), 0);
-        QCOMPARE(recordOf(m_app->files(), paths().categoryFile(), 1, 3), QStringLiteral("4"));
+        QCOMPARE(recordOf(paths().categoryFile(), 1, 3), QStringLiteral("4"));
         QCOMPARE(canvases().grid->y(), 90 + 20 * 4);
 
         // "<5" keeps the mode of the section shown before.
@@ -183,7 +95,7 @@ private slots:
         QCOMPARE(state().selection.currentCategory, 3);
         QCOMPARE(state().sectionTabSprites.size(), 1);
         QCOMPARE(canvases().tabStrip->getSpriteText(state().sectionTitleSprites[0]), QStringLiteral("新的栏目"));
-        QCOMPARE(recordOf(m_app->files(), paths().categoryFile(), 3, 3), QStringLiteral("1"));
+        QCOMPARE(recordOf(paths().categoryFile(), 3, 3), QStringLiteral("1"));
         QVERIFY(QFile::exists(paths().shortcutFile(3, 1)));
     }
 
@@ -231,23 +143,24 @@ private slots:
 
     void draggingTheCornerHandleResizesWithinTheLimits()
     {
+        // The handle's inner pixel: the rest of the corner is cut away by the rounded shape.
         QWidget *corner = window().handle(8);
         QWindow *w = window().windowHandle();
-        const QPoint start = at(corner, {2, 2});
+        const QPoint start = at(corner, {0, 0});
         QTest::mousePress(w, Qt::LeftButton, {}, start);
         QTest::mouseMove(w, start + QPoint(100, 60));
         QTest::mouseRelease(w, Qt::LeftButton, {}, start + QPoint(100, 60));
         QTRY_COMPARE(window().size(), QSize(360, 560));
-        QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 1, 1), QStringLiteral("360"));
-        QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 2, 1), QStringLiteral("560"));
+        QCOMPARE(recordOf(paths().settingsFile(), 1, 1), QStringLiteral("360"));
+        QCOMPARE(recordOf(paths().settingsFile(), 2, 1), QStringLiteral("560"));
 
-        const QPoint again = at(window().handle(8), {2, 2});
+        const QPoint again = at(window().handle(8), {0, 0});
         QTest::mousePress(w, Qt::LeftButton, {}, again);
         QTest::mouseMove(w, again + QPoint(500, 500));
         QTest::mouseRelease(w, Qt::LeftButton, {}, again + QPoint(500, 500));
         QTRY_COMPARE(window().size(), QSize(460, 700));
-        QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 1, 1), QStringLiteral("460"));
-        QCOMPARE(recordOf(m_app->files(), paths().settingsFile(), 2, 1), QStringLiteral("700"));
+        QCOMPARE(recordOf(paths().settingsFile(), 1, 1), QStringLiteral("460"));
+        QCOMPARE(recordOf(paths().settingsFile(), 2, 1), QStringLiteral("700"));
     }
 
     void sectionOrderWithOneSectionSaysSo()
@@ -260,7 +173,7 @@ private slots:
             }
         });
         auto *edge = canvases().bottomEdge;
-        const int button = m_app->launcher().bottomBar().sprite(BottomBar::SectionOrder);
+        const int button = app().launcher().bottomBar().sprite(BottomBar::SectionOrder);
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at(edge, spriteCentre(edge, button)));
         QTRY_COMPARE(said, QStringLiteral("此类别只有一个栏目,因此不能排序"));
         QCOMPARE(state().pressedButton, 0);

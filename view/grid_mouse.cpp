@@ -164,8 +164,7 @@ void GridMouse::rightPressGrid(int x, int y)
         return;
     if (m_state.autoScrollDirection != 0)
         return;
-    const QPoint at = m_grid.canvas().mapFromGlobal(QCursor::pos());
-    trackPointer(at.x(), at.y());
+    trackPointer(x, y);
     if (m_state.shortcutIconSprites.isEmpty()) {
         m_state.view.selectedShortcut = 0;
         return;

@@ -1,12 +1,12 @@
 #include "view/section_tabs.h"
 
+#include "assets/skin.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
-#include "view/tab_picture.h"
 
 namespace {
 constexpr int kTabLayer = 0;
@@ -26,8 +26,8 @@ void SectionTabs::drawTabPictures(int width)
 {
     if (width == m_normal.width() && !m_normal.isNull())
         return;
-    m_normal = QPixmap::fromImage(drawTabPicture(m_source, width, TabLook::Normal));
-    m_hover = QPixmap::fromImage(drawTabPicture(m_source, width, TabLook::Hover));
+    m_normal = QPixmap::fromImage(skinTabPicture(m_source, width, false));
+    m_hover = QPixmap::fromImage(skinTabPicture(m_source, width, true));
     for (int i = 1; i <= m_state.sectionTabSprites.size(); ++i)
         m_strip.setSpritePicture(m_state.sectionTabSprites[i - 1], i == m_state.selection.hoveredTab ? m_hover : m_normal);
 }

@@ -1,0 +1,330 @@
+#include "platform/shell_linux.h"
+
+#include "platform/program_file.h"
+#include "platform/session.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifdef KANDRELO_HAVE_GIO
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QString kExplorer = QStringLiteral("Explorer.exe");
+const QString kDocumentsGuid = QStringLiteral("450D8FBA-AD25-11D0-98A8-0800361B1103");
+const QString kTrashGuid = QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E");
+
+using Kind = ShellAction::Kind;
+
+QString expandHome(const QString &path)
+{
+    if (path == u"~" || path.startsWith(u"~/"))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+ShellAction pathAction(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return {};
+    const QString absolute = QDir::cleanPath(file.absoluteFilePath());
+    if (file.isDir())
+        return {Kind::OpenFolder, absolute};
+    if (file.isFile() && file.suffix().compare(u"desktop", Qt::CaseInsensitive) == 0)
+        return {Kind::LaunchEntry, absolute};
+    if (isProgramFile(file, QMimeDatabase().mimeTypeForFile(file)))
+        return {Kind::StartProgram, absolute};
+    return {Kind::OpenUri, QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)};
+}
+
+// A place the desktop may know by a URI scheme of its own, else a plain folder.
+ShellAction placeAction(const QString &scheme, const QString &folder, const SchemeCheck &understood)
+{
+    if (understood(scheme))
+        return {Kind::OpenUri, scheme + QStringLiteral(":///")};
+    return QFileInfo(folder).isDir() ? ShellAction{Kind::OpenFolder, folder} : ShellAction{};
+}
+
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Trash/files");
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+#ifdef KANDRELO_HAVE_GIO
+struct GObjectUnref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LaunchContext = std::unique_ptr<GAppLaunchContext, GObjectUnref>;
+
+// Children get the session's environment, not the window system this process picked.
+LaunchContext launchContext()
+{
+    LaunchContext context(g_app_launch_context_new());
+    if (windowSystemChosen())
+        g_app_launch_context_unsetenv(context.get(), "QT_QPA_PLATFORM");
+    return context;
+}
+#endif
+
+bool schemeUnderstood(const QString &scheme)
+{
+#ifdef KANDRELO_HAVE_GIO
+    const QByteArray name = scheme.toUtf8();
+    if (GAppInfo *handler = g_app_info_get_default_for_uri_scheme(name.constData())) {
+        g_object_unref(handler);
+        return true;
+    }
+    // A scheme the virtual file system (gvfs) mounts opens in the file manager.
+    for (const gchar *const *known = g_vfs_get_supported_uri_schemes(g_vfs_get_default());
+         known && *known; ++known) {
+        if (name == *known)
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(scheme);
+    return false;
+#endif
+}
+
+bool startProgram(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (windowSystemChosen()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+    }
+    return process.startDetached();
+}
+
+void openUri(const QString &uri)
+{
+#ifdef KANDRELO_HAVE_GIO
+    g_app_info_launch_default_for_uri(uri.toUtf8().constData(), launchContext().get(), nullptr);
+#else
+    QDesktopServices::openUrl(QUrl(uri));
+#endif
+}
+
+void launchEntry(const QString &path)
+{
+#ifdef KANDRELO_HAVE_GIO
+    const QByteArray file = QFile::encodeName(path);
+    if (GDesktopAppInfo *app = g_desktop_app_info_new_from_filename(file.constData())) {
+        g_app_info_launch(G_APP_INFO(app), nullptr, launchContext().get(), nullptr);
+        g_object_unref(app);
+        return;
+    }
+    // Type=Link entries are no applications; their URL is opened, never run.
+    GKeyFile *keys = g_key_file_new();
+    if (g_key_file_load_from_file(keys, file.constData(), G_KEY_FILE_NONE, nullptr)) {
+        gchar *type = g_key_file_get_string(keys, "Desktop Entry", "Type", nullptr);
+        gchar *url = g_key_file_get_string(keys, "Desktop Entry", "URL", nullptr);
+        if (type && url && qstrcmp(type, "Link") == 0)
+            openUri(QString::fromUtf8(url));
+        g_free(url);
+        g_free(type);
+    }
+    g_key_file_free(keys);
+#else
+    // Without GIO nothing reads desktop entries; handing one to xdg-open would show its text.
+    Q_UNUSED(path);
+#endif
+}
+
+void perform(const ShellAction &action)
+{
+    switch (action.kind) {
+    case Kind::Nothing:
+        return;
+    case Kind::OpenFolder:
+        openUri(QUrl::fromLocalFile(action.target).toString(QUrl::FullyEncoded));
+        return;
+    case Kind::StartProgram:
+        startProgram(action.target, {}, QFileInfo(action.target).absolutePath());
+        return;
+    case Kind::LaunchEntry:
+        launchEntry(action.target);
+        return;
+    case Kind::OpenUri:
+        openUri(action.target);
+        return;
+    }
+}
+
+} // namespace
+
+std::optional<ShellAction> explorerAction(const QString &text, const SchemeCheck &understood)
+{
+    const QString line = text.trimmed();
+    if (!line.startsWith(kExplorer, Qt::CaseInsensitive))
+        return std::nullopt;
+    QString rest = line.mid(kExplorer.size());
+    if (!rest.isEmpty() && !rest.front().isSpace())
+        return std::nullopt;
+    rest = rest.trimmed();
+
+    const auto computer = [&] {
+        return placeAction(QStringLiteral("computer"), QStringLiteral("/"), understood);
+    };
+    if (rest.contains(kDocumentsGuid, Qt::CaseInsensitive))
+        return ShellAction{Kind::OpenFolder, documentsFolder()};
+    if (rest.contains(kTrashGuid, Qt::CaseInsensitive))
+        return placeAction(QStringLiteral("trash"), trashFolder(), understood);
+    if (rest.contains(u"::{"))
+        return computer(); // {20D04FE0-...}, and shell folders this desktop has no match for
+    while (rest.startsWith(u"/n,", Qt::CaseInsensitive) ||
+           rest.startsWith(u"/e,", Qt::CaseInsensitive))
+        rest = rest.mid(3);
+    if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
+        rest = rest.mid(1, rest.size() - 2);
+    if (rest.isEmpty())
+        return computer();
+    return shellActionFor(rest, understood);
+}
+
+ShellAction shellActionFor(const QString &address, const SchemeCheck &understood)
+{
+    const QString text = address.trimmed();
+    if (std::optional<ShellAction> place = explorerAction(text, understood))
+        return *place;
+    if (text.startsWith(u"www", Qt::CaseInsensitive))
+        return {Kind::OpenUri, QStringLiteral("http://") + text};
+    // Two letters at least, so that a Windows drive ("C:") is no scheme.
+    static const QRegularExpression uri(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    if (const QRegularExpressionMatch match = uri.match(text); match.hasMatch()) {
+        if (match.captured(1).compare(u"file", Qt::CaseInsensitive) == 0)
+            return pathAction(QUrl(text).toLocalFile());
+        return {Kind::OpenUri, text};
+    }
+    return pathAction(expandHome(text));
+}
+
+std::optional<QStringList> splitCommandLine(const QString &commandLine)
+{
+#ifdef KANDRELO_HAVE_GIO
+    const QByteArray line = commandLine.toUtf8();
+    int count = 0;
+    gchar **words = nullptr;
+    if (!g_shell_parse_argv(line.constData(), &count, &words, nullptr))
+        return std::nullopt;
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result.append(QString::fromUtf8(words[i]));
+    g_strfreev(words);
+    return result;
+#else
+    // Knows double quotes only; still nothing is interpreted.
+    const QStringList words = QProcess::splitCommand(commandLine);
+    return words.isEmpty() ? std::nullopt : std::optional(words);
+#endif
+}
+
+bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
+{
+    Q_UNUSED(mode); // X11 has no way to impose a show mode on another program's windows.
+    if (std::optional<ShellAction> place = explorerAction(commandLine, schemeUnderstood)) {
+        perform(*place);
+        return true;
+    }
+    std::optional<QStringList> words = splitCommandLine(commandLine);
+    if (!words || words->isEmpty())
+        return false;
+    QString program = words->takeFirst();
+    // A program found on the search path starts in the home folder, as desktop launchers do.
+    QString folder = QDir::homePath();
+    if (program.contains(u'/')) {
+        const QFileInfo file(program);
+        program = file.absoluteFilePath();
+        folder = file.absolutePath();
+    }
+    return startProgram(program, *words, folder);
+}
+
+void LinuxShell::shellOpen(const QString &address)
+{
+    perform(shellActionFor(address, schemeUnderstood));
+}
+
+void LinuxShell::shellExecute(const QString &address)
+{
+    perform(shellActionFor(address, schemeUnderstood));
+}
+
+QList<QByteArray> LinuxShell::runningExecutableNames()
+{
+    QList<QByteArray> names;
+    const QStringList entries =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        entry.toUInt(&isProcess);
+        if (!isProcess)
+            continue;
+        const QString dir = QStringLiteral("/proc/") + entry;
+        QByteArray exe(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(
+            QFile::encodeName(dir + QStringLiteral("/exe")).constData(), exe.data(), exe.size());
+        exe.resize(std::max<ssize_t>(length, 0));
+        // A program replaced on disk while it runs reads "/usr/bin/x (deleted)".
+        if (exe.endsWith(" (deleted)"))
+            exe.chop(10);
+        const QByteArray exeName = fileNameOf(exe);
+        if (!exeName.isEmpty())
+            names.append(exeName);
+        // The name it was started by as well: another user's processes hide their exe, and a
+        // program started through a link (vi -> vim.basic) runs under the link's name too.
+        QFile cmdline(dir + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray first = cmdline.read(PATH_MAX);
+        if (const qsizetype end = first.indexOf('\0'); end >= 0)
+            first.truncate(end);
+        const QByteArray startedAs = fileNameOf(first);
+        if (!startedAs.isEmpty() && startedAs != exeName)
+            names.append(startedAs);
+    }
+    return names;
+}
+
+} // namespace platform

@@ -1,0 +1,117 @@
+#pragma once
+
+// A real program folder with the shipped icons and the first-start data, the real window, and
+// real pointer events sent through the window: the launcher as a person meets it.
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "platform/sprite_canvas.h"
+#include "store/first_start.h"
+#include "view/launcher.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class LauncherFixture
+{
+public:
+    // A first start, then the changes, then the start a person would see.
+    void start(const std::function<void(const DataPaths &)> &prepare = {})
+    {
+        m_app.reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        copyShippedIcons(m_dir->path());
+        {
+            RecordFileService files;
+            QCOMPARE(prepareRecordFiles(files, paths(), {{QStringLiteral("/")}}), std::nullopt);
+        }
+        if (prepare)
+            prepare(paths());
+        m_app = std::make_unique<Application>(m_dir->path());
+        m_app->window().show();
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    }
+    void stop()
+    {
+        m_app.reset();
+        m_dir.reset();
+    }
+
+    DataPaths paths() const { return DataPaths(m_dir->path()); }
+    QString folder() const { return m_dir->path(); }
+    Application &app() { return *m_app; }
+    MainWindow &window() { return m_app->window(); }
+    LauncherState &state() { return m_app->launcher().state(); }
+    LauncherCanvases canvases() { return window().canvases(); }
+
+    QPoint at(QWidget *child, QPoint p) { return child->mapTo(&window(), p); }
+    QWindow *handle() { return window().windowHandle(); }
+    void move(QWidget *child, QPoint p) { QTest::mouseMove(handle(), at(child, p)); }
+    void click(QWidget *child, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        move(child, p);
+        QTest::mouseClick(handle(), button, {}, at(child, p));
+    }
+    static QPoint spriteCentre(const platform::SpriteCanvas *c, int id)
+    {
+        return {c->spriteLeft(id) + c->spriteWidth(id) / 2, c->spriteTop(id) + c->spriteHeight(id) / 2};
+    }
+
+    // The value of one field of one record, read the way the program reads it.
+    QString recordOf(const QString &path, int record, int field)
+    {
+        RecordFileService &files = m_app->files();
+        (void)files.open(path);
+        files.makeCurrent(path);
+        files.goTo(record);
+        return files.readField(field);
+    }
+
+    static void appendRecords(const QString &path, const QList<QStringList> &records)
+    {
+        RecordFileService files;
+        QVERIFY(files.open(path).ok());
+        files.makeCurrent(path);
+        for (const QStringList &r : records)
+            files.append(r);
+        QVERIFY(files.close(path).ok());
+    }
+    static void replaceRecords(const QString &path, const QList<QStringList> &records)
+    {
+        {
+            RecordFileService files;
+            QVERIFY(files.open(path).ok());
+            files.makeCurrent(path);
+            files.clear();
+            QVERIFY(files.close(path).ok());
+        }
+        appendRecords(path, records);
+    }
+    static QStringList shortcut(const QString &title, const QString &address = QStringLiteral("/bin/true"))
+    {
+        return {title, address, QStringLiteral("/bin/true"), QStringLiteral("0"), QString(),
+                QString(), QString(), QString(), QStringLiteral("假")};
+    }
+
+private:
+    // The program folder a person has: the icons that ship, copied from the staged build.
+    static void copyShippedIcons(const QString &to)
+    {
+        const QString from = QStringLiteral(KANDRELO_STAGE_DIR "/tub");
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + QStringLiteral("/tub/") + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Application> m_app;
+};
