@@ -21,7 +21,8 @@ QString storedSetting(const QString &dir, Setting record)
 {
     RecordFileService files;
     const DataPaths paths(dir);
-    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) || !files.goTo(int(record)))
+    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
+        !files.goTo(int(record)))
         return QStringLiteral("<unreadable>");
     return files.readField(1);
 }
@@ -61,17 +62,24 @@ private:
     {
         QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, global - window().pos());
     }
-    void moveTo(QPoint global) { QTest::mouseMove(window().windowHandle(), global - window().pos()); }
+    void moveTo(QPoint global)
+    {
+        QTest::mouseMove(window().windowHandle(), global - window().pos());
+    }
     void release(QPoint global)
     {
         QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, global - window().pos());
     }
-    QPoint globalOf(QWidget *child, QPoint p) { return child->mapTo(&window(), p) + window().pos(); }
+    QPoint globalOf(QWidget *child, QPoint p)
+    {
+        return child->mapTo(&window(), p) + window().pos();
+    }
 
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(),
+                 QRect(0, 0, kScreenWidth, kScreenHeight));
     }
     void cleanup()
     {
@@ -89,34 +97,42 @@ private slots:
         // Left edge: hides as soon as the pointer is away, shows when it touches the strip.
         QTest::newRow("left, away") << QRect(-10, 100, w, h) << away << QPoint(2 - w, 100);
         QTest::newRow("left at 0, away") << QRect(0, 100, w, h) << away << QPoint(2 - w, 100);
-        QTest::newRow("left hidden, on the strip") << QRect(2 - w, 100, w, h) << QPoint(1, 300) << QPoint(0, 100);
-        QTest::newRow("left hidden, strip's right border") << QRect(2 - w, 100, w, h) << QPoint(2, 300) << QPoint(0, 100);
+        QTest::newRow("left hidden, on the strip")
+            << QRect(2 - w, 100, w, h) << QPoint(1, 300) << QPoint(0, 100);
+        QTest::newRow("left hidden, strip's right border")
+            << QRect(2 - w, 100, w, h) << QPoint(2, 300) << QPoint(0, 100);
         QTest::newRow("left hidden, just right of the strip")
             << QRect(2 - w, 100, w, h) << QPoint(3, 300) << QPoint(2 - w, 100);
-        QTest::newRow("left hidden, below it") << QRect(2 - w, 100, w, h) << QPoint(1, 601) << QPoint(2 - w, 100);
-        QTest::newRow("left, pointer on it") << QRect(-10, 100, w, h) << QPoint(100, 300) << QPoint(0, 100);
+        QTest::newRow("left hidden, below it")
+            << QRect(2 - w, 100, w, h) << QPoint(1, 601) << QPoint(2 - w, 100);
+        QTest::newRow("left, pointer on it")
+            << QRect(-10, 100, w, h) << QPoint(100, 300) << QPoint(0, 100);
         // Right edge: shows again only from exactly SW - 2.
         QTest::newRow("right, away") << QRect(sw - 100, 100, w, h) << away << QPoint(sw - 2, 100);
-        QTest::newRow("right touching, away") << QRect(sw - w, 100, w, h) << away << QPoint(sw - 2, 100);
-        QTest::newRow("right hidden, on the strip") << QRect(sw - 2, 100, w, h) << QPoint(sw - 1, 300)
-                                                    << QPoint(sw - w, 100);
-        QTest::newRow("right crossing, pointer on it") << QRect(sw - 100, 100, w, h) << QPoint(sw - 50, 300)
-                                                       << QPoint(sw - 100, 100);
-        QTest::newRow("right at SW - 3, pointer on it") << QRect(sw - 3, 100, w, h) << QPoint(sw - 1, 300)
-                                                        << QPoint(sw - 3, 100);
+        QTest::newRow("right touching, away")
+            << QRect(sw - w, 100, w, h) << away << QPoint(sw - 2, 100);
+        QTest::newRow("right hidden, on the strip")
+            << QRect(sw - 2, 100, w, h) << QPoint(sw - 1, 300) << QPoint(sw - w, 100);
+        QTest::newRow("right crossing, pointer on it")
+            << QRect(sw - 100, 100, w, h) << QPoint(sw - 50, 300) << QPoint(sw - 100, 100);
+        QTest::newRow("right at SW - 3, pointer on it")
+            << QRect(sw - 3, 100, w, h) << QPoint(sw - 1, 300) << QPoint(sw - 3, 100);
         // Top edge.
         QTest::newRow("top, away") << QRect(500, 0, w, h) << away << QPoint(500, 2 - h);
         QTest::newRow("top crossing, away") << QRect(500, -40, w, h) << away << QPoint(500, 2 - h);
-        QTest::newRow("top hidden, on the strip") << QRect(500, 2 - h, w, h) << QPoint(600, 1) << QPoint(500, 0);
+        QTest::newRow("top hidden, on the strip")
+            << QRect(500, 2 - h, w, h) << QPoint(600, 1) << QPoint(500, 0);
         // Left before right before top.
-        QTest::newRow("top-left corner hides to the left") << QRect(0, 0, w, h) << away << QPoint(2 - w, 0);
-        QTest::newRow("top-right corner hides to the right") << QRect(sw - w, 0, w, h) << away
-                                                             << QPoint(sw - 2, 0);
-        QTest::newRow("wider than the desktop hides to the left") << QRect(-10, 100, sw + 20, h) << QPoint(900, 700)
-                                                                  << QPoint(2 - sw - 20, 100);
+        QTest::newRow("top-left corner hides to the left")
+            << QRect(0, 0, w, h) << away << QPoint(2 - w, 0);
+        QTest::newRow("top-right corner hides to the right")
+            << QRect(sw - w, 0, w, h) << away << QPoint(sw - 2, 0);
+        QTest::newRow("wider than the desktop hides to the left")
+            << QRect(-10, 100, sw + 20, h) << QPoint(900, 700) << QPoint(2 - sw - 20, 100);
         // In the open nothing moves.
         QTest::newRow("open, away") << QRect(500, 100, w, h) << away << QPoint(500, 100);
-        QTest::newRow("open, pointer on it") << QRect(500, 100, w, h) << QPoint(600, 300) << QPoint(500, 100);
+        QTest::newRow("open, pointer on it")
+            << QRect(500, 100, w, h) << QPoint(600, 300) << QPoint(500, 100);
     }
     void edgeRules()
     {
@@ -146,9 +162,11 @@ private slots:
         start();
         QCOMPARE(window().pos(), QPoint(50, 50));
         QVERIFY(!docking().isEdgeWatchRunning());
-        for (const QPoint &at : {QPoint(-10, 200), QPoint(0, 200), QPoint(400, 0), QPoint(kScreenWidth - 260, 200)}) {
+        for (const QPoint &at :
+             {QPoint(-10, 200), QPoint(0, 200), QPoint(400, 0), QPoint(kScreenWidth - 260, 200)}) {
             window().move(at);
-            QTRY_VERIFY2(docking().isEdgeWatchRunning(), qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+            QTRY_VERIFY2(docking().isEdgeWatchRunning(),
+                         qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
             window().move(400, 200);
             QTRY_VERIFY(!docking().isEdgeWatchRunning());
         }
@@ -200,7 +218,8 @@ private slots:
         QFETCH(int, piece);
         QFETCH(bool, locked);
         start([&](Application &first) {
-            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowWidth), QStringLiteral("400")));
+            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowWidth),
+                                 QStringLiteral("400")));
             QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::MovingLocked),
                                  locked ? QStringLiteral("真") : QStringLiteral("假")));
         });
@@ -257,7 +276,8 @@ private slots:
         QCursor::setPos(pointer);
         docking().bringToPointer(pointer);
         QTRY_COMPARE(window().pos(), QPoint(1000 - (window().width() - 62) - 8, 700 - 18));
-        const QRect button(window().minimiseButton()->mapToGlobal(QPoint(0, 0)), window().minimiseButton()->size());
+        const QRect button(window().minimiseButton()->mapToGlobal(QPoint(0, 0)),
+                           window().minimiseButton()->size());
         QVERIFY(button.contains(pointer));
         QTRY_VERIFY(!docking().isEdgeWatchRunning());
     }
@@ -271,11 +291,12 @@ int main(int argc, char *argv[])
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write(QStringLiteral(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": %1, "height": %2,
+    file.write(
+        QStringLiteral(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": %1, "height": %2,
                                               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(kScreenWidth)
-                   .arg(kScreenHeight)
-                   .toUtf8());
+            .arg(kScreenWidth)
+            .arg(kScreenHeight)
+            .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
     QApplication app(argc, argv);

@@ -35,7 +35,8 @@ QString storedSetting(const QString &dir, Setting record)
 {
     RecordFileService files;
     const DataPaths paths(dir);
-    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) || !files.goTo(int(record)))
+    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
+        !files.goTo(int(record)))
         return QStringLiteral("<unreadable>");
     return files.readField(1);
 }
@@ -72,14 +73,17 @@ private:
         QVERIFY(corner->spriteWidth(button) > 0);
         const QPoint centre(corner->spriteLeft(button) + corner->spriteWidth(button) / 2,
                             corner->spriteTop(button) + corner->spriteHeight(button) / 2);
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, corner->mapTo(&window(), centre));
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {},
+                          corner->mapTo(&window(), centre));
         QTRY_VERIFY(programMenu().menu()->isVisible());
     }
     void choose(int entry)
     {
         openMenu();
         QMenu *menu = programMenu().menu();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(programMenu().action(ProgramMenu::Entry(entry))).center());
+        QTest::mouseClick(
+            menu, Qt::LeftButton, {},
+            menu->actionGeometry(programMenu().action(ProgramMenu::Entry(entry))).center());
         QTRY_VERIFY(!menu->isVisible());
     }
 
@@ -111,7 +115,8 @@ private slots:
         QFETCH(QString, locked);
         if (!level.isEmpty()) {
             QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::WindowLevel), level));
-            QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::MovingLocked), locked));
+            QVERIFY(
+                writeSetting(m_app->files(), m_app->paths(), int(Setting::MovingLocked), locked));
             restart();
         }
         const bool expectOnTop = level.isEmpty() || level == u"1";
@@ -121,7 +126,8 @@ private slots:
         QStringList texts;
         for (const QAction *a : menu->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
-        QCOMPARE(texts, (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "退出程序(X)"}));
+        QCOMPARE(texts,
+                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "退出程序(X)"}));
         QCOMPARE(menu->title(), QStringLiteral("程序总菜单"));
         QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
         QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);
@@ -151,13 +157,20 @@ private slots:
         QTest::addColumn<bool>("expectLocked");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("locked");
-        const int z = ProgramMenu::AlwaysOnTop, d = ProgramMenu::PinnedToDesktop, j = ProgramMenu::MovingLocked;
-        QTest::newRow("pinned") << Entries{d} << false << false << "2" << "假";
-        QTest::newRow("pinned twice stays pinned") << Entries{d, d} << false << false << "2" << "假";
-        QTest::newRow("pinned, then on top") << Entries{d, z} << true << false << "1" << "假";
-        QTest::newRow("on top while on top") << Entries{z} << true << false << "1" << "假";
-        QTest::newRow("locked") << Entries{j} << true << true << "1" << "真";
-        QTest::newRow("locked twice is unlocked") << Entries{j, j} << true << false << "1" << "假";
+        const int z = ProgramMenu::AlwaysOnTop, d = ProgramMenu::PinnedToDesktop,
+                  j = ProgramMenu::MovingLocked;
+        QTest::newRow("pinned") << Entries{d} << false << false << "2"
+                                << "假";
+        QTest::newRow("pinned twice stays pinned") << Entries{d, d} << false << false << "2"
+                                                   << "假";
+        QTest::newRow("pinned, then on top") << Entries{d, z} << true << false << "1"
+                                             << "假";
+        QTest::newRow("on top while on top") << Entries{z} << true << false << "1"
+                                             << "假";
+        QTest::newRow("locked") << Entries{j} << true << true << "1"
+                                << "真";
+        QTest::newRow("locked twice is unlocked") << Entries{j, j} << true << false << "1"
+                                                  << "假";
     }
     void choosingEntriesStoresThemAtOnce()
     {
@@ -188,7 +201,8 @@ private slots:
     void quittingClosesTheWindowWithEverythingOnDisk()
     {
         // A change not flushed yet, as a command might leave it.
-        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch), QStringLiteral("记事本")));
+        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch),
+                             QStringLiteral("记事本")));
         QVERIFY(m_app->trayIcon());
         choose(ProgramMenu::Quit);
         QTRY_VERIFY(!window().isVisible());
@@ -198,7 +212,8 @@ private slots:
 
     void theCloseButtonEndsTheSameWay()
     {
-        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch), QStringLiteral("画图")));
+        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch),
+                             QStringLiteral("画图")));
         QTest::mouseClick(window().closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!window().isVisible());
         QCOMPARE(stored(Setting::LastSearch), QStringLiteral("画图"));
