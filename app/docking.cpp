@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <limits>
+
 namespace {
 // How much of a docked window stays on the screen.
 constexpr int kStrip = 2;
@@ -22,6 +24,8 @@ constexpr int kStrip = 2;
 constexpr int kPointerBelowTop = 18;
 // ... and this far right of the minimise button's left edge.
 constexpr int kPointerRightOfButton = 8;
+// No place asked for.
+constexpr QPoint kNowhere(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
 } // namespace
 
 QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer)
@@ -145,10 +149,12 @@ void Docking::updateEdgeWatch()
     const bool watch = m_phase == Phase::Shown && !m_moving && m_window.isVisible() &&
                        !m_window.isMinimized() && !d.isEmpty() &&
                        touchesEdge(m_window.geometry().translated(-d.topLeft()), d.size());
-    if (!watch)
+    if (!watch) {
         m_edgeTimer.stop();
-    else if (!m_edgeTimer.isActive())
+    } else if (!m_edgeTimer.isActive()) {
+        m_askedEdgePosition = kNowhere;
         m_edgeTimer.start();
+    }
 }
 
 void Docking::edgeTick()
@@ -159,8 +165,12 @@ void Docking::edgeTick()
     const QRect d = desktop();
     const QRect w = m_window.geometry().translated(-d.topLeft());
     const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft());
-    if (to != w.topLeft())
-        m_window.move(to + d.topLeft());
+    // A window manager may keep part of a window on the screen and place it elsewhere than
+    // asked; asking again every tick would not change its mind.
+    if (to == w.topLeft() || to == m_askedEdgePosition)
+        return;
+    m_askedEdgePosition = to;
+    m_window.move(to + d.topLeft());
 }
 
 void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
@@ -190,6 +200,7 @@ void Docking::followPointer(platform::SpriteCanvas *piece, QPoint at)
 
 void Docking::finishMove()
 {
+    m_askedEdgePosition = kNowhere;
     m_moving = false;
     m_systemMove = false;
     m_movePiece = nullptr;
@@ -281,6 +292,7 @@ void Docking::slideInTick()
 
 void Docking::showAgain()
 {
+    m_askedEdgePosition = kNowhere;
     m_phase = Phase::Shown;
     m_window.show();
     m_window.raise();

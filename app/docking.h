@@ -107,6 +107,7 @@ private:
     bool m_movingLocked = false;
 
     QTimer m_edgeTimer;
+    QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
     QTimer m_slideAwayTimer;
     QTimer m_slideInTimer;
     QPoint m_restore;
