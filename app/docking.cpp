@@ -145,8 +145,10 @@ bool Docking::eventFilter(QObject *watched, QEvent *event)
 
 void Docking::updateEdgeWatch()
 {
+    // A Wayland compositor neither tells a window where it is nor lets it place itself.
+    static const bool canPlace = !QGuiApplication::platformName().startsWith(u"wayland");
     const QRect d = desktop();
-    const bool watch = m_phase == Phase::Shown && !m_moving && m_window.isVisible() &&
+    const bool watch = canPlace && m_phase == Phase::Shown && !m_moving && m_window.isVisible() &&
                        !m_window.isMinimized() && !d.isEmpty() &&
                        touchesEdge(m_window.geometry().translated(-d.topLeft()), d.size());
     if (!watch) {
@@ -175,8 +177,10 @@ void Docking::edgeTick()
 
 void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
 {
-    if (m_movingLocked || m_moving || m_phase != Phase::Shown)
+    if (m_movingLocked || m_phase != Phase::Shown)
         return;
+    if (m_moving)
+        finishMove(); // a press here means the last move is over, whether we saw its end or not
     m_moving = true;
     m_edgeTimer.stop();
     m_moveStart = m_window.pos();
@@ -279,7 +283,7 @@ void Docking::bringToPointer(QPoint globalPos)
 void Docking::slideInTick()
 {
     const QRect d = desktop();
-    int top = slideInStep(m_window.y() - d.top(), d.height()) + d.top();
+    const int top = slideInStep(m_window.y() - d.top(), d.height()) + d.top();
     const int pointerY = QCursor::pos().y();
     if (top >= pointerY) {
         m_window.move(m_window.x(), top);
