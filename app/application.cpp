@@ -1,10 +1,15 @@
 #include "app/application.h"
 
+#include "app/docking.h"
 #include "app/main_window.h"
+#include "app/program_menu.h"
+#include "app/skin_button.h"
+#include "view/bottom_bar.h"
 #include "view/notice.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
 #include "platform/shell.h"
+#include "platform/pointer_gesture.h"
 #include "platform/session.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
@@ -18,11 +23,18 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_window(std::make_unique<MainWindow>()),
-      m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window))
+      m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
+      m_docking(std::make_unique<Docking>(*m_window, m_files, m_paths)),
+      m_programMenu(std::make_unique<ProgramMenu>(*m_window, m_files, m_paths, m_launcher->state()))
 {
+    // The window may hide (slid away) while a dialog closes: only closing the window ends the
+    // program.
+    QApplication::setQuitOnLastWindowClosed(false);
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
@@ -39,11 +51,31 @@ Application::Application(const QString &appDir)
             && writeSetting(m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))
             (void)m_files.flush();
     });
+
+    QObject::connect(m_window.get(), &MainWindow::closing, m_window.get(), [this] { shutDown(); });
+    QObject::connect(m_window->minimiseButton(), &QAbstractButton::clicked, m_docking.get(), &Docking::slideAway);
+    QObject::connect(m_programMenu.get(), &ProgramMenu::movingLockedChanged, m_docking.get(),
+                     &Docking::setMovingLocked);
+    QObject::connect(&m_launcher->bottomBar(), &BottomBar::activated, m_programMenu.get(),
+                     [this](BottomBar::Button button) {
+                         if (button == BottomBar::ProgramMenu)
+                             m_programMenu->popupAboveCorner();
+                     });
 }
 
 Application::~Application()
 {
+    shutDown();
+}
+
+void Application::shutDown()
+{
+    if (std::exchange(m_shutDown, true))
+        return;
     (void)m_files.flushAll();
+    m_gesture.reset();
+    m_tray.reset();
+    QCoreApplication::quit();
 }
 
 int Application::run()
@@ -53,9 +85,7 @@ int Application::run()
         showNotice(*failure, {NoticeButtons::Ok, NoticeIcon::Error});
         return 1;
     }
-    const int code = QApplication::exec();
-    (void)m_files.flushAll();
-    return code;
+    return QApplication::exec();
 }
 
 std::optional<QString> Application::createWindow()
@@ -65,11 +95,16 @@ std::optional<QString> Application::createWindow()
         icon = QIcon(m_paths.shippedIcon(QStringLiteral("菜单")));
     m_window->setWindowIcon(icon);
     m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("Kandrelo"));
+    m_docking->setTrayIcon(m_tray.get());
+    QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(), &Docking::restoreFromTray);
 
     if (auto failure = prepareDataStore())
         return failure;
     m_window->layoutMainWindow(false);
+    m_docking->updateEdgeWatch();
 
+    m_gesture = platform::createPointerGesture();
+    m_docking->setPointerGesture(m_gesture.get());
     platform::trimWorkingSet();
     m_window->setReady();
     return std::nullopt;
@@ -84,6 +119,8 @@ std::optional<QString> Application::prepareDataStore()
         return failure;
     const StoredSettings settings = readSettings(m_files, m_paths);
     m_window->applySettings(settings);
+    m_programMenu->applySettings(settings);
+    m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
     return std::nullopt;
 }

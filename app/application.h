@@ -6,16 +6,20 @@
 #include <memory>
 #include <optional>
 
+class Docking;
 class Launcher;
 class MainWindow;
+class ProgramMenu;
 namespace platform {
 class IconProvider;
 class Shell;
+class PointerGesture;
 class TrayIcon;
 } // namespace platform
 
-// The running program: its data, its window and its tray icon, started in the documented
-// order and shut down with every record file flushed.
+// The running program: its data, its window, its tray icon and the pointer gesture, started in
+// the documented order. The program ends when its window closes, with every record file
+// flushed.
 class Application final
 {
 public:
@@ -29,6 +33,9 @@ public:
 
     MainWindow &window() { return *m_window; }
     Launcher &launcher() { return *m_launcher; }
+    Docking &docking() { return *m_docking; }
+    ProgramMenu &programMenu() { return *m_programMenu; }
+    platform::TrayIcon *trayIcon() { return m_tray.get(); }
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
 
@@ -38,6 +45,10 @@ public:
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
 
+    // Flushes every record file, removes the tray icon and the pointer gesture and ends the
+    // event loop. Runs when the window closes; later calls do nothing.
+    void shutDown();
+
 private:
     DataPaths m_paths;
     RecordFileService m_files;
@@ -45,5 +56,9 @@ private:
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
+    std::unique_ptr<Docking> m_docking;
+    std::unique_ptr<ProgramMenu> m_programMenu;
     std::unique_ptr<platform::TrayIcon> m_tray;
+    std::unique_ptr<platform::PointerGesture> m_gesture;
+    bool m_shutDown = false;
 };

@@ -53,7 +53,6 @@ MainWindow::MainWindow(QWidget *parent)
     m_minimise = new SkinButton(QStringLiteral("minimise"), QStringLiteral("最小化"), this);
     m_special = new SkinButton(QStringLiteral("special"), QString(), this);
     m_close = new SkinButton(QStringLiteral("close"), QStringLiteral("关闭"), this);
-    connect(m_minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
 
     const Qt::Edges edges[8] = {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge,
@@ -89,14 +88,25 @@ void MainWindow::setLauncher(Launcher *launcher)
 
 void MainWindow::applySettings(const StoredSettings &settings)
 {
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != settings.alwaysOnTop) {
-        // Changing a flag re-creates the native window, which hides it.
-        const bool visible = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, settings.alwaysOnTop);
-        setVisible(visible);
-    }
+    setAlwaysOnTop(settings.alwaysOnTop);
     resize(settings.windowWidth, settings.windowHeight);
     move(settings.windowLeft, settings.windowTop);
+}
+
+void MainWindow::setAlwaysOnTop(bool on)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
+    // Changing a flag may re-create the native window, which hides it.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setVisible(visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit closing();
 }
 
 bool MainWindow::resizingByHand() const

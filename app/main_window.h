@@ -35,6 +35,8 @@ public:
 
     // Size, place and window level from the settings file.
     void applySettings(const StoredSettings &settings);
+    // Keeps the window above all others, or lets others cover it.
+    void setAlwaysOnTop(bool on);
 
     // Places every piece; unless partial, also shapes the window, places the handles, saves
     // the size and lays the grid out from the top.
@@ -53,8 +55,13 @@ public:
     // The skin pieces, in the order of piece().
     enum Piece { TopLeft, TopEdge, TopRight, CategoryBar, RightEdge, BottomLeft, BottomEdge, BottomRight, PieceCount };
 
+signals:
+    // The window is closing: by its close button or the program menu. The program ends.
+    void closing();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void applyShape();

@@ -1,0 +1,305 @@
+#include "app/docking.h"
+
+#include "app/main_window.h"
+#include "app/skin_button.h"
+#include "platform/pointer_gesture.h"
+#include "platform/sprite_canvas.h"
+#include "platform/tray.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <limits>
+
+namespace {
+// How much of a docked window stays on the screen.
+constexpr int kStrip = 2;
+// The gesture and the end of a slide-in put the pointer this far below the window's top.
+constexpr int kPointerBelowTop = 18;
+// ... and this far right of the minimise button's left edge.
+constexpr int kPointerRightOfButton = 8;
+// No place asked for.
+constexpr QPoint kNowhere(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+} // namespace
+
+QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer)
+{
+    const int l = window.x(), t = window.y(), w = window.width(), h = window.height();
+    const int sw = desktop.width();
+    // The right and bottom borders count as inside: the pointer on the 2-pixel strip of a
+    // window hidden at the left is at most at l + w.
+    const bool outside =
+        pointer.x() < l || pointer.x() > l + w || pointer.y() < t || pointer.y() > t + h;
+    QPoint to = window.topLeft();
+    if (outside) {
+        if (l <= 0)
+            to.setX(kStrip - w);
+        else if (l + w >= sw)
+            to.setX(sw - kStrip);
+        else if (t <= 0)
+            to.setY(kStrip - h);
+    } else {
+        if (l <= 0)
+            to.setX(0);
+        else if (l == sw - kStrip)
+            to.setX(sw - w);
+        else if (t <= 0)
+            to.setY(0);
+    }
+    return to;
+}
+
+bool touchesEdge(const QRect &window, QSize desktop)
+{
+    return window.x() <= 0 || window.x() + window.width() >= desktop.width() || window.y() <= 0;
+}
+
+int slideAwayStep(int top, int desktopHeight)
+{
+    return int(top + desktopHeight / 5.0);
+}
+
+int slideInStep(int top, int desktopHeight)
+{
+    return int(top - desktopHeight / 2.0);
+}
+
+Docking::Docking(MainWindow &window, RecordFileService &files, const DataPaths &paths)
+    : m_window(window), m_files(files), m_paths(paths)
+{
+    m_edgeTimer.setInterval(kEdgePeriod);
+    connect(&m_edgeTimer, &QTimer::timeout, this, &Docking::edgeTick);
+    m_slideAwayTimer.setInterval(kSlidePeriod);
+    connect(&m_slideAwayTimer, &QTimer::timeout, this, &Docking::slideAwayTick);
+    m_slideInTimer.setInterval(kSlidePeriod);
+    connect(&m_slideInTimer, &QTimer::timeout, this, &Docking::slideInTick);
+    m_moveSettle.setSingleShot(true);
+    m_moveSettle.setInterval(kMoveSettle);
+    connect(&m_moveSettle, &QTimer::timeout, this, [this] {
+        // Raw button events still reach us while the window manager holds the pointer.
+        if (m_gesture && m_gesture->leftButtonHeld())
+            m_moveSettle.start();
+        else
+            finishMove();
+    });
+
+    for (int i : {MainWindow::TopLeft, MainWindow::TopEdge, MainWindow::TopRight}) {
+        platform::SpriteCanvas *piece = m_window.piece(i);
+        connect(piece, &platform::SpriteCanvas::leftButtonDown, this, [this, piece](int x, int y) {
+            startMove(piece, {x, y});
+        });
+        connect(piece, &platform::SpriteCanvas::pointerMoved, this, [this, piece](int x, int y) {
+            followPointer(piece, {x, y});
+        });
+        connect(piece, &platform::SpriteCanvas::leftButtonUp, this, [this, piece] {
+            if (m_moving && !m_systemMove && m_movePiece == piece)
+                finishMove();
+        });
+    }
+    m_window.installEventFilter(this);
+}
+
+Docking::~Docking() = default;
+
+void Docking::setPointerGesture(platform::PointerGesture *gesture)
+{
+    if (m_gesture)
+        disconnect(m_gesture, nullptr, this, nullptr);
+    m_gesture = gesture;
+    if (gesture)
+        connect(gesture, &platform::PointerGesture::rightPressedWhileLeftHeld, this,
+                &Docking::bringToPointer);
+}
+
+QRect Docking::desktop() const
+{
+    const QScreen *screen = m_window.screen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+bool Docking::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+        if (m_systemMove)
+            m_moveSettle.start();
+        updateEdgeWatch();
+        break;
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        updateEdgeWatch();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Docking::updateEdgeWatch()
+{
+    // A Wayland compositor neither tells a window where it is nor lets it place itself.
+    static const bool canPlace = !QGuiApplication::platformName().startsWith(u"wayland");
+    const QRect d = desktop();
+    const bool watch = canPlace && m_phase == Phase::Shown && !m_moving && m_window.isVisible() &&
+                       !m_window.isMinimized() && !d.isEmpty() &&
+                       touchesEdge(m_window.geometry().translated(-d.topLeft()), d.size());
+    if (!watch) {
+        m_edgeTimer.stop();
+    } else if (!m_edgeTimer.isActive()) {
+        m_askedEdgePosition = kNowhere;
+        m_edgeTimer.start();
+    }
+}
+
+void Docking::edgeTick()
+{
+    // While one of our menus or dialogs is open the pointer is over that window, not lost.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return;
+    const QRect d = desktop();
+    const QRect w = m_window.geometry().translated(-d.topLeft());
+    const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft());
+    // A window manager may keep part of a window on the screen and place it elsewhere than
+    // asked; asking again every tick would not change its mind.
+    if (to == w.topLeft() || to == m_askedEdgePosition)
+        return;
+    m_askedEdgePosition = to;
+    m_window.move(to + d.topLeft());
+}
+
+void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
+{
+    if (m_movingLocked || m_phase != Phase::Shown)
+        return;
+    if (m_moving)
+        finishMove(); // a press here means the last move is over, whether we saw its end or not
+    m_moving = true;
+    m_edgeTimer.stop();
+    m_moveStart = m_window.pos();
+    QWindow *handle = m_window.windowHandle();
+    if (handle && handle->startSystemMove()) {
+        m_systemMove = true;
+        m_moveSettle.start();
+        return;
+    }
+    // No window manager to ask (a bare X server): the piece follows the pointer itself.
+    m_movePiece = piece;
+    m_grab = piece->mapTo(&m_window, at);
+}
+
+void Docking::followPointer(platform::SpriteCanvas *piece, QPoint at)
+{
+    if (!m_moving || m_systemMove || piece != m_movePiece)
+        return;
+    m_window.move(m_window.pos() + piece->mapTo(&m_window, at) - m_grab);
+}
+
+void Docking::finishMove()
+{
+    m_askedEdgePosition = kNowhere;
+    m_moving = false;
+    m_systemMove = false;
+    m_movePiece = nullptr;
+    m_moveSettle.stop();
+    const QPoint at = m_window.pos();
+    if (at != m_moveStart &&
+        writeSetting(m_files, m_paths, int(Setting::WindowLeft), QString::number(at.x())) &&
+        writeSetting(m_files, m_paths, int(Setting::WindowTop), QString::number(at.y())))
+        (void)m_files.flush();
+    updateEdgeWatch();
+}
+
+void Docking::slideAway()
+{
+    if (m_phase == Phase::SlidingAway || m_phase == Phase::SlidAway)
+        return;
+    if (!m_tray || !m_tray->isShown()) {
+        // Without a tray icon a slid-away window would have no way back.
+        m_window.showMinimized();
+        return;
+    }
+    if (m_phase == Phase::Shown)
+        m_restore = m_window.pos();
+    m_slideInTimer.stop();
+    m_phase = Phase::SlidingAway;
+    m_edgeTimer.stop();
+    m_slideAwayTimer.start();
+}
+
+void Docking::slideAwayTick()
+{
+    const QRect d = desktop();
+    const int top = slideAwayStep(m_window.y() - d.top(), d.height());
+    m_window.move(m_window.x(), top + d.top());
+    if (top > d.height()) {
+        m_slideAwayTimer.stop();
+        m_phase = Phase::SlidAway;
+        m_window.hide();
+    }
+}
+
+void Docking::restoreFromTray()
+{
+    if (m_window.isMinimized()) {
+        m_window.showNormal();
+        showAgain();
+        return;
+    }
+    if (m_phase != Phase::SlidingAway && m_phase != Phase::SlidAway)
+        return;
+    m_slideAwayTimer.stop();
+    m_window.move(m_restore);
+    showAgain();
+}
+
+void Docking::bringToPointer(QPoint globalPos)
+{
+    if (m_moving)
+        return; // the left button drags the window already
+    const int left = globalPos.x() - m_window.minimiseButton()->x() - kPointerRightOfButton;
+    if (m_phase == Phase::SlidAway) {
+        m_window.move(left, m_window.y());
+        m_phase = Phase::SlidingIn;
+        m_window.show();
+        m_slideInTimer.start();
+        return;
+    }
+    m_slideAwayTimer.stop();
+    m_slideInTimer.stop();
+    if (m_window.isMinimized())
+        m_window.showNormal();
+    m_window.move(left, globalPos.y() - kPointerBelowTop);
+    showAgain();
+}
+
+void Docking::slideInTick()
+{
+    const QRect d = desktop();
+    const int top = slideInStep(m_window.y() - d.top(), d.height()) + d.top();
+    const int pointerY = QCursor::pos().y();
+    if (top >= pointerY) {
+        m_window.move(m_window.x(), top);
+        return;
+    }
+    m_slideInTimer.stop();
+    m_window.move(m_window.x(), pointerY - kPointerBelowTop);
+    showAgain();
+}
+
+void Docking::showAgain()
+{
+    m_askedEdgePosition = kNowhere;
+    m_phase = Phase::Shown;
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+    updateEdgeWatch();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/pointer_gesture.h"
+#include "platform/tray.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+class DataPaths;
+class MainWindow;
+class RecordFileService;
+namespace platform {
+class SpriteCanvas;
+}
+
+// The edge rules, in coordinates relative to the desktop's top-left corner. A window that
+// touches or crosses the left, right or top edge hides to a 2-pixel strip there while the
+// pointer is away from it, and comes out again when the pointer touches the strip. Left wins
+// over right, right over top. Returns the window's new top-left corner (its own when nothing
+// changes).
+QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer);
+// True when the window touches or crosses the left, right or top edge: only then can an edge
+// check move it.
+bool touchesEdge(const QRect &window, QSize desktop);
+// One step of sliding away (down by a fifth of the desktop's height) and of sliding in (up by
+// half of it), from a top relative to the desktop; truncated toward zero.
+int slideAwayStep(int top, int desktopHeight);
+int slideInStep(int top, int desktopHeight);
+
+// Moves the borderless window when its top skin is dragged, docks it at the desktop's edges,
+// slides it away when minimised and brings it back from the tray or by the pointer gesture.
+// The window's place after a move by the user is stored in the settings file.
+//
+// The edge check runs only while the window touches an edge, so a window in the open costs
+// no timer at all.
+class Docking final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Docking)
+
+public:
+    enum class Phase
+    {
+        Shown,
+        SlidingAway,
+        SlidAway,
+        SlidingIn
+    };
+
+    static constexpr int kEdgePeriod = 50;  // ms between edge checks
+    static constexpr int kSlidePeriod = 50; // ms between slide steps
+    static constexpr int kMoveSettle =
+        300; // ms without a move that end a move by the window manager
+
+    Docking(MainWindow &window, RecordFileService &files, const DataPaths &paths);
+    ~Docking() override;
+
+    // While locked, dragging the top skin does not move the window; docking still works.
+    void setMovingLocked(bool locked) { m_movingLocked = locked; }
+    bool isMovingLocked() const { return m_movingLocked; }
+    // A slid-away window comes back through the tray icon; without a shown one, the window
+    // is minimised the usual way instead. Not owned; may go away first.
+    void setTrayIcon(platform::TrayIcon *tray) { m_tray = tray; }
+    // Brings the window to the pointer on its gesture; also tells when the user lets go of a
+    // move the window manager runs. Not owned; may go away first.
+    void setPointerGesture(platform::PointerGesture *gesture);
+
+    // The minimise button, and "minimise after start" of a launch.
+    void slideAway();
+    // The tray icon's click: a slid-away window comes back at its old place.
+    void restoreFromTray();
+    // The gesture: puts the window's minimise button under the pointer, sliding the window in
+    // from below when it had slid away.
+    void bringToPointer(QPoint globalPos);
+    // Starts or stops the edge check for the window's current place.
+    void updateEdgeWatch();
+
+    Phase phase() const { return m_phase; }
+    bool isMoving() const { return m_moving; }
+    bool isEdgeWatchRunning() const { return m_edgeTimer.isActive(); }
+    QPoint restorePosition() const { return m_restore; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startMove(platform::SpriteCanvas *piece, QPoint at);
+    void followPointer(platform::SpriteCanvas *piece, QPoint at);
+    void finishMove();
+    void edgeTick();
+    void slideAwayTick();
+    void slideInTick();
+    void showAgain();
+    // The whole desktop: the edges between two monitors are no place to dock.
+    QRect desktop() const;
+
+    MainWindow &m_window;
+    RecordFileService &m_files;
+    const DataPaths &m_paths;
+    QPointer<platform::TrayIcon> m_tray;
+    QPointer<platform::PointerGesture> m_gesture;
+    Phase m_phase = Phase::Shown;
+    bool m_movingLocked = false;
+
+    QTimer m_edgeTimer;
+    QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
+    QTimer m_slideAwayTimer;
+    QTimer m_slideInTimer;
+    QPoint m_restore;
+
+    // A move by the top skin: run by the window manager (it ends when the moves settle) or
+    // followed here while the button pressed on a piece is held.
+    bool m_moving = false;
+    bool m_systemMove = false;
+    QTimer m_moveSettle;
+    platform::SpriteCanvas *m_movePiece = nullptr;
+    QPoint m_grab; // the pressed point, in window coordinates
+    QPoint m_moveStart;
+};

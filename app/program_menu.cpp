@@ -1,0 +1,84 @@
+#include "app/program_menu.h"
+
+#include "app/main_window.h"
+#include "platform/sprite_canvas.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+#include "view/launcher_state.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+// The stored window levels.
+const QString kLevelOnTop = QStringLiteral("1");
+const QString kLevelPinned = QStringLiteral("2");
+// The menu's bottom overlaps the corner by this much.
+constexpr int kCornerOverlap = 10;
+} // namespace
+
+ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const DataPaths &paths,
+                         LauncherState &state)
+    : m_window(window), m_files(files), m_paths(paths), m_state(state),
+      m_menu(std::make_unique<QMenu>(QStringLiteral("程序总菜单")))
+{
+    QMenu *m = m_menu.get();
+    auto *level = new QActionGroup(this); // exclusive: choosing the ticked entry keeps it ticked
+    m_actions[AlwaysOnTop] = m->addAction(QStringLiteral("总在最上(&Z)"));
+    m_actions[PinnedToDesktop] = m->addAction(QStringLiteral("钉在桌面(&D)"));
+    m_actions[MovingLocked] = m->addAction(QStringLiteral("禁止移动(&J)"));
+    m->addSeparator();
+    m_actions[Quit] = m->addAction(QStringLiteral("退出程序(&X)"));
+    for (Entry e : {AlwaysOnTop, PinnedToDesktop, MovingLocked})
+        m_actions[e]->setCheckable(true);
+    level->addAction(m_actions[AlwaysOnTop]);
+    level->addAction(m_actions[PinnedToDesktop]);
+
+    connect(m_actions[AlwaysOnTop], &QAction::triggered, this, [this] { chooseLevel(true); });
+    connect(m_actions[PinnedToDesktop], &QAction::triggered, this, [this] { chooseLevel(false); });
+    connect(m_actions[MovingLocked], &QAction::triggered, this, [this](bool locked) {
+        store(int(Setting::MovingLocked), locked ? schema::kTrue : schema::kFalse);
+        emit movingLockedChanged(locked);
+    });
+    connect(m_actions[Quit], &QAction::triggered, &m_window, &QWidget::close);
+    connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
+
+    m_state.view.popupMenuHeight = m->sizeHint().height();
+}
+
+ProgramMenu::~ProgramMenu() = default;
+
+void ProgramMenu::applySettings(const StoredSettings &settings)
+{
+    m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
+    m_actions[MovingLocked]->setChecked(settings.movingLocked);
+}
+
+bool ProgramMenu::alwaysOnTop() const
+{
+    return m_actions[AlwaysOnTop]->isChecked();
+}
+
+bool ProgramMenu::movingLocked() const
+{
+    return m_actions[MovingLocked]->isChecked();
+}
+
+void ProgramMenu::popupAboveCorner()
+{
+    const QWidget *corner = m_window.piece(MainWindow::BottomLeft);
+    m_menu->popup(corner->mapToGlobal(QPoint(0, kCornerOverlap - m_state.view.popupMenuHeight)));
+}
+
+void ProgramMenu::chooseLevel(bool alwaysOnTop)
+{
+    m_window.setAlwaysOnTop(alwaysOnTop);
+    store(int(Setting::WindowLevel), alwaysOnTop ? kLevelOnTop : kLevelPinned);
+}
+
+void ProgramMenu::store(int record, const QString &value)
+{
+    if (writeSetting(m_files, m_paths, record, value))
+        (void)m_files.flush();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class DataPaths;
+class MainWindow;
+class QAction;
+class QMenu;
+class RecordFileService;
+struct LauncherState;
+struct StoredSettings;
+
+// "程序总菜单", popped up from the first bottom-bar button: the window's level (always on top
+// or pinned to the desktop, one of the two), the lock against moving, and the exit. Every
+// change is stored in the settings file at once.
+class ProgramMenu final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProgramMenu)
+
+public:
+    enum Entry
+    {
+        AlwaysOnTop,
+        PinnedToDesktop,
+        MovingLocked,
+        Quit,
+        EntryCount
+    };
+
+    // Measures the menu into state.view.popupMenuHeight.
+    ProgramMenu(MainWindow &window, RecordFileService &files, const DataPaths &paths,
+                LauncherState &state);
+    ~ProgramMenu() override;
+
+    // The ticks as stored; the window's level is the window's own business at start.
+    void applySettings(const StoredSettings &settings);
+
+    QMenu *menu() const { return m_menu.get(); }
+    QAction *action(Entry entry) const { return m_actions[entry]; }
+    // The tick of "总在最上(Z)", which dialogs copy when they open.
+    bool alwaysOnTop() const;
+    bool movingLocked() const;
+
+    // Pops the menu up just above the window's bottom-left corner.
+    void popupAboveCorner();
+
+signals:
+    void movingLockedChanged(bool locked);
+
+private:
+    void chooseLevel(bool alwaysOnTop);
+    void store(int record, const QString &value);
+
+    MainWindow &m_window;
+    RecordFileService &m_files;
+    const DataPaths &m_paths;
+    LauncherState &m_state;
+    std::unique_ptr<QMenu> m_menu;
+    QAction *m_actions[EntryCount] = {};
+};

@@ -1,0 +1,225 @@
+#include "app/application.h"
+#include "app/docking.h"
+#include "app/main_window.h"
+#include "app/program_menu.h"
+#include "app/skin_button.h"
+#include "platform/sprite_canvas.h"
+#include "store/settings.h"
+#include "view/bottom_bar.h"
+#include "view/launcher.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+using Entries = QList<int>; // ProgramMenu::Entry values, in the order chosen
+
+// The shipped icons, so the bottom-bar buttons have their size.
+void copyShippedIcons(const QString &to)
+{
+    const QString from = QStringLiteral(KANDRELO_STAGE_DIR "/tub");
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QStringLiteral("/tub/") + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+// The settings file as a later start reads it from disk.
+QString storedSetting(const QString &dir, Setting record)
+{
+    RecordFileService files;
+    const DataPaths paths(dir);
+    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
+        !files.goTo(int(record)))
+        return QStringLiteral("<unreadable>");
+    return files.readField(1);
+}
+} // namespace
+
+class ProgramMenuTest final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Application> m_app;
+
+    MainWindow &window() { return m_app->window(); }
+    ProgramMenu &programMenu() { return m_app->programMenu(); }
+    QString stored(Setting record) { return storedSetting(m_dir.path(), record); }
+    bool onTop() { return window().windowFlags() & Qt::WindowStaysOnTopHint; }
+
+    // Starts the program in the same folder again.
+    void restart()
+    {
+        m_app.reset();
+        m_app = std::make_unique<Application>(m_dir.path());
+        window().show();
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    // A click on the first bottom-bar button.
+    void openMenu()
+    {
+        platform::SpriteCanvas *corner = window().piece(MainWindow::BottomLeft);
+        const int button = m_app->launcher().bottomBar().sprite(BottomBar::ProgramMenu);
+        QVERIFY(corner->spriteWidth(button) > 0);
+        const QPoint centre(corner->spriteLeft(button) + corner->spriteWidth(button) / 2,
+                            corner->spriteTop(button) + corner->spriteHeight(button) / 2);
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {},
+                          corner->mapTo(&window(), centre));
+        QTRY_VERIFY(programMenu().menu()->isVisible());
+    }
+    void choose(int entry)
+    {
+        openMenu();
+        QMenu *menu = programMenu().menu();
+        QTest::mouseClick(
+            menu, Qt::LeftButton, {},
+            menu->actionGeometry(programMenu().action(ProgramMenu::Entry(entry))).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        copyShippedIcons(m_dir.path());
+    }
+    void init()
+    {
+        QFile::remove(DataPaths(m_dir.path()).settingsFile()); // a first start's settings
+        restart();
+    }
+    void cleanup() { m_app.reset(); }
+
+    void entriesInOrderWithTheStoredTicks_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("locked");
+        QTest::newRow("first start: on top, movable") << QString() << QString();
+        QTest::newRow("pinned and locked") << QStringLiteral("2") << QStringLiteral("真");
+        QTest::newRow("on top and locked") << QStringLiteral("1") << QStringLiteral("真");
+        QTest::newRow("an unknown level is pinned") << QStringLiteral("7") << QStringLiteral("假");
+    }
+    void entriesInOrderWithTheStoredTicks()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, locked);
+        if (!level.isEmpty()) {
+            QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::WindowLevel), level));
+            QVERIFY(
+                writeSetting(m_app->files(), m_app->paths(), int(Setting::MovingLocked), locked));
+            restart();
+        }
+        const bool expectOnTop = level.isEmpty() || level == u"1";
+        const bool expectLocked = locked == u"真";
+
+        QMenu *menu = programMenu().menu();
+        QStringList texts;
+        for (const QAction *a : menu->actions())
+            texts.append(a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
+        QCOMPARE(texts,
+                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "退出程序(X)"}));
+        QCOMPARE(menu->title(), QStringLiteral("程序总菜单"));
+        QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
+        QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);
+        QCOMPARE(programMenu().action(ProgramMenu::MovingLocked)->isChecked(), expectLocked);
+        QVERIFY(!programMenu().action(ProgramMenu::Quit)->isCheckable());
+        QCOMPARE(programMenu().alwaysOnTop(), expectOnTop);
+        QCOMPARE(onTop(), expectOnTop);
+        QCOMPARE(m_app->docking().isMovingLocked(), expectLocked);
+    }
+
+    void theMenuOpensJustAboveTheBottomLeftCorner()
+    {
+        m_app->launcher().state().view.menuOpen = 1;
+        openMenu();
+        QMenu *menu = programMenu().menu();
+        const QPoint corner = window().piece(MainWindow::BottomLeft)->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(m_app->launcher().state().view.popupMenuHeight, menu->sizeHint().height());
+        QCOMPARE(menu->pos(), corner + QPoint(0, 10 - menu->sizeHint().height()));
+        menu->close();
+        QTRY_COMPARE(m_app->launcher().state().view.menuOpen, 0);
+    }
+
+    void choosingEntriesStoresThemAtOnce_data()
+    {
+        QTest::addColumn<Entries>("chosen");
+        QTest::addColumn<bool>("expectOnTop");
+        QTest::addColumn<bool>("expectLocked");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("locked");
+        const int z = ProgramMenu::AlwaysOnTop, d = ProgramMenu::PinnedToDesktop,
+                  j = ProgramMenu::MovingLocked;
+        QTest::newRow("pinned") << Entries{d} << false << false << "2"
+                                << "假";
+        QTest::newRow("pinned twice stays pinned") << Entries{d, d} << false << false << "2"
+                                                   << "假";
+        QTest::newRow("pinned, then on top") << Entries{d, z} << true << false << "1"
+                                             << "假";
+        QTest::newRow("on top while on top") << Entries{z} << true << false << "1"
+                                             << "假";
+        QTest::newRow("locked") << Entries{j} << true << true << "1"
+                                << "真";
+        QTest::newRow("locked twice is unlocked") << Entries{j, j} << true << false << "1"
+                                                  << "假";
+    }
+    void choosingEntriesStoresThemAtOnce()
+    {
+        QFETCH(Entries, chosen);
+        QFETCH(bool, expectOnTop);
+        QFETCH(bool, expectLocked);
+        QFETCH(QString, level);
+        QFETCH(QString, locked);
+        for (int entry : chosen)
+            choose(entry);
+        QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
+        QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);
+        QCOMPARE(programMenu().action(ProgramMenu::MovingLocked)->isChecked(), expectLocked);
+        QCOMPARE(onTop(), expectOnTop);
+        QVERIFY(window().isVisible());
+        QCOMPARE(m_app->docking().isMovingLocked(), expectLocked);
+        QCOMPARE(stored(Setting::WindowLevel), level);
+        QCOMPARE(stored(Setting::MovingLocked), locked);
+
+        // The next start shows what was chosen.
+        restart();
+        QCOMPARE(programMenu().alwaysOnTop(), expectOnTop);
+        QCOMPARE(programMenu().movingLocked(), expectLocked);
+        QCOMPARE(onTop(), expectOnTop);
+        QCOMPARE(m_app->docking().isMovingLocked(), expectLocked);
+    }
+
+    void quittingClosesTheWindowWithEverythingOnDisk()
+    {
+        // A change not flushed yet, as a command might leave it.
+        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch),
+                             QStringLiteral("记事本")));
+        QVERIFY(m_app->trayIcon());
+        choose(ProgramMenu::Quit);
+        QTRY_VERIFY(!window().isVisible());
+        QCOMPARE(stored(Setting::LastSearch), QStringLiteral("记事本"));
+        QVERIFY(!m_app->trayIcon());
+    }
+
+    void theCloseButtonEndsTheSameWay()
+    {
+        QVERIFY(writeSetting(m_app->files(), m_app->paths(), int(Setting::LastSearch),
+                             QStringLiteral("画图")));
+        QTest::mouseClick(window().closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window().isVisible());
+        QCOMPARE(stored(Setting::LastSearch), QStringLiteral("画图"));
+        QVERIFY(!m_app->trayIcon());
+    }
+};
+
+QTEST_MAIN(ProgramMenuTest)
+#include "program_menu_test.moc"
