@@ -43,8 +43,6 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     });
     connect(m_actions[Quit], &QAction::triggered, &m_window, &QWidget::close);
     connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
-
-    m_state.view.popupMenuHeight = m->sizeHint().height();
 }
 
 ProgramMenu::~ProgramMenu() = default;
@@ -53,6 +51,9 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
 {
     m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
     m_actions[MovingLocked]->setChecked(settings.movingLocked);
+    // Measured here, not when the menu is built: measuring loads the fonts, several megabytes
+    // that belong after the window is shown and the record key is derived.
+    m_state.view.popupMenuHeight = m_menu->sizeHint().height();
 }
 
 bool ProgramMenu::alwaysOnTop() const

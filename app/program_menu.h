@@ -30,12 +30,12 @@ public:
         EntryCount
     };
 
-    // Measures the menu into state.view.popupMenuHeight.
     ProgramMenu(MainWindow &window, RecordFileService &files, const DataPaths &paths,
                 LauncherState &state);
     ~ProgramMenu() override;
 
-    // The ticks as stored; the window's level is the window's own business at start.
+    // The ticks as stored; the window's level is the window's own business at start. Measures
+    // the menu into state.view.popupMenuHeight.
     void applySettings(const StoredSettings &settings);
 
     QMenu *menu() const { return m_menu.get(); }
