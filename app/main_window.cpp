@@ -46,7 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
     }
     m_tabStrip = new platform::SpriteCanvas(this);
     m_tabStrip->setBackgroundColour(QColor::fromRgb(kSkinStripGround));
-    m_tabStrip->setBackgroundPicture(skinPicture(u"tab_strip"));
+    // The strip's skin is its ground colour alone; a picture of it would only cost memory.
     m_grid = new platform::SpriteCanvas(this);
     m_grid->setBackgroundColour(QColor::fromRgb(kSkinGridGround));
 

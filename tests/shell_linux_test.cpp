@@ -258,7 +258,12 @@ TEST_F(ShellLinuxTest, ListsRunningProgramsByExecutableAndStartedName)
     QProcess child;
     child.start(link, {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
-    const QList<QByteArray> names = m_shell.runningExecutableNames();
+    // A busy machine may take a moment to show the new process in /proc.
+    QList<QByteArray> names;
+    QDeadlineTimer patience(5000);
+    do {
+        names = m_shell.runningExecutableNames();
+    } while (!names.contains(QByteArray("kandrelo-睡眠-4711")) && !patience.hasExpired() && (QThread::msleep(20), true));
     child.kill();
     child.waitForFinished();
     EXPECT_TRUE(names.contains(QFileInfo(sleep).canonicalFilePath().section(u'/', -1).toUtf8()));
