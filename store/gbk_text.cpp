@@ -1,29 +1,10 @@
 #include "store/gbk_text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/gb18030.h"
 
 namespace gbk {
 
 namespace {
-constexpr const char *kCodec = "GB18030";
-
-// Opening a converter is costly; each thread keeps one of each. Every call converts a whole
-// text, so the state is reset before use.
-QStringEncoder &encoder()
-{
-    thread_local QStringEncoder e(kCodec);
-    e.resetState();
-    return e;
-}
-
-QStringDecoder &decoder()
-{
-    thread_local QStringDecoder d(kCodec);
-    d.resetState();
-    return d;
-}
-
 bool isAscii(QStringView text)
 {
     for (QChar c : text)
@@ -41,7 +22,7 @@ qsizetype takeCodePoint(QStringView text, qsizetype &i)
         return 1;
     }
     const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-    const QByteArray bytes = encoder()(text.mid(i, units));
+    const QByteArray bytes = platform::toGb18030(text.mid(i, units));
     i += units;
     return bytes.size();
 }
@@ -51,7 +32,7 @@ QByteArray encode(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    return encoder()(text);
+    return platform::toGb18030(text);
 }
 
 QString decode(QByteArrayView bytes)
@@ -64,7 +45,7 @@ QString decode(QByteArrayView bytes)
         }
     if (ascii)
         return QString::fromLatin1(bytes);
-    return decoder()(bytes);
+    return platform::fromGb18030(bytes);
 }
 
 qsizetype length(QStringView text)

@@ -38,4 +38,10 @@ TEST(GbkText, RoundTripsTextsGbkCannotHold)
     EXPECT_EQ(gbk::encode(QStringLiteral("汉w")), QByteArray("\xBA\xBA" "w"));
 }
 
+TEST(GbkText, BrokenBytesDecodeToReplacementsWithoutLosingTheRest)
+{
+    EXPECT_EQ(gbk::decode(QByteArray("a\xFF" "b")), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(gbk::decode(QByteArray("\xBA\xBA\xBA")), QStringLiteral("汉\uFFFD")); // cut in a character
+}
+
 } // namespace
