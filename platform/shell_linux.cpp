@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <climits>
 #include <memory>
 #include <unistd.h>
@@ -85,18 +86,59 @@ QByteArray fileNameOf(const QByteArray &path)
 }
 
 #ifdef KANDRELO_HAVE_GIO
+// GIO is loaded when a shortcut first needs it, so starting the launcher does not pay for it.
+// Where it cannot be loaded, web addresses and folders go through Qt and desktop entries are
+// not started.
+struct Gio
+{
+    decltype(&g_app_launch_context_new) launchContextNew = nullptr;
+    decltype(&g_app_launch_context_unsetenv) launchContextUnsetenv = nullptr;
+    decltype(&g_app_info_get_default_for_uri_scheme) defaultForScheme = nullptr;
+    decltype(&g_vfs_get_default) vfsDefault = nullptr;
+    decltype(&g_vfs_get_supported_uri_schemes) vfsSchemes = nullptr;
+    decltype(&g_app_info_launch_default_for_uri) launchDefaultForUri = nullptr;
+    decltype(&g_desktop_app_info_new_from_filename) desktopAppInfo = nullptr;
+    decltype(&g_app_info_launch) launch = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    bool loaded = false;
+};
+
+const Gio &gio()
+{
+    static const Gio functions = [] {
+        Gio f;
+        void *library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return f;
+        auto find = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        f.loaded = find(f.launchContextNew, "g_app_launch_context_new")
+                   && find(f.launchContextUnsetenv, "g_app_launch_context_unsetenv")
+                   && find(f.defaultForScheme, "g_app_info_get_default_for_uri_scheme")
+                   && find(f.vfsDefault, "g_vfs_get_default")
+                   && find(f.vfsSchemes, "g_vfs_get_supported_uri_schemes")
+                   && find(f.launchDefaultForUri, "g_app_info_launch_default_for_uri")
+                   && find(f.desktopAppInfo, "g_desktop_app_info_new_from_filename")
+                   && find(f.launch, "g_app_info_launch") && find(f.unref, "g_object_unref");
+        return f;
+    }();
+    return functions;
+}
+
 struct GObjectUnref
 {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { gio().unref(object); }
 };
 using LaunchContext = std::unique_ptr<GAppLaunchContext, GObjectUnref>;
 
 // Children get the session's environment, not the window system this process picked.
 LaunchContext launchContext()
 {
-    LaunchContext context(g_app_launch_context_new());
+    LaunchContext context(gio().launchContextNew());
     if (windowSystemChosen())
-        g_app_launch_context_unsetenv(context.get(), "QT_QPA_PLATFORM");
+        gio().launchContextUnsetenv(context.get(), "QT_QPA_PLATFORM");
     return context;
 }
 #endif
@@ -104,13 +146,15 @@ LaunchContext launchContext()
 bool schemeUnderstood(const QString &scheme)
 {
 #ifdef KANDRELO_HAVE_GIO
+    if (!gio().loaded)
+        return false;
     const QByteArray name = scheme.toUtf8();
-    if (GAppInfo *handler = g_app_info_get_default_for_uri_scheme(name.constData())) {
-        g_object_unref(handler);
+    if (GAppInfo *handler = gio().defaultForScheme(name.constData())) {
+        gio().unref(handler);
         return true;
     }
     // A scheme the virtual file system (gvfs) mounts opens in the file manager.
-    for (const gchar *const *known = g_vfs_get_supported_uri_schemes(g_vfs_get_default());
+    for (const gchar *const *known = gio().vfsSchemes(gio().vfsDefault());
          known && *known; ++known) {
         if (name == *known)
             return true;
@@ -140,19 +184,22 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
 void openUri(const QString &uri)
 {
 #ifdef KANDRELO_HAVE_GIO
-    g_app_info_launch_default_for_uri(uri.toUtf8().constData(), launchContext().get(), nullptr);
-#else
-    QDesktopServices::openUrl(QUrl(uri));
+    if (gio().loaded) {
+        gio().launchDefaultForUri(uri.toUtf8().constData(), launchContext().get(), nullptr);
+        return;
+    }
 #endif
+    QDesktopServices::openUrl(QUrl(uri));
 }
 
 void launchEntry(const QString &path)
 {
 #ifdef KANDRELO_HAVE_GIO
     const QByteArray file = QFile::encodeName(path);
-    if (GDesktopAppInfo *app = g_desktop_app_info_new_from_filename(file.constData())) {
-        g_app_info_launch(G_APP_INFO(app), nullptr, launchContext().get(), nullptr);
-        g_object_unref(app);
+    GDesktopAppInfo *app = gio().loaded ? gio().desktopAppInfo(file.constData()) : nullptr;
+    if (app) {
+        gio().launch(reinterpret_cast<GAppInfo *>(app), nullptr, launchContext().get(), nullptr);
+        gio().unref(app);
         return;
     }
     // Type=Link entries are no applications; their URL is opened, never run.
