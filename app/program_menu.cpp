@@ -51,9 +51,6 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
 {
     m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
     m_actions[MovingLocked]->setChecked(settings.movingLocked);
-    // Measured here, not when the menu is built: measuring loads the fonts, several megabytes
-    // that belong after the window is shown and the record key is derived.
-    m_state.view.popupMenuHeight = m_menu->sizeHint().height();
 }
 
 bool ProgramMenu::alwaysOnTop() const
@@ -68,6 +65,9 @@ bool ProgramMenu::movingLocked() const
 
 void ProgramMenu::popupAboveCorner()
 {
+    // Measured when first needed: measuring loads the menu's font, which the start need not pay.
+    if (m_state.view.popupMenuHeight == 0)
+        m_state.view.popupMenuHeight = m_menu->sizeHint().height();
     const QWidget *corner = m_window.piece(MainWindow::BottomLeft);
     m_menu->popup(corner->mapToGlobal(QPoint(0, kCornerOverlap - m_state.view.popupMenuHeight)));
 }
