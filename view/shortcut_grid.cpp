@@ -47,8 +47,12 @@ ShortcutGrid::~ShortcutGrid() = default;
 
 QFont ShortcutGrid::titleFont()
 {
-    // Falls back through fontconfig to whatever Chinese font the desktop has.
+    // "宋体" where it exists, else a common Chinese face that also holds Latin letters, so one
+    // face draws every title; fontconfig's own choice comes last.
     QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
     return font;
 }
