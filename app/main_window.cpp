@@ -2,6 +2,7 @@
 
 #include "app/resize_handle.h"
 #include "app/skin_button.h"
+#include "assets/skin.h"
 #include "assets/skin_palette.h"
 #include "platform/sprite_canvas.h"
 #include "store/settings.h"
@@ -18,13 +19,10 @@ namespace {
 // Skin pixels of this colour lie outside the window's shape.
 const QColor kShapeColour = QColor::fromRgb(kSkinKeyColour);
 
-const char16_t *const kPiecePictures[] = {u"top_left", u"top_edge", u"top_right", u"category_bar",
-                                          u"right_edge", u"bottom_left", u"bottom_edge", u"bottom_right"};
-
-QPixmap skinPicture(const char16_t *name)
-{
-    return QPixmap(QStringLiteral(":/skin/") + QString::fromUtf16(name) + QStringLiteral(".png"));
-}
+// The skin picture of each piece, in the order of MainWindow::Piece.
+constexpr SkinPiece kPiecePictures[] = {SkinPiece::TopLeft,    SkinPiece::TopEdge,     SkinPiece::TopRight,
+                                        SkinPiece::CategoryBar, SkinPiece::RightEdge,  SkinPiece::BottomLeft,
+                                        SkinPiece::BottomEdge, SkinPiece::BottomRight};
 } // namespace
 
 // Made on top, the level the settings usually hold: changing the level of a shown window
@@ -50,9 +48,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_grid = new platform::SpriteCanvas(this);
     m_grid->setBackgroundColour(QColor::fromRgb(kSkinGridGround));
 
-    m_minimise = new SkinButton(QStringLiteral("minimise"), QStringLiteral("最小化"), this);
-    m_special = new SkinButton(QStringLiteral("special"), QString(), this);
-    m_close = new SkinButton(QStringLiteral("close"), QStringLiteral("关闭"), this);
+    m_minimise = new SkinButton(SkinPiece::MinimiseButton, SkinPiece::MinimiseButtonHover,
+                                SkinPiece::MinimiseButtonPressed, QStringLiteral("最小化"), this);
+    m_special = new SkinButton(SkinPiece::SpecialButton, SkinPiece::SpecialButtonHover,
+                               SkinPiece::SpecialButtonPressed, QString(), this);
+    m_close = new SkinButton(SkinPiece::CloseButton, SkinPiece::CloseButtonHover, SkinPiece::CloseButtonPressed,
+                             QStringLiteral("关闭"), this);
     connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
 
     const Qt::Edges edges[8] = {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge,

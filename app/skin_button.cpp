@@ -2,16 +2,10 @@
 
 #include <QPainter>
 
-SkinButton::SkinButton(const QString &name, const QString &toolTip, QWidget *parent) : QAbstractButton(parent)
+SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip, QWidget *parent)
+    : QAbstractButton(parent), m_normal(skinPicture(normal)), m_hover(skinPicture(hover)),
+      m_pressed(skinPicture(pressed))
 {
-    const QString base = QStringLiteral(":/skin/button_") + name;
-    m_normal = QPixmap(base + QStringLiteral(".png"));
-    m_hover = QPixmap(base + QStringLiteral("_hover.png"));
-    m_pressed = QPixmap(base + QStringLiteral("_pressed.png"));
-    if (m_hover.isNull())
-        m_hover = m_normal;
-    if (m_pressed.isNull())
-        m_pressed = m_hover;
     setToolTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

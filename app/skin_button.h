@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/skin.h"
+
 #include <QAbstractButton>
 #include <QPixmap>
 
@@ -10,8 +12,7 @@ class SkinButton final : public QAbstractButton
     Q_DISABLE_COPY_MOVE(SkinButton)
 
 public:
-    // name picks the pictures :/skin/button_<name>.png and, where drawn, _hover and _pressed.
-    SkinButton(const QString &name, const QString &toolTip, QWidget *parent);
+    SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip, QWidget *parent);
 
     QSize sizeHint() const override { return m_normal.size(); }
 

@@ -1,5 +1,6 @@
 #include "assets/skin.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,12 +14,15 @@ QString skinResourcePath(SkinPiece piece)
 
 QImage skinImage(SkinPiece piece)
 {
-    return QImage(skinResourcePath(piece));
+    // Named as PNG: left to guess, Qt would load every image plugin to ask it first.
+    QImageReader reader(skinResourcePath(piece), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QPixmap skinPicture(SkinPiece piece)
 {
-    return QPixmap(skinResourcePath(piece));
+    return QPixmap::fromImage(skinImage(piece));
 }
 
 QImage skinTabPicture(const QImage &source, int width, bool hover)

@@ -1,5 +1,6 @@
 #include "view/category_bar.h"
 
+#include "assets/skin.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
@@ -20,8 +21,8 @@ constexpr int kIconSize = 16;
 CategoryBar::CategoryBar(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                          platform::SpriteCanvas &canvas)
     : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas),
-      m_normal(QStringLiteral(":/skin/category_normal.png")), m_hover(QStringLiteral(":/skin/category_hover.png")),
-      m_selected(QStringLiteral(":/skin/category_selected.png"))
+      m_normal(skinPicture(SkinPiece::CategoryNormal)), m_hover(skinPicture(SkinPiece::CategoryHover)),
+      m_selected(skinPicture(SkinPiece::CategorySelected))
 {
     connect(&m_canvas, &platform::SpriteCanvas::spriteClicked, this, &CategoryBar::click);
 }

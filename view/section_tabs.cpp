@@ -15,7 +15,7 @@ constexpr int kTitleLayer = 1;
 
 SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                          platform::SpriteCanvas &strip)
-    : m_state(state), m_files(files), m_paths(paths), m_strip(strip), m_source(QStringLiteral(":/skin/tab_source.png"))
+    : m_state(state), m_files(files), m_paths(paths), m_strip(strip), m_source(skinImage(SkinPiece::TabSource))
 {
     connect(&m_strip, &platform::SpriteCanvas::spriteClicked, this, &SectionTabs::click);
 }

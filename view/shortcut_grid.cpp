@@ -1,5 +1,6 @@
 #include "view/shortcut_grid.h"
 
+#include "assets/skin.h"
 #include "platform/icon_provider.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
@@ -33,7 +34,7 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
     m_canvas.setPenColour(kMarkColour);
     m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
 
-    const QPixmap indicators(QStringLiteral(":/skin/indicators.png"));
+    const QPixmap indicators = skinPicture(SkinPiece::Indicators);
     m_indicatorPictures[0] = indicators.copy(0, 0, kIndicatorSize, kIndicatorSize);
     m_indicatorPictures[1] = indicators.copy(kIndicatorSize, 0, kIndicatorSize, kIndicatorSize);
     m_indicatorPictures[2] = indicators.copy(0, kIndicatorSize, kIndicatorSize, kIndicatorSize);
