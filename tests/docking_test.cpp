@@ -1,3 +1,4 @@
+#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
@@ -15,17 +16,6 @@
 namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
-
-// What a later start of the program reads: the settings file as it is on disk.
-QString storedSetting(const QString &dir, Setting record)
-{
-    RecordFileService files;
-    const DataPaths paths(dir);
-    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
-        !files.goTo(int(record)))
-        return QStringLiteral("<unreadable>");
-    return files.readField(1);
-}
 } // namespace
 
 // The window on a 1920 x 1080 desktop: the edge rules as a table, then the real window with

@@ -1,3 +1,4 @@
+#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
@@ -28,16 +29,6 @@ bool xdotool(const QStringList &arguments)
 QStringList at(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
-}
-
-QString storedSetting(const QString &dir, Setting record)
-{
-    RecordFileService files;
-    const DataPaths paths(dir);
-    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
-        !files.goTo(int(record)))
-        return QStringLiteral("<unreadable>");
-    return files.readField(1);
 }
 
 // Every place the window was moved to.

@@ -3,6 +3,7 @@
 // A real program folder with the shipped icons and the first-start data, the real window, and
 // real pointer events sent through the window: the launcher as a person meets it.
 
+#include "program_folder.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "platform/sprite_canvas.h"
@@ -99,19 +100,6 @@ public:
     }
 
 private:
-    // The program folder a person has: the icons that ship, copied from the staged build.
-    static void copyShippedIcons(const QString &to)
-    {
-        const QString from = QStringLiteral(KANDRELO_STAGE_DIR "/tub");
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = to + QStringLiteral("/tub/") + QDir(from).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(file, target);
-        }
-    }
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Application> m_app;
 };

@@ -1,3 +1,4 @@
+#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
@@ -16,30 +17,6 @@
 
 namespace {
 using Entries = QList<int>; // ProgramMenu::Entry values, in the order chosen
-
-// The shipped icons, so the bottom-bar buttons have their size.
-void copyShippedIcons(const QString &to)
-{
-    const QString from = QStringLiteral(KANDRELO_STAGE_DIR "/tub");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QStringLiteral("/tub/") + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
-}
-
-// The settings file as a later start reads it from disk.
-QString storedSetting(const QString &dir, Setting record)
-{
-    RecordFileService files;
-    const DataPaths paths(dir);
-    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()) ||
-        !files.goTo(int(record)))
-        return QStringLiteral("<unreadable>");
-    return files.readField(1);
-}
 } // namespace
 
 class ProgramMenuTest final : public QObject
