@@ -391,14 +391,44 @@ QPixmap LinuxIconProvider::mimeIcon(const QMimeType &type, int size)
     return themed(names, size);
 }
 
+namespace {
+// The theme's own picture of exactly this size, read as PNG directly: through QIcon, Qt would
+// not name the format and would load every image plugin to ask it first. Empty when the theme
+// has no such file; QIcon then finds the icon its own way.
+QImage exactThemePicture(const QString &name, int size)
+{
+    const QString theme = QIcon::themeName();
+    const QString sizeDir = QStringLiteral("%1x%1").arg(size);
+    for (const QString &base : QIcon::themeSearchPaths()) {
+        const QDir dir(base + u'/' + theme + u'/' + sizeDir);
+        if (!dir.exists())
+            continue;
+        for (const QString &context : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString file = dir.filePath(context + u'/' + name + QStringLiteral(".png"));
+            if (!QFileInfo::exists(file))
+                continue;
+            QImageReader reader(file, "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return {};
+}
+} // namespace
+
 QPixmap LinuxIconProvider::themed(const QStringList &names, int size)
 {
     for (const QString &name : names) {
         const std::pair key(name, size);
         auto found = m_byThemeName.constFind(key);
         if (found == m_byThemeName.cend()) {
-            const QPixmap pixmap =
-                QIcon::hasThemeIcon(name) ? fromIcon(QIcon::fromTheme(name), size) : QPixmap();
+            QPixmap pixmap;
+            if (const QImage exact = exactThemePicture(name, size); !exact.isNull())
+                pixmap = fitted(exact, size);
+            else if (QIcon::hasThemeIcon(name))
+                pixmap = fromIcon(QIcon::fromTheme(name), size);
             found = m_byThemeName.insert(key, pixmap); // misses too, so they cost once
         }
         if (!found->isNull())
