@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "gui_benchmark_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -145,16 +147,10 @@ void lookUpOnce(benchmark::State &state, const QString &address)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    for (const auto &[kind, address] : addresses().oneOfEachKind)
-        benchmark::RegisterBenchmark(
-            (QStringLiteral("BM_UncachedLookup/") + kind).toUtf8().constData(), lookUpOnce, address)
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv, [] {
+        for (const auto &[kind, address] : addresses().oneOfEachKind)
+            benchmark::RegisterBenchmark((QStringLiteral("BM_UncachedLookup/") + kind).toUtf8().constData(),
+                                         lookUpOnce, address)
+                ->Unit(benchmark::kMicrosecond);
+    });
 }

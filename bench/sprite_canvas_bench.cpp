@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "gui_benchmark_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -154,15 +156,7 @@ BENCHMARK(BM_Paint2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Widgets need a QApplication, so the benchmark library's own main() does not do.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

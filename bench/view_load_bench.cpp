@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "gui_benchmark_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -216,12 +218,5 @@ BENCHMARK(BM_SwitchSection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
