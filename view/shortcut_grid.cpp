@@ -55,6 +55,11 @@ QFont ShortcutGrid::titleFont()
                       QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
                       QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
+    // Grid-fitted by the face's own instructions: crisp and compact at 9 points. The light
+    // hinting most desktops default to runs FreeType's auto-hinter, which first loads a hundred
+    // sample glyphs of a Chinese face to measure its strokes; with a face built from composite
+    // glyphs that touches 1.4 MB of its file at every start.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
