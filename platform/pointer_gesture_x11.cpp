@@ -1,12 +1,14 @@
 #include "platform/pointer_gesture_x11.h"
 
+#include <QCoreApplication>
 #include <QCursor>
-#include <QPointer>
-#include <QSocketNotifier>
+#include <QGuiApplication>
+#include <QTimer>
 
-// Xlib's macros (None, Bool, Status, ...) stay below every Qt header.
-#include <X11/extensions/XInput2.h>
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <memory>
 
 namespace platform {
 
@@ -14,77 +16,96 @@ namespace {
 constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 3;
 
-// Raw events carry the physical button; a left-handed mapping swaps what the user calls left.
-// Only the three main buttons are looked up, so the wheel's button events cost no round trip.
-unsigned logicalButton(Display *display, unsigned physical)
+struct FreeReply
 {
-    if (physical > 3)
-        return physical;
-    unsigned char map[32];
-    const int count = XGetPointerMapping(display, map, sizeof map);
-    return physical >= 1 && int(physical) <= count ? map[physical - 1] : physical;
-}
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 } // namespace
 
 X11PointerGesture::X11PointerGesture(QObject *parent) : PointerGesture(parent)
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return;
-    int event = 0, error = 0, major = 2, minor = 2;
-    if (!XQueryExtension(display, "XInputExtension", &m_opcode, &event, &error) ||
-        XIQueryVersion(display, &major, &minor) != Success || major < 2 ||
-        (major == 2 && minor < 2)) {
-        // Before XInput 2.2 raw events stop while another client grabs the pointer.
-        XCloseDisplay(display);
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_input_id);
+    if (!extension || !extension->present)
         return;
-    }
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawButtonPress);
-    XISetMask(bits, XI_RawButtonRelease);
-    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
-    XFlush(display);
+    // Before XInput 2.2 raw events stop while another client grabs the pointer. Qt has
+    // announced its own version on this connection already; the server answers with the
+    // higher of the two.
+    const ReplyPtr<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
+    if (!version || version->major_version < 2 ||
+        (version->major_version == 2 && version->minor_version < 2))
+        return;
 
-    m_display = display;
-    m_notifier =
-        new QSocketNotifier(qintptr(ConnectionNumber(display)), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11PointerGesture::readEvents);
+    m_connection = connection;
+    m_opcode = extension->major_opcode;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    selectRawButtons(true);
 }
 
 X11PointerGesture::~X11PointerGesture()
 {
-    if (m_display) {
-        delete m_notifier;
-        XCloseDisplay(m_display);
-    }
+    // The filter leaves the application by itself; the server stops sending.
+    if (m_connection)
+        selectRawButtons(false);
 }
 
-void X11PointerGesture::readEvents()
+void X11PointerGesture::selectRawButtons(bool on)
 {
-    // XPending reads what the socket holds; events already queued by Xlib are handled too.
-    while (XPending(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        XGenericEventCookie *cookie = &event.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != m_opcode ||
-            !XGetEventData(m_display, cookie))
-            continue;
-        const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
-        const int type = cookie->evtype;
-        const unsigned button = logicalButton(m_display, unsigned(raw->detail));
-        XFreeEventData(m_display, cookie);
+    struct
+    {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE)
+              : 0u};
+    // Every screen's root: the pointer may be on any of them.
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it))
+        xcb_input_xi_select_events(m_connection, it.data->root, 1, &mask.head);
+    xcb_flush(m_connection);
+}
 
-        if (button == kLeftButton) {
-            m_leftHeld = type == XI_RawButtonPress;
-        } else if (button == kRightButton && type == XI_RawButtonPress && m_leftHeld) {
-            // A handler may end the program and this watcher with it.
-            const QPointer<X11PointerGesture> alive(this);
-            emit rightPressedWhileLeftHeld(QCursor::pos());
-            if (!alive)
-                return;
-        }
+// Raw events carry the physical button; a left-handed mapping swaps what the user calls left.
+// Only the three main buttons are looked up, so the wheel's button events cost no round trip.
+unsigned X11PointerGesture::logicalButton(unsigned physical) const
+{
+    if (physical < 1 || physical > 3)
+        return physical;
+    const ReplyPtr<xcb_get_pointer_mapping_reply_t> reply(
+        xcb_get_pointer_mapping_reply(m_connection, xcb_get_pointer_mapping(m_connection), nullptr));
+    if (!reply || int(physical) > xcb_get_pointer_mapping_map_length(reply.get()))
+        return physical;
+    return xcb_get_pointer_mapping_map(reply.get())[physical - 1];
+}
+
+bool X11PointerGesture::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_ge_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode ||
+        (event->event_type != XCB_INPUT_RAW_BUTTON_PRESS && event->event_type != XCB_INPUT_RAW_BUTTON_RELEASE))
+        return false;
+    // Press and release share one layout; the button is within the event's first 32 bytes,
+    // where the connection's copy matches the wire.
+    const auto *raw = static_cast<const xcb_input_raw_button_press_event_t *>(message);
+    const bool pressed = raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
+    const unsigned button = logicalButton(raw->detail);
+    if (button == kLeftButton) {
+        m_leftHeld = pressed;
+    } else if (button == kRightButton && pressed && m_leftHeld) {
+        // Reported from the event loop, not from inside Qt's event handling: the handler moves
+        // and activates windows, and may end the program.
+        const QPoint pos = QCursor::pos();
+        QTimer::singleShot(0, this, [this, pos] { emit rightPressedWhileLeftHeld(pos); });
     }
+    // Qt selected none of these; they are ours alone.
+    return true;
 }
 
 } // namespace platform

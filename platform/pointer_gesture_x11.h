@@ -2,16 +2,17 @@
 
 #include "platform/pointer_gesture.h"
 
-class QSocketNotifier;
-struct _XDisplay;
+#include <QAbstractNativeEventFilter>
+
+struct xcb_connection_t;
 
 namespace platform {
 
 // The X11 watcher: XInput2 raw button events of the master pointers, selected on the root
-// window through a display connection of its own (Qt's connection is not ours to add event
-// masks to), read on the UI thread whenever that connection has data. Raw events reach every
-// client that selects them on the root window, also while another client grabs the pointer.
-class X11PointerGesture final : public PointerGesture
+// windows through Qt's own connection to the X server and picked out of its event stream
+// before Qt sees them. Raw events reach every client that selects them on the root window,
+// also while another client grabs the pointer.
+class X11PointerGesture final : public PointerGesture, public QAbstractNativeEventFilter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(X11PointerGesture)
@@ -20,15 +21,17 @@ public:
     explicit X11PointerGesture(QObject *parent = nullptr);
     ~X11PointerGesture() override;
 
-    bool isActive() const override { return m_display != nullptr; }
+    bool isActive() const override { return m_connection != nullptr; }
     bool leftButtonHeld() const override { return m_leftHeld; }
 
-private:
-    void readEvents();
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
-    _XDisplay *m_display = nullptr;
-    int m_opcode = 0;
-    QSocketNotifier *m_notifier = nullptr;
+private:
+    void selectRawButtons(bool on);
+    unsigned logicalButton(unsigned physical) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    quint8 m_opcode = 0;
     bool m_leftHeld = false;
 };
 

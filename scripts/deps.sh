@@ -1,9 +1,9 @@
 # Debian 12 packages Kandrelo needs, and a function that installs the missing ones.
 # Sourced by start.sh and test.sh.
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libx11-dev libxi-dev libgl-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev)
 # The window system back end, a Chinese font and a desktop icon theme.
-RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libsodium23 fonts-wqy-microhei adwaita-icon-theme)
+RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool)
 
 ensure_packages() {
