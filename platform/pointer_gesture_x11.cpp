@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -99,10 +98,9 @@ bool X11PointerGesture::nativeEventFilter(const QByteArray &eventType, void *mes
     if (button == kLeftButton) {
         m_leftHeld = pressed;
     } else if (button == kRightButton && pressed && m_leftHeld) {
-        // Reported from the event loop, not from inside Qt's event handling: the handler moves
-        // and activates windows, and may end the program.
-        const QPoint pos = QCursor::pos();
-        QTimer::singleShot(0, this, [this, pos] { emit rightPressedWhileLeftHeld(pos); });
+        // Reported at once, in the order of the buttons. A handler may end the program and
+        // this watcher with it; Qt's dispatcher allows a filter to leave while it runs.
+        emit rightPressedWhileLeftHeld(QCursor::pos());
     }
     // Qt selected none of these; they are ours alone.
     return true;
