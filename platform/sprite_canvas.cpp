@@ -88,6 +88,13 @@ void SpriteCanvas::destroySprite(int id)
     --m_spriteCount;
 }
 
+void SpriteCanvas::destroySprites(QList<int> &ids)
+{
+    for (int id : std::as_const(ids))
+        destroySprite(id);
+    ids.clear();
+}
+
 void SpriteCanvas::destroyAllSprites()
 {
     QRect dirty;

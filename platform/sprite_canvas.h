@@ -52,6 +52,8 @@ public:
     // id, or 0 in the one case it cannot be made: about a million sprites alive at once.
     int createSprite(const SpriteTemplate &spriteTemplate, int x, int y);
     void destroySprite(int id);
+    // Destroys each sprite of ids and empties the list.
+    void destroySprites(QList<int> &ids);
     void destroyAllSprites();
     bool spriteExists(int id) const;
     int spriteCount() const { return m_spriteCount; }

@@ -34,12 +34,8 @@ void SectionTabs::drawTabPictures(int width)
 
 void SectionTabs::build()
 {
-    for (int id : std::as_const(m_state.sectionTabSprites))
-        m_strip.destroySprite(id);
-    for (int id : std::as_const(m_state.sectionTitleSprites))
-        m_strip.destroySprite(id);
-    m_state.sectionTabSprites.clear();
-    m_state.sectionTitleSprites.clear();
+    m_strip.destroySprites(m_state.sectionTabSprites);
+    m_strip.destroySprites(m_state.sectionTitleSprites);
     m_state.selection.hoveredTab = 0;
 
     platform::SpriteTemplate tab;

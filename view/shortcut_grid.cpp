@@ -76,12 +76,8 @@ QString ShortcutGrid::shortcutFile() const
 
 void ShortcutGrid::clear()
 {
-    for (int id : std::as_const(m_state.shortcutIconSprites))
-        m_canvas.destroySprite(id);
-    for (int id : std::as_const(m_state.shortcutTitleSprites))
-        m_canvas.destroySprite(id);
-    m_state.shortcutIconSprites.clear();
-    m_state.shortcutTitleSprites.clear();
+    m_canvas.destroySprites(m_state.shortcutIconSprites);
+    m_canvas.destroySprites(m_state.shortcutTitleSprites);
     m_canvas.destroySprite(m_state.upIndicator);
     m_canvas.destroySprite(m_state.downIndicator);
     m_state.upIndicator = m_state.downIndicator = 0;
