@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/command_wiring.h"
 #include "app/docking.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
@@ -37,6 +38,10 @@ Application::Application(const QString &appDir)
     QApplication::setQuitOnLastWindowClosed(false);
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
+    m_commands = std::make_unique<CommandWiring>(
+        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_window,
+                       [this] { return m_programMenu->alwaysOnTop(); }},
+        m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
         (void)m_files.flush();

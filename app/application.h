@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class CommandWiring;
 class Docking;
 class Launcher;
 class MainWindow;
@@ -35,6 +36,7 @@ public:
     Launcher &launcher() { return *m_launcher; }
     Docking &docking() { return *m_docking; }
     ProgramMenu &programMenu() { return *m_programMenu; }
+    CommandWiring &commands() { return *m_commands; }
     platform::TrayIcon *trayIcon() { return m_tray.get(); }
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
@@ -60,5 +62,6 @@ private:
     std::unique_ptr<ProgramMenu> m_programMenu;
     std::unique_ptr<platform::TrayIcon> m_tray;
     std::unique_ptr<platform::PointerGesture> m_gesture;
+    std::unique_ptr<CommandWiring> m_commands;
     bool m_shutDown = false;
 };

@@ -57,6 +57,14 @@ QAction *ContextMenus::add(QMenu *menu, Entry entry, const QString &text)
     return a;
 }
 
+void ContextMenus::setCommand(Entry entry, std::function<void()> command)
+{
+    QAction *a = m_actions[entry];
+    a->setEnabled(true);
+    // Queued, so a dialog the command opens does not run inside the menu's own event loop.
+    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); }, Qt::QueuedConnection);
+}
+
 void ContextMenus::popupGeneral(QPoint at, bool canPaste)
 {
     m_actions[Paste]->setVisible(canPaste);

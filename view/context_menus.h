@@ -3,6 +3,7 @@
 #include "view/launcher_state.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,6 +49,8 @@ public:
     ~ContextMenus() override;
 
     QAction *action(Entry entry) const { return m_actions[entry]; }
+    // Gives an entry its command and enables it. The command runs after the menu has closed.
+    void setCommand(Entry entry, std::function<void()> command);
     QMenu *generalMenu() const { return m_general.get(); }
     QMenu *shortcutMenu() const { return m_shortcut.get(); }
 

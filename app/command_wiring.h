@@ -1,0 +1,28 @@
+#pragma once
+
+#include "view/command_context.h"
+
+#include <QObject>
+
+class BottomBar;
+class ContextMenus;
+
+// Connects the context menus' entries and the bottom bar's buttons to the commands in
+// shortcuts/, sections/ and categories/. The only place that knows which entry runs which
+// command; each family of commands has a wiring function of its own.
+class CommandWiring final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CommandWiring)
+
+public:
+    CommandWiring(const CommandContext &context, ContextMenus &menus, BottomBar &bottomBar);
+    ~CommandWiring() override;
+
+    const CommandContext &context() const { return m_context; }
+
+private:
+    CommandContext m_context;
+    ContextMenus &m_menus;
+    BottomBar &m_bottomBar;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+class DataPaths;
+class Launcher;
+class QWidget;
+class RecordFileService;
+namespace platform {
+class IconProvider;
+class Shell;
+} // namespace platform
+
+// What a command and its dialog work on, and all they get of the program: the record files,
+// the launcher's state and views, and the platform services. app/ builds one and hands it to
+// every command; nothing reaches the main window or a global.
+struct CommandContext
+{
+    RecordFileService &files;
+    const DataPaths &paths;
+    Launcher &launcher;            // the state, the grid, the tabs, the category bar, reloads
+    platform::IconProvider &icons; // icons of addresses, cached
+    platform::Shell &shell;        // starting and opening things
+    QWidget &window;               // the owner of every dialog (modal over it)
+    // The tick of "总在最上(Z)", which every dialog copies when it opens.
+    std::function<bool()> alwaysOnTop;
+};
