@@ -14,6 +14,7 @@
 #include "platform/session.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
+#include "store/record_folder_check.h"
 #include "store/settings.h"
 #include "app/skin_button.h"
 #include "shortcuts/launch.h"
@@ -83,6 +84,14 @@ void Application::shutDown()
     QCoreApplication::quit();
 }
 
+void Application::bringToFront()
+{
+    m_docking->restoreFromTray();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 int Application::run()
 {
     m_window->show();
@@ -120,12 +129,24 @@ std::optional<QString> Application::prepareDataStore()
     FirstStartFacts facts;
     if (!QFileInfo::exists(m_paths.categoryFile()))
         facts.localDrives = platform::localDrives();
-    if (auto failure = prepareRecordFiles(m_files, m_paths, facts))
+    // Files that cannot be read are told in one message once the data is loaded: with a wrong
+    // record password every file fails, and one notice per file would say nothing of why.
+    m_files.holdOpenFailures();
+    if (auto failure = prepareRecordFiles(m_files, m_paths, facts)) {
+        m_files.endHold();
         return failure;
+    }
     const StoredSettings settings = readSettings(m_files, m_paths);
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
     m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
+    if (m_files.endHold()) {
+        const RecordFolderCheck check = checkRecordFolder(m_paths.dataDir(), configuredRecordPassword());
+        for (const RecordFolderCheck::Unreadable &file : check.unreadable)
+            m_files.treatAsReported(m_paths.dataDir() + u'/' + file.name);
+        if (const QString notice = unreadableFilesNotice(check); !notice.isEmpty())
+            showNotice(notice, {NoticeButtons::Ok, NoticeIcon::Warning});
+    }
     return std::nullopt;
 }

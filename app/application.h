@@ -47,6 +47,10 @@ public:
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
 
+    // Shows the window in front, back from the tray or the task bar; a later start on the same
+    // folder asks for it.
+    void bringToFront();
+
     // Flushes every record file, removes the tray icon and the pointer gesture and ends the
     // event loop. Runs when the window closes; later calls do nothing.
     void shutDown();

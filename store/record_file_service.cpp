@@ -53,12 +53,15 @@ bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
     return true;
 }
 
-bool RecordFileService::create(const QString &path, const FieldList &fields)
+bool RecordFileService::create(const QString &path, const FieldList &fields, const QList<QStringList> &records)
 {
     auto key = m_keyring.keyForNewFile(m_password);
     if (!key || fields.isEmpty())
         return false;
-    return writeNew(std::make_unique<RecordFile>(path, fields, std::move(key)));
+    auto file = std::make_unique<RecordFile>(path, fields, std::move(key));
+    for (const QStringList &record : records)
+        file->append(record);
+    return writeNew(std::move(file));
 }
 
 Status RecordFileService::open(const QString &path, const std::optional<QByteArray> &password)
@@ -69,6 +72,10 @@ Status RecordFileService::open(const QString &path, const std::optional<QByteArr
         return Status::failure(QStringLiteral("数据文件 %1 不存在").arg(path));
     auto loaded = RecordFile::load(path, password.value_or(m_password), m_keyring);
     if (auto *failure = std::get_if<Status>(&loaded)) {
+        if (m_holding) {
+            m_held = true;
+            m_reported.insert(path);
+        }
         report(path, *failure);
         return *failure;
     }
