@@ -37,6 +37,7 @@ Application::Application(const QString &appDir)
     // The window may hide (slid away) while a dialog closes: only closing the window ends the
     // program.
     QApplication::setQuitOnLastWindowClosed(false);
+    setMainNoticeOwner(m_window.get());
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(

@@ -14,7 +14,15 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -50,6 +58,41 @@ const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
 const QString kFallbackIconFile = QStringLiteral("unknown.ico");
 constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
 constexpr int kMaxIconSize = 1024;
+// How long the window waits to learn what an icon's path is before it shows the fallback.
+constexpr std::chrono::milliseconds kPathProbeTimeout{300};
+
+// What an icon's path names. Only a regular file is ever opened for an icon: opening a named
+// pipe or a device waits for a writer that may never come.
+enum class PathKind { Missing, Folder, RegularFile, Other, Unanswered };
+
+// Asks the file system on a thread of its own: on a hung network mount even the question
+// never returns, and the user-interface thread must not wait for it. A path that gives no
+// answer in time is Unanswered; its thread is left to end whenever the mount answers.
+PathKind probePath(const QString &path)
+{
+    struct Probe
+    {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::optional<PathKind> kind;
+    };
+    auto probe = std::make_shared<Probe>();
+    std::thread([probe, name = QFile::encodeName(path)] {
+        struct stat st;
+        PathKind kind = PathKind::Missing;
+        if (::stat(name.constData(), &st) == 0)
+            kind = S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+        {
+            const std::lock_guard lock(probe->mutex);
+            probe->kind = kind;
+        }
+        probe->answered.notify_one();
+    }).detach();
+    std::unique_lock lock(probe->mutex);
+    if (!probe->answered.wait_for(lock, kPathProbeTimeout, [&] { return probe->kind.has_value(); }))
+        return PathKind::Unanswered;
+    return *probe->kind;
+}
 
 // Fits image into a transparent size x size square, keeping its proportions, centred.
 QPixmap fitted(QImage image, int size)
@@ -83,6 +126,8 @@ bool fitsBetter(const QImage &a, const QImage &b, int size)
 // Qt's SVG plugin is installed) is drawn at the size.
 QImage readPicture(const QString &path, int size)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
     QImageReader reader(path);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
@@ -174,7 +219,7 @@ DesktopEntry readDesktopEntry(const QString &path)
 {
     DesktopEntry entry;
     QFile file(path);
-    if (file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
         return entry;
     bool inEntry = false;
     while (!file.atEnd()) {
@@ -305,11 +350,20 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
         path = QUrl(path).toLocalFile();
     else if (path == u"~" || path.startsWith(u"~/"))
         path = QDir::homePath() + path.mid(1);
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return themed(kUnknownIcons, size);
-    if (file.isDir())
-        return folderIcon(file, size);
+    switch (probePath(path)) {
+    case PathKind::Unanswered:
+        return {}; // the fallback
+    case PathKind::Missing:
+    case PathKind::Other:
+        return themed(kUnknownIcons, size);
+    case PathKind::Folder:
+        return folderIcon(QFileInfo(path), size);
+    case PathKind::RegularFile:
+        break;
+    }
+    const QFileInfo file(path);
 
     const QString suffix = file.suffix().toLower();
     if (kPictureSuffixes.contains(suffix)) {
