@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     Application app(appDir);
-    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app.window(),
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
                      [&app] { app.bringToFront(); });
     return app.run();
 }

@@ -17,17 +17,15 @@ QString creationFailure(const QString &path)
 bool isUnfinishedFirstStart(RecordFileService &files, const DataPaths &paths)
 {
     const QString categories = paths.categoryFile();
+    for (const QString &name : QDir(paths.dataDir()).entryList(QDir::Files))
+        if (name.startsWith(u"lb") && name != QFileInfo(categories).fileName())
+            return false;
     if (files.isOpen(categories) || !files.open(categories).ok())
         return false;
     files.makeCurrent(categories);
     const bool empty = files.recordCount() == 0;
     (void)files.close(categories);
-    if (!empty)
-        return false;
-    for (const QString &name : QDir(paths.dataDir()).entryList(QDir::Files))
-        if (name.startsWith(u"lb") && name != QFileInfo(categories).fileName())
-            return false;
-    return true;
+    return empty;
 }
 
 QStringList shortcut(const QString &title, const QString &address, const QString &icon,
