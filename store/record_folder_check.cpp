@@ -74,9 +74,10 @@ QString unreadableFilesNotice(const RecordFolderCheck &check)
                      .arg(check.names.size()));
     for (qsizetype i = 0; i < reasons.size(); ++i) {
         const QStringList &names = namesByReason[i];
-        const QString which = names.size() <= 3
-            ? names.join(u'、')
-            : QStringLiteral("%1 等 %2 个文件").arg(names.mid(0, 2).join(u'、')).arg(names.size());
+        const QString which = names.size() == check.names.size() && names.size() > 1
+            ? QStringLiteral("全部 %1 个文件").arg(names.size())
+            : names.size() <= 3 ? names.join(u'、')
+                                : QStringLiteral("%1 等 %2 个文件").arg(names.mid(0, 2).join(u'、')).arg(names.size());
         lines.append(QStringLiteral("%1:%2").arg(which, reasons[i]));
     }
     if (reasons.contains(kWrongPasswordReason))
