@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 namespace {
 
 const FieldList kFields = {{QStringLiteral("标题"), kTextFieldType, 20},
@@ -345,6 +347,61 @@ TEST_F(RecordFileServiceTest, ForgedCountsInAnAuthenticFileAreRefusedAsDamage)
         EXPECT_FALSE(files.create(p, kFields));
         EXPECT_EQ(contents(p), bytes);
     }
+}
+
+// A file as the first format wrote it: no header check, 88 header bytes of additional data.
+QByteArray firstFormatFile(const QByteArray &table, const MasterKey &key, KdfParams params)
+{
+    const MasterKey::Salt fileId{7, 7, 7};
+    Table header;
+    header.bytes = "KDRL";
+    header.bytes.append(char(1)).append(char(0)).append(char(1)).append(char(0));
+    header.u32(params.opsLimit).u32(params.memLimit);
+    header.bytes.append(reinterpret_cast<const char *>(key.salt().data()), kSaltBytes);
+    header.bytes.append(reinterpret_cast<const char *>(fileId.data()), kSaltBytes);
+    header.bytes.append(reinterpret_cast<const char *>(key.keyCheck().data()), kKeyCheckBytes);
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    randombytes_buf(nonce, sizeof nonce);
+    header.bytes.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
+    QByteArray file = header.bytes;
+    file.resize(88 + table.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    const MasterKey::Bytes fileKey = key.fileKey(fileId);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(file.data()) + 88, nullptr,
+        reinterpret_cast<const unsigned char *>(table.constData()), size_t(table.size()),
+        reinterpret_cast<const unsigned char *>(header.bytes.constData()), 88, nullptr, nonce, fileKey.data());
+    return file;
+}
+
+TEST_F(RecordFileServiceTest, FilesOfTheFirstFormatAreStillReadAndRewrittenInTheNew)
+{
+    RecordKeyring keyring;
+    const auto key = keyring.keyForNewFile(configuredRecordPassword());
+    ASSERT_TRUE(key);
+    const QByteArray table = Table().u32(1).field().u32(2).text("a").text("b").bytes;
+    const QString p = path("old.sjk");
+    overwrite(p, firstFormatFile(table, *key, kDefaultKdf));
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.open(p).ok());
+        files.makeCurrent(p);
+        EXPECT_EQ(files.recordCount(), 2);
+        files.goTo(2);
+        EXPECT_EQ(files.readField(1), QStringLiteral("b"));
+        EXPECT_TRUE(files.writeField(1, QStringLiteral("c")));
+    }
+    EXPECT_EQ(contents(p).at(4), 2); // saved in the current format
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+
+    // Without a header check, the derivation settings are the first thing that can be refused.
+    const QByteArray costly = firstFormatFile(table, *key, {64, 256u << 20});
+    overwrite(p, costly);
+    RecordFileService files;
+    const Status opened = files.open(p);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(opened.reason(), QStringLiteral("文件已损坏"));
+    EXPECT_EQ(contents(p), costly);
 }
 
 TEST(RecordKeyTest, OnlyDerivationSettingsOfThisProgramAreDerived)
