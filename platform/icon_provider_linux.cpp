@@ -66,32 +66,92 @@ constexpr std::chrono::milliseconds kPathProbeTimeout{300};
 enum class PathKind { Missing, Folder, RegularFile, Other, Unanswered };
 
 // Asks the file system on a thread of its own: on a hung network mount even the question
-// never returns, and the user-interface thread must not wait for it. A path that gives no
-// answer in time is Unanswered; its thread is left to end whenever the mount answers.
-PathKind probePath(const QString &path)
+// never returns, and the user-interface thread must not wait for it. One thread answers the
+// questions in turn; a question unanswered in time is Unanswered, its thread is left to end
+// whenever the mount answers, and the next question gets a new thread.
+class PathProber final
 {
-    struct Probe
+public:
+    ~PathProber() { abandon(); }
+
+    PathKind probe(const QString &path)
+    {
+        if (!m_worker)
+            start();
+        const std::shared_ptr<Worker> worker = m_worker;
+        std::unique_lock lock(worker->mutex);
+        worker->question = QFile::encodeName(path);
+        worker->asked = true;
+        worker->answer.reset();
+        worker->changed.notify_all();
+        if (!worker->changed.wait_for(lock, kPathProbeTimeout, [&] { return worker->answer.has_value(); })) {
+            lock.unlock();
+            abandon();
+            return PathKind::Unanswered;
+        }
+        return *worker->answer;
+    }
+
+private:
+    struct Worker
     {
         std::mutex mutex;
-        std::condition_variable answered;
-        std::optional<PathKind> kind;
+        std::condition_variable changed;
+        QByteArray question;
+        bool asked = false;
+        bool abandoned = false;
+        std::optional<PathKind> answer;
     };
-    auto probe = std::make_shared<Probe>();
-    std::thread([probe, name = QFile::encodeName(path)] {
+
+    static PathKind kindOf(const QByteArray &name)
+    {
         struct stat st;
-        PathKind kind = PathKind::Missing;
-        if (::stat(name.constData(), &st) == 0)
-            kind = S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+        if (::stat(name.constData(), &st) != 0)
+            return PathKind::Missing;
+        return S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+    }
+
+    void start()
+    {
+        m_worker = std::make_shared<Worker>();
+        std::thread([worker = m_worker] {
+            std::unique_lock lock(worker->mutex);
+            for (;;) {
+                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
+                if (worker->abandoned)
+                    return;
+                worker->asked = false;
+                const QByteArray name = worker->question;
+                lock.unlock();
+                const PathKind kind = kindOf(name);
+                lock.lock();
+                if (worker->abandoned)
+                    return;
+                worker->answer = kind;
+                worker->changed.notify_all();
+            }
+        }).detach();
+    }
+
+    void abandon()
+    {
+        if (!m_worker)
+            return;
         {
-            const std::lock_guard lock(probe->mutex);
-            probe->kind = kind;
+            const std::lock_guard lock(m_worker->mutex);
+            m_worker->abandoned = true;
         }
-        probe->answered.notify_one();
-    }).detach();
-    std::unique_lock lock(probe->mutex);
-    if (!probe->answered.wait_for(lock, kPathProbeTimeout, [&] { return probe->kind.has_value(); }))
-        return PathKind::Unanswered;
-    return *probe->kind;
+        m_worker->changed.notify_all();
+        m_worker.reset();
+    }
+
+    std::shared_ptr<Worker> m_worker;
+};
+
+PathKind probePath(const QString &path)
+{
+    static PathProber prober;
+    return prober.probe(path);
 }
 
 // Fits image into a transparent size x size square, keeping its proportions, centred.
