@@ -179,7 +179,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
             return unreadable(path, damaged);
         return unreadable(path, QStringLiteral("文件由更新版本的程序写成(格式 %1)").arg(version));
     }
-    if (version < kFirstFormatVersion || (version >= 2 && !headerIsWhole(content, version)))
+    if (version < kFirstFormatVersion || (version > kFirstFormatVersion && !headerIsWhole(content, version)))
         return unreadable(path, damaged);
     const qsizetype headerBytes = version == kFirstFormatVersion ? kHeaderCheckOffset : kHeaderBytes;
     const quint8 kdf = header.u8();
