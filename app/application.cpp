@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <utility>
 
@@ -148,8 +149,10 @@ std::optional<QString> Application::prepareDataStore()
         const RecordFolderCheck check = checkRecordFolder(m_paths.dataDir(), configuredRecordPassword());
         for (const RecordFolderCheck::Unreadable &file : check.unreadable)
             m_files.treatAsReported(m_paths.dataDir() + u'/' + file.name);
+        // Shown once the event loop runs, over the window that is mapped by then.
         if (const QString notice = unreadableFilesNotice(check); !notice.isEmpty())
-            showNotice(notice, {NoticeButtons::Ok, NoticeIcon::Warning});
+            QTimer::singleShot(0, m_window.get(),
+                               [notice] { showNotice(notice, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     }
     return std::nullopt;
 }
