@@ -20,3 +20,15 @@ struct CategoryChangePlan
 };
 
 CategoryChangePlan planCategoryChanges(const QList<CategoryRow> &rows, int oldCount);
+
+class DataPaths;
+class RecordFileService;
+class Status;
+
+// Brings the record files in line with the rows as one all-or-nothing change: the section and
+// shortcut files of removed categories go, those of kept categories move to their new numbers
+// (files of categories never shown this run included), new categories get an empty section
+// file and the last section "0", and the category file is rewritten in row order. Then category
+// 1 is the one shown next. A failure leaves every file as it was and comes back as the result.
+Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, const QList<CategoryRow> &rows,
+                            const CategoryChangePlan &plan);

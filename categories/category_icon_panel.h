@@ -24,7 +24,7 @@ public:
     void open();
     // Hides the panel; nothing happens when it is closed.
     void close();
-    bool isOpen() const { return isVisible(); }
+    bool isOpen() const { return !isHidden(); }
 
     platform::SpriteCanvas &canvas() { return *m_canvas; }
     QScrollBar &scrollBar() { return *m_bar; }

@@ -8,7 +8,11 @@
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+#include "store/status.h"
 #include "view/command_context.h"
+#include "view/launcher.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
 
@@ -422,4 +426,14 @@ void CategoryManagerDialog::run(const CommandContext &context)
         CategoryManagerDialog dialog(context, rows);
         dialog.exec();
     }
+    const QString categoryFile = context.paths.categoryFile();
+    const int oldCount = context.files.makeCurrent(categoryFile) ? context.files.recordCount() : 0;
+    const CategoryChangePlan plan = planCategoryChanges(rows.rows(), oldCount);
+    if (!plan.renumbers && !rows.edited())
+        return;
+    context.window.setEnabled(false);
+    if (Status done = applyCategoryChanges(context.files, context.paths, rows.rows(), plan); !done)
+        showNotice(done.message(), {NoticeButtons::Ok, NoticeIcon::Warning});
+    context.launcher.loadAll(readSettings(context.files, context.paths));
+    context.window.setEnabled(true);
 }
