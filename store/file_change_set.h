@@ -18,7 +18,7 @@ class RecordFileService;
 // Paths are full paths of files directly inside the folder (the ones DataPaths gives). A change
 // describes the folder afterwards, so the order of the calls does not matter:
 //   move(a, b)   the file now at a is at b afterwards (a is free unless something else goes there).
-//                Moving a file that does not exist leaves b free.
+//                Moving a file that does not exist moves nothing.
 //   remove(a)    a does not exist afterwards (removing a missing file is harmless).
 //   write(a, …)  a holds exactly these records afterwards, encrypted under the record password;
 //                an existing file at a is replaced.
@@ -29,9 +29,10 @@ class RecordFileService;
 // its contents go along untouched).
 //
 // commit() first flushes every open file of the service (a failed flush refuses the change).
-// Afterwards every file the change touched (a source, a target, a removed or written name) is
-// closed in the service without saving, whether the change was applied or not: reopen what is
-// needed from the disk. Files the change did not touch stay open as they were.
+// Once the change is applied, every file it touched (a source, a target, a removed or written
+// name) is closed in the service without saving: reopen what is needed from the disk. Files the
+// change did not touch stay open as they were. A refused or failed change leaves the service's
+// files open as they were.
 //
 // Cost: a constant number of syncs per change (two), whatever the number of files.
 class FileChangeSet final
@@ -53,6 +54,8 @@ public:
     // Clears what a cut-off change left beside the data folder, finishing or undoing it, so that
     // the folder is whole before anything is read. A failure names what could not be cleared.
     static Status recover(const QString &folder);
+    // Whether a cut-off change waits for recover().
+    static bool isCutOff(const QString &folder);
 
 private:
     struct Move

@@ -206,6 +206,15 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
 
 Status RecordFile::save()
 {
+    const QString error = platform::writeFileAtomically(m_path, encoded());
+    if (!error.isEmpty())
+        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
+    m_dirty = false;
+    return Status::success();
+}
+
+QByteArray RecordFile::encoded() const
+{
     Writer table;
     table.u32(std::uint32_t(m_fields.size()));
     for (const FieldDef &f : std::as_const(m_fields)) {
@@ -243,12 +252,7 @@ Status RecordFile::save()
         reinterpret_cast<const unsigned char *>(file.constData()), kHeaderBytes, nullptr, nonce,
         fileKey.data());
     sodium_memzero(table.data().data(), size_t(table.data().size()));
-
-    const QString error = platform::writeFileAtomically(m_path, file);
-    if (!error.isEmpty())
-        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
-    m_dirty = false;
-    return Status::success();
+    return file;
 }
 
 int RecordFile::fieldNumber(QStringView name) const

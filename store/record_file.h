@@ -37,6 +37,8 @@ public:
                                                                   RecordKeyring &keyring);
 
     Status save();
+    // The file's bytes as save() writes them (a new nonce each time).
+    QByteArray encoded() const;
 
     const QString &path() const { return m_path; }
     const FieldList &fields() const { return m_fields; }

@@ -1,6 +1,7 @@
 #include "store/records_command.h"
 
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -219,6 +220,9 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
         return fail(err, QStringLiteral("no record files in %1").arg(*folder));
     RecordFileService files;
     int failures = 0;
+    const bool cutOff = FileChangeSet::isCutOff(*folder);
+    if (cutOff)
+        out << "a change of several files was cut off; starting Kandrelo finishes or undoes it\n";
     for (const QString &name : names) {
         const QString path = *folder + u'/' + name;
         if (const Status opened = files.open(path); !opened) {
@@ -229,7 +233,7 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
         (void)files.close(path);
     }
     out << names.size() - failures << " of " << names.size() << " record files are fine\n";
-    return failures == 0 ? kSuccess : kFailure;
+    return failures == 0 && !cutOff ? kSuccess : kFailure;
 }
 
 int dump(const QString &path, QTextStream &out, QTextStream &err)
