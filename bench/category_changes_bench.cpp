@@ -106,11 +106,10 @@ void BM_ApplyLastCategoryToTop(benchmark::State &state)
     RecordFileService files;
     (void)files.open(paths.categoryFile());
     const QList<CategoryRow> rows = lastToTop();
-    const CategoryChangePlan plan = planCategoryChanges(rows, kCategories);
     long syncs = 0;
     for (auto _ : state) {
         const long before = g_syncs;
-        if (!applyCategoryChanges(files, paths, rows, plan).ok())
+        if (!applyCategoryChanges(files, paths, rows).ok())
             state.SkipWithError("the change failed");
         syncs += g_syncs - before;
     }
@@ -126,11 +125,10 @@ void BM_CloseManagerLastCategoryToTop(benchmark::State &state)
     Application app(dir.path());
     (void)app.prepareDataStore();
     const QList<CategoryRow> rows = lastToTop();
-    const CategoryChangePlan plan = planCategoryChanges(rows, kCategories);
     long syncs = 0;
     for (auto _ : state) {
         const long before = g_syncs;
-        if (!applyCategoryChanges(app.files(), paths, rows, plan).ok())
+        if (!applyCategoryChanges(app.files(), paths, rows).ok())
             state.SkipWithError("the change failed");
         app.launcher().loadAll(readSettings(app.files(), paths));
         syncs += g_syncs - before;

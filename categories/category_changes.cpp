@@ -57,16 +57,16 @@ CategoryChangePlan planCategoryChanges(const QList<CategoryRow> &rows, int oldCo
     return plan;
 }
 
-Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, const QList<CategoryRow> &rows,
-                            const CategoryChangePlan &plan)
+Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, const QList<CategoryRow> &rows)
 {
-    if (!plan.renumbers)
-        return Status::success();
     const QString folder = paths.dataDir();
     const QString categoryFile = paths.categoryFile();
     if ((!files.isOpen(categoryFile) && !files.open(categoryFile).ok()) || !files.makeCurrent(categoryFile))
         return Status::failure(QStringLiteral("%1 无法读取,类别没有改动").arg(QDir::toNativeSeparators(categoryFile)));
     const int oldCount = files.recordCount();
+    const CategoryChangePlan plan = planCategoryChanges(rows, oldCount);
+    if (!plan.renumbers)
+        return Status::success();
 
     // The category file in row order; a kept category brings its record as it stands now.
     QList<QStringList> records;

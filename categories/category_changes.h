@@ -30,5 +30,4 @@ class Status;
 // (files of categories never shown this run included), new categories get an empty section
 // file and the last section "0", and the category file is rewritten in row order. Then category
 // 1 is the one shown next. A failure leaves every file as it was and comes back as the result.
-Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, const QList<CategoryRow> &rows,
-                            const CategoryChangePlan &plan);
+Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, const QList<CategoryRow> &rows);

@@ -432,7 +432,7 @@ void CategoryManagerDialog::run(const CommandContext &context)
     if (!plan.renumbers && !rows.edited())
         return;
     context.window.setEnabled(false);
-    if (Status done = applyCategoryChanges(context.files, context.paths, rows.rows(), plan); !done)
+    if (Status done = applyCategoryChanges(context.files, context.paths, rows.rows()); !done)
         showNotice(done.message(), {NoticeButtons::Ok, NoticeIcon::Warning});
     context.launcher.loadAll(readSettings(context.files, context.paths));
     context.window.setEnabled(true);

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // A data folder of `count` categories "c1".."cN"; category k has k sections "c<k>s<m>", each
@@ -106,9 +111,7 @@ struct DataFolder
     }
     Status apply(const QList<int> &records)
     {
-        const QList<CategoryRow> r = rows(records);
-        files.makeCurrent(paths.categoryFile());
-        return applyCategoryChanges(files, paths, r, planCategoryChanges(r, files.recordCount()));
+        return applyCategoryChanges(files, paths, rows(records));
     }
 
     QString storedSetting(int record)
@@ -167,10 +170,7 @@ TEST_F(CategoryChangesTest, NothingMovesWhenNoRowChangedItsNumber)
 {
     makeCategories(3);
     const QStringList before = dataFiles();
-    const QList<CategoryRow> r = rows({1, 2, 3});
-    const CategoryChangePlan plan = planCategoryChanges(r, 3);
-    EXPECT_FALSE(plan.renumbers);
-    ASSERT_TRUE(applyCategoryChanges(files, paths, r, plan).ok());
+    ASSERT_TRUE(apply({1, 2, 3}).ok());
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(storedSetting(int(Setting::ShownCategory)), QStringLiteral("3"));
 }

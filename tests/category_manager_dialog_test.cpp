@@ -7,11 +7,13 @@
 #include "platform/shell.h"
 #include "view/bottom_bar.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -91,6 +93,24 @@ class CategoryManagerDialogTest final : public QObject
         CategoryManagerDialog::run(c);
         QVERIFY(ran);
     }
+    // One wheel notch over the list: positive away from the user.
+    static void turnWheel(CategoryManagerDialog &d, int notches)
+    {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, d.list().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&d.list(), &event);
+    }
+    // Types the text key by key, Chinese included (QTest::keyClicks takes Latin-1 only).
+    static void type(QWidget *w, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &down);
+            QApplication::sendEvent(w, &up);
+        }
+    }
     static void press(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
     static QPushButton *button(CategoryManagerDialog &d, const char *name)
     {
@@ -161,7 +181,7 @@ private slots:
             QVERIFY(d.nameEdit().hasSelectedText());
             d.nameEdit().selectAll();
             QTest::keyClick(&d.nameEdit(), Qt::Key_Delete);
-            QTest::keyClicks(&d.nameEdit(), text);
+            type(&d.nameEdit(), text);
             QTest::keyClick(&d.nameEdit(), Qt::Key_Return);
             QCOMPARE(d.height(), message.isEmpty() ? CategoryManagerDialog::kCompactHeight
                                                    : CategoryManagerDialog::kExpandedHeight);
@@ -214,14 +234,13 @@ private slots:
                 press(button(d, "按钮7"));
             }
             d.scrollBar().setValue(0);
-            const QPoint middle(100, 100);
-            QTest::wheelEvent(&d.list(), middle, QPoint(0, 120)); // away from the user: up
+            turnWheel(d, 1); // up, at the top already
             QCOMPARE(d.scrollBar().value(), 0);
-            QTest::wheelEvent(&d.list(), middle, QPoint(0, -120));
+            turnWheel(d, -1);
             QCOMPARE(d.scrollBar().value(), CategoryManagerDialog::kRowPitch);
             QCOMPARE(d.offset(), d.scrollBar().value());
             for (int i = 0; i < 10; ++i)
-                QTest::wheelEvent(&d.list(), middle, QPoint(0, -120));
+                turnWheel(d, -1);
             QCOMPARE(d.scrollBar().value(), d.scrollBar().maximum());
             QCOMPARE(d.offset(), d.scrollBar().maximum());
             // Moving a row lays the list out from the top again.
@@ -257,7 +276,7 @@ private slots:
             QTest::keyClick(&d.nameEdit(), Qt::Key_Return); // 4: 新的类别
             pickRow(d, 1);
             press(button(d, "按钮2"));
-            QTest::keyClicks(&d.nameEdit(), QStringLiteral("程序"));
+            type(&d.nameEdit(), QStringLiteral("程序"));
             press(button(d, "按钮7"));
             QCOMPARE(category(1, CategoryName), QStringLiteral("程序")); // written at once
             pickRow(d, 3);
