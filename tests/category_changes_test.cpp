@@ -1,5 +1,7 @@
 #include "categories/category_changes.h"
+#include "platform/folder_swap.h"
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/first_start.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
@@ -9,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -224,6 +229,39 @@ TEST_F(CategoryChangesTest, AFileThatCannotBeReadStopsTheWholeChange)
     EXPECT_EQ(categories(), before);
     EXPECT_EQ(dataFiles(), files0);
     EXPECT_EQ(storedSetting(int(Setting::ShownCategory)), QStringLiteral("3"));
+}
+
+// The program cut off at every step while it moves category 3 to the top and deletes category
+// 2: the next start finds the old categories or the new ones, each whole, and nothing parked.
+TEST(CategoryChanges, ACrashAtAnyStepLeavesTheOldOrTheNewCategories)
+{
+    for (const bool exchange : {true, false}) {
+        int step = 1;
+        for (;; ++step) {
+            DataFolder f;
+            f.makeCategories(3);
+            const QStringList before = f.categories();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                platform::FolderSwap::setExchangeAllowed(exchange);
+                qputenv("KANDRELO_SWAP_CRASH_STEP", QByteArray::number(step));
+                std::_Exit(f.apply({3, 1}).ok() ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ASSERT_TRUE(exit == platform::kSwapCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
+            ASSERT_TRUE(FileChangeSet::recover(f.paths.dataDir()).ok());
+            const QStringList after = f.categories(), wanted{f.category(3), f.category(1)};
+            EXPECT_TRUE(after == before || after == wanted)
+                << "step " << step << " exchange " << exchange;
+            EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{QStringLiteral("sjk")}));
+            if (exit == 0)
+                break;
+        }
+        EXPECT_GT(step, 3);
+    }
 }
 
 } // namespace
