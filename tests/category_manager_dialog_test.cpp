@@ -116,6 +116,15 @@ class CategoryManagerDialogTest final : public QObject
     {
         return d.findChild<QPushButton *>(QString::fromUtf8(name));
     }
+    // New rows "类别4" up to "类别<last>" after the three of a first start.
+    static void addRows(CategoryManagerDialog &d, int last)
+    {
+        for (int i = 4; i <= last; ++i) {
+            press(button(d, "按钮1"));
+            d.nameEdit().setText(QStringLiteral("类别%1").arg(i));
+            press(button(d, "按钮7"));
+        }
+    }
     // A left press on the name of row i, as a person picks a row.
     static void pickRow(CategoryManagerDialog &d, int i)
     {
@@ -195,11 +204,7 @@ private slots:
     {
         BoxAnswerer boxes;
         runManager([&](CategoryManagerDialog &d) {
-            for (int i = 4; i <= 14; ++i) {
-                press(button(d, "按钮1"));
-                d.nameEdit().setText(QStringLiteral("类别%1").arg(i));
-                press(button(d, "按钮7"));
-            }
+            addRows(d, 14);
             QCOMPARE(shownNames(d).size(), 14);
             QVERIFY(d.scrollBar().isVisible());
             QCOMPARE(d.scrollBar().value(), d.scrollBar().maximum()); // the new row is in view
@@ -228,11 +233,7 @@ private slots:
     {
         BoxAnswerer boxes;
         runManager([&](CategoryManagerDialog &d) {
-            for (int i = 4; i <= 8; ++i) {
-                press(button(d, "按钮1"));
-                d.nameEdit().setText(QStringLiteral("类别%1").arg(i));
-                press(button(d, "按钮7"));
-            }
+            addRows(d, 8);
             d.scrollBar().setValue(0);
             turnWheel(d, 1); // up, at the top already
             QCOMPARE(d.scrollBar().value(), 0);
@@ -274,6 +275,7 @@ private slots:
             press(button(d, "按钮1"));
             QCOMPARE(d.nameEdit().text(), QStringLiteral("新的类别"));
             QTest::keyClick(&d.nameEdit(), Qt::Key_Return); // 4: 新的类别
+            QCOMPARE(d.list().spriteWidth(d.iconSprite(4)), 16); // the built-in folder picture
             pickRow(d, 1);
             press(button(d, "按钮2"));
             type(&d.nameEdit(), QStringLiteral("程序"));
@@ -344,6 +346,17 @@ private slots:
         // The main window shows category 1 of the new order.
         QCOMPARE(f.state().selection.currentCategory, 1);
         QCOMPARE(f.state().categoryNames, (QStringList{QStringLiteral("网址"), QStringLiteral("程序"), QStringLiteral("新的类别")}));
+    }
+
+    void aMissingFolderIconIsWrittenAgain()
+    {
+        const QString folder = f.paths().iconDir() + QStringLiteral("/lbtb/Folder.ico");
+        QVERIFY(QFile::remove(folder));
+        runManager([](CategoryManagerDialog &) {});
+        QFile written(folder), builtin(QStringLiteral(":/builtin/Folder.ico"));
+        QVERIFY(written.open(QIODevice::ReadOnly) && builtin.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), builtin.readAll());
+        QVERIFY(!QIcon(folder).pixmap(16, 16).isNull());
     }
 
     void editsOnlyReloadWithoutRenumbering()
