@@ -22,6 +22,8 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    void wireSections();
+
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
