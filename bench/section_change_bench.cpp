@@ -37,6 +37,7 @@ void makeSection(RecordFileService &files, const DataPaths &paths, int m)
                       QStringLiteral("/usr/share/applications/app-%1.desktop").arg(i), QStringLiteral("#url"),
                       QStringLiteral("0")});
     (void)files.close(shortcuts);
+    (void)files.open(paths.sectionFile(1)); // a change closes the files it touched
     files.makeCurrent(paths.sectionFile(1));
     files.append({QStringLiteral("栏目 %1").arg(m), QStringLiteral(">1"), schema::kTrue});
     (void)files.flush();
@@ -58,6 +59,9 @@ void BM_DeleteFirstSection(benchmark::State &state)
     makeCategory(files, paths);
     const int syncs = platform::FolderSwap::syncCount();
     for (auto _ : state) {
+        if (files.open(paths.sectionFile(1)).ok() && files.makeCurrent(paths.sectionFile(1))
+            && files.recordCount() != kSections)
+            state.SkipWithError("the category lost a section");
         if (!removeSectionFiles(files, paths, 1, 1).ok())
             state.SkipWithError("the change failed");
         state.PauseTiming();

@@ -233,6 +233,28 @@ private slots:
         QCOMPARE(tabTitles(), QStringList{QStringLiteral("常用软件")});
     }
 
+    void aFailedDeleteLeavesTheFolderAsItWasAndSaysSo()
+    {
+        startWithFive();
+        const QString data = paths().dataDir();
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner);
+        QString asked, said;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            asked = box->text();
+            answer(&said);
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        chooseFromMenu(ContextMenus::DeleteSection);
+        QTRY_VERIFY(!said.isEmpty());
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(said.startsWith(QStringLiteral("数据文件没有改动,一切保持原样")));
+        QCOMPARE(sectionsOnDisk(), (QStringList{section(1), section(2), section(3), section(4), section(5)}));
+        QCOMPARE(tabTitles(), (QStringList{"s1", "s2", "s3", "s4", "s5"}));
+        QCOMPARE(state().shortcutIconSprites.size(), 1);
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u"sjk"),
+                 QStringList{QStringLiteral("sjk")});
+    }
+
     void viewSettingsStoreAndRebuildAtOnce()
     {
         start(); // the first section is ">3", side by side
