@@ -22,6 +22,7 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    void wireSections();
     void wireCategories();
 
     CommandContext m_context;

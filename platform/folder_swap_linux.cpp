@@ -140,12 +140,14 @@ QString FolderSwap::begin()
     m_folderFd = ::openat(m_parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0)
         return systemError("open", m_name);
-    // A folder the user made read-only keeps its files as they are.
-    if (::faccessat(m_parentFd, name.constData(), W_OK, AT_EACCESS) != 0)
-        return systemError("write", m_name);
     struct stat st;
     if (::fstat(m_folderFd, &st) != 0)
         return systemError("open", m_name);
+    // A folder the user made read-only keeps its files as they are, even for the superuser.
+    if (::faccessat(m_parentFd, name.constData(), W_OK, AT_EACCESS) != 0 || (st.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return systemError("write", m_name);
+    }
 
     const QByteArray newName = QFile::encodeName(newStateName(m_name));
     step();

@@ -287,8 +287,6 @@ TEST_F(FileChangeSetRules, RefusedChangesTouchNothing)
 
 TEST_F(FileChangeSetRules, ReadOnlyFolderIsLeftAlone)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QFile::setPermissions(m_paths.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
     RecordFileService files;
     FileChangeSet change(files, m_paths.dataDir());
