@@ -22,6 +22,9 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    void wireSections();
+    void wireCategories();
+
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;

@@ -1,6 +1,7 @@
 #include "store/first_start.h"
 
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ QStringList firstStartSettings()
 std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
                                           const FirstStartFacts &facts)
 {
+    // A change of several files that a crash cut off is finished or undone before anything is read.
+    if (Status recovered = FileChangeSet::recover(paths.dataDir()); !recovered)
+        return recovered.message();
     if (!QFileInfo(paths.dataDir()).isDir())
         QDir().mkpath(paths.dataDir());
     // A save that was cut off (a crash, a killed process) leaves its temporary file behind; the

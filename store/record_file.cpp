@@ -259,6 +259,15 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
 
 Status RecordFile::save()
 {
+    const QString error = platform::writeFileAtomically(m_path, encoded());
+    if (!error.isEmpty())
+        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
+    m_dirty = false;
+    return Status::success();
+}
+
+QByteArray RecordFile::encoded() const
+{
     Writer table;
     table.u32(std::uint32_t(m_fields.size()));
     for (const FieldDef &f : std::as_const(m_fields)) {
@@ -273,12 +282,7 @@ Status RecordFile::save()
 
     const QByteArray file = seal(table.data(), *m_key, m_fileId);
     sodium_memzero(table.data().data(), size_t(table.data().size()));
-
-    const QString error = platform::writeFileAtomically(m_path, file);
-    if (!error.isEmpty())
-        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
-    m_dirty = false;
-    return Status::success();
+    return file;
 }
 
 QByteArray RecordFile::seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId)

@@ -43,6 +43,8 @@ public:
     Status save();
     // The bytes of a file holding this table (the serialised fields and records) under the key.
     static QByteArray seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId);
+    // The file's bytes as save() writes them (a new nonce each time).
+    QByteArray encoded() const;
 
     const QString &path() const { return m_path; }
     const FieldList &fields() const { return m_fields; }

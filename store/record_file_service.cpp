@@ -283,3 +283,27 @@ Status RecordFileService::flushAll()
     }
     return first;
 }
+
+bool RecordFileService::isReadable(const QString &path)
+{
+    return m_files.contains(path) || std::holds_alternative<std::unique_ptr<RecordFile>>(
+                                         RecordFile::load(path, m_password, m_keyring));
+}
+
+QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records)
+{
+    auto key = m_keyring.keyForNewFile(m_password);
+    if (!key || fields.isEmpty())
+        return {};
+    RecordFile file(path, fields, std::move(key));
+    for (QStringList &record : records)
+        record.resize(fields.size());
+    file.replaceRecords(std::move(records));
+    return file.encoded();
+}
+
+void RecordFileService::forget(const QString &path)
+{
+    m_files.erase(path);
+    m_reported.remove(path);
+}

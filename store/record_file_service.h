@@ -79,6 +79,15 @@ public:
     Status flush();
     Status flushAll();
 
+    // For FileChangeSet. Whether the file at path can be read (an open file can); a missing file
+    // is not readable. Nothing is reported.
+    bool isReadable(const QString &path);
+    // The bytes of a new file with these records (missing texts are empty) under the record
+    // password; empty on failure.
+    QByteArray encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records);
+    // Forgets an open file without saving it: its file on the disk has changed.
+    void forget(const QString &path);
+
 private:
     struct OpenFile
     {

@@ -1,6 +1,7 @@
 #include "store/records_command.h"
 
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
 #include "store/record_folder_check.h"
 
@@ -219,6 +220,9 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     const QStringList names = recordFileNames(*folder);
     if (names.isEmpty())
         return fail(err, QStringLiteral("no record files in %1").arg(*folder));
+    const bool cutOff = FileChangeSet::isCutOff(*folder);
+    if (cutOff)
+        out << "a change of several files was cut off; starting Kandrelo finishes or undoes it\n";
     const RecordFolderCheck check = checkRecordFolder(*folder, configuredRecordPassword());
     for (const QString &name : names)
         for (const RecordFolderCheck::Unreadable &file : check.unreadable)
@@ -231,7 +235,7 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     if (!check.missing.isEmpty())
         out << check.missing.size() << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
             << " missing\n";
-    return check.ok() ? kSuccess : kFailure;
+    return check.ok() && !cutOff ? kSuccess : kFailure;
 }
 
 int dump(const QString &path, QTextStream &out, QTextStream &err)
