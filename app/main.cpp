@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/qt_translation.h"
 #include "platform/session.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
+    loadQtChineseTexts();
     Application app(QCoreApplication::applicationDirPath());
     return app.run();
 }
