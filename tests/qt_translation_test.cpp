@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 // Qt's standard buttons speak Chinese like the rest of the program.
@@ -31,7 +32,7 @@ private slots:
         QString shown = box.button(QMessageBox::StandardButton(button))->text();
         shown.remove(u'&');
         QVERIFY2(shown.startsWith(text), qPrintable(shown));
-        QDialogButtonBox buttons(QDialogButtonBox::StandardButton(button));
+        QDialogButtonBox buttons{QDialogButtonBox::StandardButtons(button)};
         QVERIFY(buttons.button(QDialogButtonBox::StandardButton(button))->text().remove(u'&').startsWith(text));
     }
 };
