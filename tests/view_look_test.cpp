@@ -2,7 +2,6 @@
 
 #include "assets/skin_palette.h"
 #include "store/settings.h"
-#include "view/bottom_bar.h"
 #include "view/category_bar.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
@@ -53,6 +52,15 @@ class ViewLookTest final : public QObject, private LauncherFixture
             many.append(s);
         }
         replaceRecords(p.shortcutFile(1, 1), many);
+    }
+    // The smallest window with the most categories allowed.
+    static void fourteenCategories(const DataPaths &p)
+    {
+        setSize(p, 260, 400);
+        QList<QStringList> categories;
+        for (int n = 1; n <= 14; ++n)
+            categories.append({QStringLiteral("类别%1").arg(n), QStringLiteral("&Folder"), QStringLiteral("1")});
+        replaceRecords(p.categoryFile(), categories);
     }
     void wheel(QWidget *canvas, int delta)
     {
@@ -120,17 +128,7 @@ private slots:
         QCOMPARE(recordOf(paths().categoryFile(), 1, 3), QStringLiteral("1"));
 
         closer.timer.stop();
-        QString said;
-        QTimer::singleShot(50, [&said] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                said = box->text();
-                box->accept();
-            }
-        });
-        auto *edge = canvases().bottomEdge;
-        const int button = app().launcher().bottomBar().sprite(BottomBar::SectionOrder);
-        QTest::mouseClick(handle(), Qt::LeftButton, {}, at(edge, spriteCentre(edge, button)));
-        QTRY_COMPARE(said, QStringLiteral("此类别没有栏目!!"));
+        QCOMPARE(sectionOrderNotice(), QStringLiteral("此类别没有栏目!!"));
     }
 
     void scrolledRowsLeaveNothingAboveTheGrid_data()
@@ -225,13 +223,7 @@ private slots:
 
     void theWheelScrollsTheCategoryBar()
     {
-        start([](const DataPaths &p) {
-            setSize(p, 260, 400);
-            QList<QStringList> categories;
-            for (int n = 1; n <= 14; ++n)
-                categories.append({QStringLiteral("类别%1").arg(n), QStringLiteral("&Folder"), QStringLiteral("1")});
-            replaceRecords(p.categoryFile(), categories);
-        });
+        start(fourteenCategories);
         const CategoryBar &cells = app().launcher().categoryBar();
         const auto top = [this](int n) { return bar()->spriteTop(state().categorySprites[n - 1]); };
         QCOMPARE(top(1), 0);
@@ -262,11 +254,7 @@ private slots:
     void theShownCategoryStartsInView()
     {
         start([](const DataPaths &p) {
-            setSize(p, 260, 400);
-            QList<QStringList> categories;
-            for (int n = 1; n <= 14; ++n)
-                categories.append({QStringLiteral("类别%1").arg(n), QStringLiteral("&Folder"), QStringLiteral("1")});
-            replaceRecords(p.categoryFile(), categories);
+            fourteenCategories(p);
             RecordFileService files;
             QVERIFY(writeSetting(files, p, int(Setting::ShownCategory), QStringLiteral("12")));
         });
