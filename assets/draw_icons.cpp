@@ -465,7 +465,8 @@ void drawTerminal(QPainter &p, const Grid &g)
         p.setPen(Qt::NoPen);
         p.fillRect(QRectF(7.5, 10.5, 4, 1), kPaper);
     } else {
-        for (const auto &[x, colour] : {std::pair(6.0, kCoral), std::pair(9.5, kAmber), std::pair(13.0, kMint)})
+        for (const auto &[x, colour] :
+             {std::pair(6.0, kCoral), std::pair(9.5, kAmber), std::pair(13.0, kMint)})
             p.fillPath(ellipse(QRectF(g.point(x - 1.2, 5.8), g.point(x + 1.2, 8.2))), colour);
         p.setPen(QPen(kMint, g.unit(2.2), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);

@@ -29,8 +29,8 @@ std::array<QPixmap, 4> skinIndicatorPictures()
 {
     constexpr int kSize = 15;
     const QPixmap all = skinPicture(SkinPiece::Indicators);
-    return {all.copy(0, 0, kSize, kSize), all.copy(kSize, 0, kSize, kSize), all.copy(0, kSize, kSize, kSize),
-            all.copy(kSize, kSize, kSize, kSize)};
+    return {all.copy(0, 0, kSize, kSize), all.copy(kSize, 0, kSize, kSize),
+            all.copy(0, kSize, kSize, kSize), all.copy(kSize, kSize, kSize, kSize)};
 }
 
 QImage skinTabPicture(const QImage &source, int width, TabLook look)

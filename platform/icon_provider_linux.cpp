@@ -389,13 +389,16 @@ QPixmap LinuxIconProvider::commandIcon(const QString &text, int size)
     if (words.isEmpty())
         return {};
     const QString &program = words.first();
-    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QString found =
+        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
     if (const QFileInfo file(found); !found.isEmpty() && file.isFile() && file.isExecutable())
         return programIcon(file, size);
     // A line started as a command (a program found by name, or one with a ","), whose program
     // is not here: a terminal rather than a blank page.
-    const bool commandLine = !text.startsWith(u'/') && !text.startsWith(u'~') && !text.contains(u'\\') &&
-                             (text.contains(u',') || (!text.contains(u':') && !text.contains(u'/') && !text.contains(u'.')));
+    const bool commandLine =
+        !text.startsWith(u'/') && !text.startsWith(u'~') && !text.contains(u'\\') &&
+        (text.contains(u',') ||
+         (!text.contains(u':') && !text.contains(u'/') && !text.contains(u'.')));
     return commandLine ? themedOrBundled(kTerminalIcons, kTerminalIconFile, size) : QPixmap();
 }
 

@@ -41,7 +41,8 @@ void Sprite::setText(const QString &text, const QFont &font, const QColor &colou
     if (font.underline()) {
         m_paintFont.setUnderline(false);
         const int thickness = std::max(1, metrics.lineWidth());
-        const int y = std::min(metrics.ascent() + std::max(1, metrics.underlinePos()), m_size.height() - thickness);
+        const int y = std::min(metrics.ascent() + std::max(1, metrics.underlinePos()),
+                               m_size.height() - thickness);
         m_underline = QRect(0, y, m_size.width(), thickness);
     }
 

@@ -316,7 +316,8 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
             else
                 painter.setClipRect(clip);
         }
-        if (sprite.paintBounds().intersects(exposed) && (clip.isNull() || sprite.paintBounds().intersects(clip)))
+        if (sprite.paintBounds().intersects(exposed) &&
+            (clip.isNull() || sprite.paintBounds().intersects(clip)))
             sprite.paint(painter);
     }
 }

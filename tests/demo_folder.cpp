@@ -16,7 +16,8 @@
 
 namespace {
 
-bool fill(RecordFileService &files, const QString &path, const FieldList &fields, const QList<QStringList> &records)
+bool fill(RecordFileService &files, const QString &path, const FieldList &fields,
+          const QList<QStringList> &records)
 {
     if (!files.create(path, fields) || !files.open(path).ok() || !files.makeCurrent(path))
         return false;
@@ -28,7 +29,8 @@ bool fill(RecordFileService &files, const QString &path, const FieldList &fields
 
 QStringList shortcut(const QString &title, const QString &address, const QString &remark = {})
 {
-    return {title, address, address, QStringLiteral("0"), remark, QString(), QString(), QString(), QStringLiteral("假")};
+    return {title,     address,   address,   QStringLiteral("0"), remark,
+            QString(), QString(), QString(), QStringLiteral("假")};
 }
 
 } // namespace
@@ -46,30 +48,39 @@ int main(int argc, char *argv[])
     if (prepareRecordFiles(files, paths, {{QStringLiteral("/")}}))
         return 1;
 
-    const QStringList icons{"&desk", "&MyDocument", "&inetcpl", "&Folder", "&music", "&picture", "&game",
-                            "&tools", "&mail", "&star", "&code", "&video", "&desk", "&Folder"};
+    const QStringList icons{"&desk",    "&MyDocument", "&inetcpl", "&Folder", "&music",
+                            "&picture", "&game",       "&tools",   "&mail",   "&star",
+                            "&code",    "&video",      "&desk",    "&Folder"};
     QList<QStringList> categories;
     for (int n = 1; n <= 14; ++n)
-        categories.append({QStringLiteral("类别%1 的名字").arg(n), icons[n - 1], QStringLiteral("3")});
+        categories.append(
+            {QStringLiteral("类别%1 的名字").arg(n), icons[n - 1], QStringLiteral("3")});
     bool ok = fill(files, paths.categoryFile(), schema::categoryFields(), categories);
 
     QList<QStringList> sections;
     for (int m = 1; m <= 8; ++m)
-        sections.append({QStringLiteral("第%1个栏目:一个很长很长的栏目标题,放不进窄窗口的标签").arg(m), QStringLiteral(">3"),
-                         schema::kTrue, QString(), QString()});
+        sections.append(
+            {QStringLiteral("第%1个栏目:一个很长很长的栏目标题,放不进窄窗口的标签").arg(m),
+             QStringLiteral(">3"), schema::kTrue, QString(), QString()});
     for (int n = 1; n <= 14 && ok; ++n) {
-        ok = fill(files, paths.sectionFile(n), schema::sectionFields(), n == 1 ? sections : sections.mid(0, 1));
+        ok = fill(files, paths.sectionFile(n), schema::sectionFields(),
+                  n == 1 ? sections : sections.mid(0, 1));
         for (int m = 1; m <= (n == 1 ? 8 : 1) && ok; ++m) {
             QList<QStringList> shortcuts;
             for (int k = 1; k <= 40; ++k) {
-                const QString remark = k % 4 == 1 ? QStringLiteral("这是一条很长的备注,用来看提示框怎样换行:它应当在大约三百像素处换行,"
-                                                               "而不是变成一整行横跨整个屏幕的文字。Long remarks wrap too.")
-                                              : QString();
-                shortcuts.append(shortcut(QStringLiteral("快捷方式%1gjpqy").arg(k),
-                                          k % 3 == 0 ? QStringLiteral("mailto:a@b.c")
-                                          : k % 3 == 1 ? QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")
-                                                       : QStringLiteral("xterm -e top"),
-                                          remark));
+                const QString remark =
+                    k % 4 == 1
+                        ? QStringLiteral(
+                              "这是一条很长的备注,用来看提示框怎样换行:它应当在大约三百像素处换行,"
+                              "而不是变成一整行横跨整个屏幕的文字。Long remarks wrap too.")
+                        : QString();
+                shortcuts.append(shortcut(
+                    QStringLiteral("快捷方式%1gjpqy").arg(k),
+                    k % 3 == 0 ? QStringLiteral("mailto:a@b.c")
+                    : k % 3 == 1
+                        ? QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")
+                        : QStringLiteral("xterm -e top"),
+                    remark));
             }
             ok = fill(files, paths.shortcutFile(n, m), schema::shortcutFields(), shortcuts);
         }

@@ -140,7 +140,8 @@ private slots:
         QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("tub")));
         QVERIFY(filled({32, 32}, Qt::yellow).save(path(QStringLiteral("tub/computer.ico")), "ico"));
         QVERIFY(filled({32, 32}, Qt::darkGreen).save(path(QStringLiteral("tub/mail.ico")), "ico"));
-        QVERIFY(filled({32, 32}, Qt::darkBlue).save(path(QStringLiteral("tub/terminal.ico")), "ico"));
+        QVERIFY(
+            filled({32, 32}, Qt::darkBlue).save(path(QStringLiteral("tub/terminal.ico")), "ico"));
         qputenv("PATH", path(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
 
         m_icons = platform::createIconProvider(path(QStringLiteral("tub")));
@@ -215,8 +216,10 @@ private slots:
         QTest::newRow("command line, program on PATH")
             << QStringLiteral("kandrelo-probe-tool --new 'a b'") << 32 << QColor(Qt::cyan);
         QTest::newRow("command line, program by path")
-            << path(QStringLiteral("bin/kandrelo-probe-tool")) + QStringLiteral(" -x") << 16 << QColor(Qt::cyan);
-        QTest::newRow("our computer, whatever the theme") << QString::fromUtf8(kComputer) << 32 << QColor(Qt::yellow);
+            << path(QStringLiteral("bin/kandrelo-probe-tool")) + QStringLiteral(" -x") << 16
+            << QColor(Qt::cyan);
+        QTest::newRow("our computer, whatever the theme")
+            << QString::fromUtf8(kComputer) << 32 << QColor(Qt::yellow);
     }
 
     void picturesShowTheirOwnPixels()
@@ -292,11 +295,14 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QColor>("own");
         QTest::newRow("mailto") << QStringLiteral("mailto:someone@example.org")
-                                << QStringList{"mail-message-new", "internet-mail", "mail-send"} << QColor(Qt::darkGreen);
-        QTest::newRow("command, program not here") << QStringLiteral("kandrelo-no-such-program --go")
-                                                   << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
-        QTest::newRow("program name alone") << QStringLiteral("kandrelo-no-such-program")
-                                            << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
+                                << QStringList{"mail-message-new", "internet-mail", "mail-send"}
+                                << QColor(Qt::darkGreen);
+        QTest::newRow("command, program not here")
+            << QStringLiteral("kandrelo-no-such-program --go")
+            << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
+        QTest::newRow("program name alone")
+            << QStringLiteral("kandrelo-no-such-program")
+            << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
     }
 
     void themeOrOwnArt()
@@ -305,7 +311,8 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QColor, own);
         const QImage icon = comparable(m_icons->iconFor(address, 32));
-        const auto name = std::find_if(names.cbegin(), names.cend(), [](const QString &n) { return QIcon::hasThemeIcon(n); });
+        const auto name = std::find_if(names.cbegin(), names.cend(),
+                                       [](const QString &n) { return QIcon::hasThemeIcon(n); });
         if (name == names.cend())
             QCOMPARE(icon.pixelColor(16, 16), own);
         else

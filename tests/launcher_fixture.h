@@ -3,10 +3,10 @@
 // A real program folder with the shipped icons and the first-start data, the real window, and
 // real pointer events sent through the window: the launcher as a person meets it.
 
-#include "program_folder.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "platform/sprite_canvas.h"
+#include "program_folder.h"
 #include "store/first_start.h"
 #include "view/bottom_bar.h"
 #include "view/launcher.h"

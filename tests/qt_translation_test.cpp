@@ -33,7 +33,10 @@ private slots:
         shown.remove(u'&');
         QVERIFY2(shown.startsWith(text), qPrintable(shown));
         QDialogButtonBox buttons{QDialogButtonBox::StandardButtons(button)};
-        QVERIFY(buttons.button(QDialogButtonBox::StandardButton(button))->text().remove(u'&').startsWith(text));
+        QVERIFY(buttons.button(QDialogButtonBox::StandardButton(button))
+                    ->text()
+                    .remove(u'&')
+                    .startsWith(text));
     }
 };
 

@@ -30,7 +30,8 @@ class ViewLookTest final : public QObject, private LauncherFixture
         QVERIFY(writeSetting(files, p, int(Setting::WindowHeight), QString::number(height)));
     }
     // Category 1 gets these sections (the first one keeps its shortcuts), section `shown` open.
-    static void setSections(const DataPaths &p, const QStringList &titles, int shown, const QString &view = ">3")
+    static void setSections(const DataPaths &p, const QStringList &titles, int shown,
+                            const QString &view = ">3")
     {
         QList<QStringList> sections;
         for (const QString &t : titles)
@@ -59,19 +60,21 @@ class ViewLookTest final : public QObject, private LauncherFixture
         setSize(p, 260, 400);
         QList<QStringList> categories;
         for (int n = 1; n <= 14; ++n)
-            categories.append({QStringLiteral("类别%1").arg(n), QStringLiteral("&Folder"), QStringLiteral("1")});
+            categories.append(
+                {QStringLiteral("类别%1").arg(n), QStringLiteral("&Folder"), QStringLiteral("1")});
         replaceRecords(p.categoryFile(), categories);
     }
     void wheel(QWidget *canvas, int delta)
     {
         const QPoint inside(canvas->width() / 2, canvas->height() / 2);
-        QWheelEvent event(inside, canvas->mapToGlobal(inside), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent event(inside, canvas->mapToGlobal(inside), {}, {0, delta}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas, &event);
     }
     QRect globalRect(platform::SpriteCanvas *c, int id)
     {
-        return {c->mapToGlobal(QPoint(c->spriteLeft(id), c->spriteTop(id))), QSize(c->spriteWidth(id), c->spriteHeight(id))};
+        return {c->mapToGlobal(QPoint(c->spriteLeft(id), c->spriteTop(id))),
+                QSize(c->spriteWidth(id), c->spriteHeight(id))};
     }
     // Accepts every message box while it lives.
     struct BoxCloser
@@ -157,7 +160,8 @@ private slots:
         const QImage image = grid()->grab().toImage();
         for (int y = 0; y < firstShown - 2; ++y)
             for (int x = 0; x < image.width() - 20; ++x) // the up arrow sits at the right
-                QVERIFY2(image.pixel(x, y) == kSkinGridGround, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(image.pixel(x, y) == kSkinGridGround,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 
         // A shortcut scrolled away cannot be hovered through what is left of it.
         move(grid(), {grid()->spriteLeft(state().shortcutIconSprites[0]) + 4, 1});
@@ -173,7 +177,8 @@ private slots:
     void longTabTitlesFitInsideTheirTabs()
     {
         QFETCH(int, width);
-        const QString longTitle = QStringLiteral("一个很长很长的栏目标题,窄窗口里的标签放不下它的全部文字啊啊啊");
+        const QString longTitle =
+            QStringLiteral("一个很长很长的栏目标题,窄窗口里的标签放不下它的全部文字啊啊啊");
         const QStringList titles{longTitle, QStringLiteral("短"), longTitle};
         start([&](const DataPaths &p) {
             setSize(p, width, 500);
@@ -207,7 +212,8 @@ private slots:
             const QImage image = strip()->grab().toImage();
             QList<bool> open;
             for (int id : std::as_const(state().sectionTabSprites))
-                open.append(image.pixel(strip()->spriteLeft(id) + 3, strip()->spriteTop(id) + 14) == kSkinGridGround);
+                open.append(image.pixel(strip()->spriteLeft(id) + 3, strip()->spriteTop(id) + 14) ==
+                            kSkinGridGround);
             return open;
         };
         QCOMPARE(looks(), (QList<bool>{false, true, false}));
@@ -261,7 +267,8 @@ private slots:
         QCOMPARE(state().selection.currentCategory, 12);
         const int cell = state().categorySprites[11];
         QVERIFY(bar()->spriteTop(cell) >= kCategoryArrowBand);
-        QVERIFY(bar()->spriteTop(cell) + CategoryBar::kCellHeight <= bar()->height() - kCategoryArrowBand);
+        QVERIFY(bar()->spriteTop(cell) + CategoryBar::kCellHeight <=
+                bar()->height() - kCategoryArrowBand);
         // Growing the window keeps it in view too.
         window().resize(260, 700);
         QTRY_COMPARE(bar()->height(), 700 - 132);
@@ -270,8 +277,9 @@ private slots:
 
     void theGridTooltipIsWrappedAndBelowTheShortcut()
     {
-        const QString remark = QStringLiteral("一条很长的备注,它在大约三百像素处换行,而不是一整行横跨整个屏幕:"
-                                              "这样的提示才读得下去。Long remarks wrap as well as short ones do.");
+        const QString remark =
+            QStringLiteral("一条很长的备注,它在大约三百像素处换行,而不是一整行横跨整个屏幕:"
+                           "这样的提示才读得下去。Long remarks wrap as well as short ones do.");
         start([&](const DataPaths &p) { setShortcuts(p, 3, remark); });
         const int icon = state().shortcutIconSprites[0], title = state().shortcutTitleSprites[0];
         move(grid(), spriteCentre(grid(), icon));
@@ -295,7 +303,8 @@ private slots:
         move(grid(), spriteCentre(grid(), state().shortcutIconSprites[2])); // a drag
         QTest::qWait(1400);
         QVERIFY(shownTooltip() == nullptr);
-        QTest::mouseRelease(handle(), Qt::LeftButton, {}, at(grid(), spriteCentre(grid(), state().shortcutIconSprites[2])));
+        QTest::mouseRelease(handle(), Qt::LeftButton, {},
+                            at(grid(), spriteCentre(grid(), state().shortcutIconSprites[2])));
     }
 
     void theTooltipWaitsForThePointerToRest()
@@ -319,7 +328,8 @@ private slots:
         QTRY_VERIFY(shownTooltip() != nullptr);
         QCOMPARE(QToolTip::text().contains(QStringLiteral("我的文件夹")), true);
         // Beside the cell, not over it.
-        QVERIFY(shownTooltip()->geometry().left() > bar()->mapToGlobal(QPoint(CategoryBar::kCellLeft + 30, 0)).x());
+        QVERIFY(shownTooltip()->geometry().left() >
+                bar()->mapToGlobal(QPoint(CategoryBar::kCellLeft + 30, 0)).x());
 
         move(grid(), {grid()->width() - 5, grid()->height() - 5});
         QTRY_VERIFY(shownTooltip() == nullptr);

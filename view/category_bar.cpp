@@ -62,7 +62,8 @@ CategoryBarView categoryBarView(int count, int height, int first, int keep)
 CategoryBar::CategoryBar(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                          platform::SpriteCanvas &canvas)
     : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas),
-      m_normal(skinPicture(SkinPiece::CategoryNormal)), m_hover(skinPicture(SkinPiece::CategoryHover)),
+      m_normal(skinPicture(SkinPiece::CategoryNormal)),
+      m_hover(skinPicture(SkinPiece::CategoryHover)),
       m_selected(skinPicture(SkinPiece::CategorySelected)), m_arrows(skinIndicatorPictures())
 {
     connect(&m_canvas, &platform::SpriteCanvas::spriteClicked, this, &CategoryBar::click);
@@ -142,16 +143,20 @@ void CategoryBar::placeCells(int keep)
     m_state.selection.pendingCategory = 0;
     for (int n = 1; n <= count; ++n) {
         const int top = m_view.top + kCellHeight * (n - 1 - m_view.first);
-        const int cell = m_state.categorySprites[n - 1], icon = m_state.categoryIconSprites.value(n - 1);
-        m_canvas.moveSprite(icon, m_canvas.spriteLeft(icon), top + (kCellHeight - m_canvas.spriteHeight(icon)) / 2);
+        const int cell = m_state.categorySprites[n - 1],
+                  icon = m_state.categoryIconSprites.value(n - 1);
+        m_canvas.moveSprite(icon, m_canvas.spriteLeft(icon),
+                            top + (kCellHeight - m_canvas.spriteHeight(icon)) / 2);
         m_canvas.moveSprite(cell, kCellLeft, top);
     }
-    const QRect cells = m_view.up || m_view.down ? QRect(0, m_view.top, m_canvas.width(), m_view.bottom - m_view.top)
-                                                 : QRect();
+    const QRect cells = m_view.up || m_view.down
+                            ? QRect(0, m_view.top, m_canvas.width(), m_view.bottom - m_view.top)
+                            : QRect();
     for (const int layer : {kCellLayer, kMarkerLayer, kIconLayer})
         m_canvas.setLayerClip(layer, cells);
     showArrow(m_upArrow, m_view.up, (kCategoryArrowBand - kArrowSize) / 2, m_arrows[0]);
-    showArrow(m_downArrow, m_view.down, m_view.bottom + (kCategoryArrowBand - kArrowSize + 1) / 2, m_arrows[2]);
+    showArrow(m_downArrow, m_view.down, m_view.bottom + (kCategoryArrowBand - kArrowSize + 1) / 2,
+              m_arrows[2]);
 }
 
 void CategoryBar::showArrow(int &id, bool shown, int y, const QPixmap &picture)
@@ -180,7 +185,7 @@ void CategoryBar::scroll(int cells)
     const std::optional<QPoint> pointer = m_pointer;
     clearHover();
     placeCells(0); // the user scrolls the shown category out of view if they like
-    if (pointer) // the cell under the pointer is another one now
+    if (pointer)   // the cell under the pointer is another one now
         hover(pointer->x(), pointer->y());
 }
 
@@ -204,7 +209,8 @@ void CategoryBar::hover(int x, int y)
     for (int n = 1; n <= m_state.categorySprites.size(); ++n) {
         const int id = m_state.categorySprites[n - 1];
         const int l = m_canvas.spriteLeft(id), t = m_canvas.spriteTop(id);
-        if (x < l || x > l + kCellWidth || y < t || y > t + kCellHeight || y < m_view.top || y >= m_view.bottom)
+        if (x < l || x > l + kCellWidth || y < t || y > t + kCellHeight || y < m_view.top ||
+            y >= m_view.bottom)
             continue;
         m_canvas.destroySprite(s.categoryHoverSprite);
         s.categoryHoverSprite = 0;
@@ -227,9 +233,11 @@ void CategoryBar::hover(int x, int y)
             QToolTip::hideText();
         } else {
             const int id = m_state.categorySprites[hovered - 1];
-            const QRect cell(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), kCellWidth, kCellHeight);
+            const QRect cell(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), kCellWidth,
+                             kCellHeight);
             // While a button is held nothing shows; the next move tries again.
-            if (showTooltip(m_canvas, cell, m_state.categoryNames.value(hovered - 1), TooltipPlace::Beside))
+            if (showTooltip(m_canvas, cell, m_state.categoryNames.value(hovered - 1),
+                            TooltipPlace::Beside))
                 m_tooltipCategory = hovered;
             else
                 QToolTip::hideText();

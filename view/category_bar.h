@@ -18,9 +18,9 @@ class SpriteCanvas;
 // Which cells of the category bar show when more categories exist than fit its height.
 struct CategoryBarView
 {
-    int first = 0;   // categories scrolled away above the first cell shown
-    int top = 0;     // y of the first cell shown; the band above it holds the up arrow
-    int bottom = 0;  // y below which the band of the down arrow begins (the bar's height without it)
+    int first = 0;  // categories scrolled away above the first cell shown
+    int top = 0;    // y of the first cell shown; the band above it holds the up arrow
+    int bottom = 0; // y below which the band of the down arrow begins (the bar's height without it)
     bool up = false; // more categories above
     bool down = false;
 };

@@ -54,7 +54,8 @@ int GridMouse::iconTop(int k) const
 int GridMouse::shortcutAtForHover(QPoint point) const
 {
     for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k)
-        if (m_grid.isShown(k) && inHoverArea(m_state.view.viewMode, iconRect(k), titleRect(k), point))
+        if (m_grid.isShown(k) &&
+            inHoverArea(m_state.view.viewMode, iconRect(k), titleRect(k), point))
             return k;
     return 0;
 }

@@ -21,7 +21,8 @@ constexpr int kTitleInset = 6;
 
 QString fitTabTitle(const QString &title, const QFont &font, int tabWidth)
 {
-    return QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(0, tabWidth - 2 * kTitleInset));
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight,
+                                         std::max(0, tabWidth - 2 * kTitleInset));
 }
 
 SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
@@ -41,7 +42,8 @@ void SectionTabs::drawTabPictures(int width)
         m_pictures[int(look)] = QPixmap::fromImage(skinTabPicture(m_source, width, look));
     for (int i = 1; i <= m_state.sectionTabSprites.size(); ++i) {
         showLook(i);
-        m_strip.setSpriteText(m_state.sectionTitleSprites[i - 1], fitTabTitle(m_titles.value(i - 1), ShortcutGrid::titleFont(), width));
+        m_strip.setSpriteText(m_state.sectionTitleSprites[i - 1],
+                              fitTabTitle(m_titles.value(i - 1), ShortcutGrid::titleFont(), width));
     }
 }
 
@@ -79,7 +81,8 @@ void SectionTabs::build()
         const int y = 1 + kTabPitch * (m - 1);
         m_state.sectionTabSprites.append(m_strip.createSprite(tab, 1, y));
         m_titles.append(m_files.readField(SectionTitle));
-        title.setText(fitTabTitle(m_titles.last(), ShortcutGrid::titleFont(), m_pictures[0].width()));
+        title.setText(
+            fitTabTitle(m_titles.last(), ShortcutGrid::titleFont(), m_pictures[0].width()));
         m_state.sectionTitleSprites.append(m_strip.createSprite(
             title, 1 + (m_strip.width() - title.templateWidth()) / 2, y + (kTabHeight - title.templateHeight()) / 2));
     }

@@ -317,7 +317,8 @@ void ShortcutGrid::tooltipTick()
     QRect cell = iconRect(k);
     if (k <= m_state.shortcutTitleSprites.size()) {
         const int id = m_state.shortcutTitleSprites[k - 1];
-        cell |= QRect(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), m_canvas.spriteWidth(id), m_canvas.spriteHeight(id));
+        cell |= QRect(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), m_canvas.spriteWidth(id),
+                      m_canvas.spriteHeight(id));
     }
     if (showTooltip(m_canvas, cell.adjusted(0, 0, 0, 2), text, TooltipPlace::Below))
         m_state.tooltipText = text;

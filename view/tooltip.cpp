@@ -53,9 +53,11 @@ bool showTooltip(QWidget &owner, const QRect &area, const QString &text, Tooltip
     QStringList lines = wrapTooltipLines(text, QToolTip::font());
     for (QString &line : lines)
         line = line.toHtmlEscaped();
-    const QString html = QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(lines.join(u"<br>"));
-    const QPoint corner = place == TooltipPlace::Below ? QPoint(area.left(), area.bottom() + 1 + kGap)
-                                                       : QPoint(area.right() + 1 + kGap, area.top());
+    const QString html =
+        QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(lines.join(u"<br>"));
+    const QPoint corner = place == TooltipPlace::Below
+                              ? QPoint(area.left(), area.bottom() + 1 + kGap)
+                              : QPoint(area.right() + 1 + kGap, area.top());
     const QPoint at = owner.mapToGlobal(corner);
     QToolTip::showText(at, html, &owner);
     QWidget *tip = shownTooltip();
@@ -71,8 +73,10 @@ bool showTooltip(QWidget &owner, const QRect &area, const QString &text, Tooltip
             pos.setY(global.top() - kGap - tip->height());
         if (place == TooltipPlace::Beside && pos.x() + tip->width() > room.right())
             pos.setX(global.left() - kGap - tip->width());
-        pos.setX(std::clamp(pos.x(), room.left(), std::max(room.left(), room.right() + 1 - tip->width())));
-        pos.setY(std::clamp(pos.y(), room.top(), std::max(room.top(), room.bottom() + 1 - tip->height())));
+        pos.setX(std::clamp(pos.x(), room.left(),
+                            std::max(room.left(), room.right() + 1 - tip->width())));
+        pos.setY(std::clamp(pos.y(), room.top(),
+                            std::max(room.top(), room.bottom() + 1 - tip->height())));
     }
     tip->move(pos);
     return true;
