@@ -85,11 +85,13 @@ void Application::shutDown()
 
 int Application::run()
 {
-    m_window->show();
+    // Everything is placed and laid out before the window is mapped, so it appears at its
+    // stored place and size with its content, instead of at the corner and then jumping.
     if (const auto failure = createWindow()) {
         showNotice(*failure, {NoticeButtons::Ok, NoticeIcon::Error});
         return 1;
     }
+    m_window->show();
     return QApplication::exec();
 }
 

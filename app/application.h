@@ -29,7 +29,7 @@ public:
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
 
-    // Shows the window, runs the start-up steps and the event loop. Returns the exit code.
+    // Runs the start-up steps, shows the window and runs the event loop. Returns the exit code.
     int run();
 
     MainWindow &window() { return *m_window; }
@@ -41,8 +41,8 @@ public:
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
 
-    // The start-up steps that follow showing the window. Returns the failure text when a record
-    // file could not be created; the program must then end.
+    // The start-up steps, done before the window is first shown. Returns the failure text when
+    // a record file could not be created; the program must then end.
     std::optional<QString> createWindow();
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
