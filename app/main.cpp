@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/qt_translation.h"
 #include "platform/session.h"
 #include "platform/single_instance.h"
 #include "store/data_paths.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         instance.activateRunning();
         return 0;
     }
+    loadQtChineseTexts();
     Application app(appDir);
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
                      [&app] { app.bringToFront(); });

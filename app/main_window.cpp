@@ -163,6 +163,8 @@ void MainWindow::layoutMainWindow(bool partial)
         m_pieces[i]->setGeometry(rects[i]);
         m_pieces[i]->setVisible(!rects[i].isEmpty());
     }
+    if (m_launcher)
+        m_launcher->categoryBar().fitToHeight();
     m_tabStrip->setGeometry(g.tabStrip);
     m_grid->setGeometry(gridRect(g.tabStrip, s, section, sections, GridHeightRule::FullLayout));
     m_minimise->setGeometry(g.minimiseButton);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
@@ -47,6 +48,13 @@ const QStringList kProgramIcons{QStringLiteral("application-x-executable"),
                                 QStringLiteral("application-x-generic")};
 const QStringList kUnknownIcons{QStringLiteral("unknown"), QStringLiteral("text-x-generic")};
 const QStringList kFolderIcons{QStringLiteral("folder"), QStringLiteral("inode-directory")};
+const QStringList kMailIcons{QStringLiteral("mail-message-new"), QStringLiteral("internet-mail"),
+                             QStringLiteral("mail-send")};
+const QStringList kTerminalIcons{QStringLiteral("utilities-terminal"), QStringLiteral("terminal")};
+// Our own drawings in the program's icon folder, for what themes draw poorly or not at all.
+const QString kComputerIconFile = QStringLiteral("computer.ico");
+const QString kMailIconFile = QStringLiteral("mail.ico");
+const QString kTerminalIconFile = QStringLiteral("terminal.ico");
 
 // The Explorer.exe addresses of the documents folder and the recycle bin; any other
 // Explorer.exe text shows the computer.
@@ -397,8 +405,13 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
             return themed(kDocumentsIcons, size);
         if (text.contains(kTrashGuid, Qt::CaseInsensitive))
             return themed(kTrashIcons, size);
+        // The common themes' computer is a bare coloured screen; ours comes first.
+        if (QPixmap own = bundled(kComputerIconFile, size); !own.isNull())
+            return own;
         return themed(kComputerIcons, size);
     }
+    if (text.startsWith(u"mailto:", Qt::CaseInsensitive))
+        return themedOrBundled(kMailIcons, kMailIconFile, size);
     if (text.startsWith(u"http://", Qt::CaseInsensitive) ||
         text.startsWith(u"https://", Qt::CaseInsensitive) ||
         text.startsWith(u"ftp://", Qt::CaseInsensitive) ||
@@ -412,7 +425,12 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
         path = QDir::homePath() + path.mid(1);
     if (path.isEmpty())
         return themed(kUnknownIcons, size);
-    switch (probePath(path)) {
+    const PathKind kind = probePath(path);
+    if (kind == PathKind::Missing) {
+        if (QPixmap command = commandIcon(text, size); !command.isNull())
+            return command;
+    }
+    switch (kind) {
     case PathKind::Unanswered:
         return {}; // the fallback
     case PathKind::Missing:
@@ -478,6 +496,42 @@ QPixmap LinuxIconProvider::programIcon(const QFileInfo &file, int size)
         }
     }
     return themed(kProgramIcons, size);
+}
+
+QPixmap LinuxIconProvider::commandIcon(const QString &text, int size)
+{
+    const QStringList words = QProcess::splitCommand(text);
+    if (words.isEmpty())
+        return {};
+    const QString &program = words.first();
+    const QString found =
+        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (const QFileInfo file(found); !found.isEmpty() && file.isFile() && file.isExecutable())
+        return programIcon(file, size);
+    // A line started as a command (a program found by name, or one with a ","), whose program
+    // is not here: a terminal rather than a blank page.
+    const bool commandLine =
+        !text.startsWith(u'/') && !text.startsWith(u'~') && !text.contains(u'\\') &&
+        (text.contains(u',') ||
+         (!text.contains(u':') && !text.contains(u'/') && !text.contains(u'.')));
+    return commandLine ? themedOrBundled(kTerminalIcons, kTerminalIconFile, size) : QPixmap();
+}
+
+QPixmap LinuxIconProvider::bundled(const QString &file, int size)
+{
+    const std::pair key(u'/' + file, size); // no theme name begins with "/"
+    if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
+        return *found;
+    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size);
+    m_byThemeName.insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap LinuxIconProvider::themedOrBundled(const QStringList &names, const QString &file, int size)
+{
+    if (QPixmap icon = themed(names, size); !icon.isNull())
+        return icon;
+    return bundled(file, size);
 }
 
 QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)

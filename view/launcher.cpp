@@ -87,8 +87,13 @@ void Launcher::loadSections()
 {
     const int n = m_state.selection.currentCategory;
     const QString file = m_paths.sectionFile(n);
-    if (n == 0 || !QFileInfo::exists(file) || !m_files.open(file).ok())
+    if (n == 0 || !QFileInfo::exists(file) || !m_files.open(file).ok()) {
+        // No tabs of another category stay behind, and nothing acts on a section not shown.
+        m_tabs->clear();
+        m_state.selection.currentSection = 0;
+        m_grid->canvas().setGeometry(m_tabs->stackTabs(tabStripRect(), m_window.size()));
         return;
+    }
     m_files.makeCurrent(file);
     if (m_files.recordCount() == 0) {
         m_state.selection.currentSection = 1;
