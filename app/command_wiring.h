@@ -22,6 +22,9 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    // "搜索(&F)...", "快速定位(&W)" and typing on the grid.
+    void wireSearch();
+
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
