@@ -91,6 +91,15 @@ class QuickLocateDialogTest final : public QObject, private LauncherFixture
         return text;
     }
 
+    // Types text as the keyboard would, a character a key (QTest's own typing takes ASCII).
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
     QTemporaryDir m_scripts;
 
 private slots:
@@ -120,7 +129,7 @@ private slots:
         auto d = openDialog();
         QVERIFY(d);
         const int firstTop = iconTop(1);
-        QTest::keyClicks(d->textBox(), "记");
+        type(d->textBox(), "记");
         QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第1个"));
         QVERIFY(framed(1));
         QVERIFY(!framed(3));
@@ -211,7 +220,7 @@ private slots:
         });
         answer.start(0);
         window().activateWindow();
-        QTest::keyClicks(&window(), "记");
+        type(&window(), "记");
         QCOMPARE(typed, QStringLiteral("记 | 找到的总数是:3个 目前选中的是第1个"));
         QTRY_COMPARE(starts(), QStringLiteral("x\n"));
         QCOMPARE(minimised.count(), 1);

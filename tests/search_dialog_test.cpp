@@ -99,7 +99,12 @@ private slots:
             f.setPermissions(f.permissions() | QFile::ExeOwner);
         }
     }
-    void init() { startWithHits(); }
+    void init()
+    {
+        for (int i = 1; i <= 3; ++i)
+            QFile::remove(m_scripts.filePath(QStringLiteral("started%1").arg(i)));
+        startWithHits();
+    }
     void cleanup() { stop(); }
 
     void findsInEachScope_data()
