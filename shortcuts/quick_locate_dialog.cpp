@@ -132,6 +132,17 @@ void QuickLocateDialog::done(int result)
         emit launchRequested(std::exchange(m_chosen, 0));
 }
 
+void QuickLocateDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing a dialog focuses its box as a tab would, selecting the text; a character typed
+    // on the grid must not be replaced by the next one.
+    if (visible) {
+        m_text->deselect();
+        m_text->end(false);
+    }
+}
+
 bool QuickLocateDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text && event->type() == QEvent::KeyPress) {

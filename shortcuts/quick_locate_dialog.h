@@ -35,6 +35,7 @@ public:
     QLabel *statusLine() const { return m_status; }
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 signals:
     // Enter on a hit: shortcut k (record number of the current section) is to start. Sent

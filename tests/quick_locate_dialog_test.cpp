@@ -215,13 +215,14 @@ private slots:
             auto *d = qobject_cast<QuickLocateDialog *>(QApplication::activeModalWidget());
             if (!d)
                 return;
+            type(d->textBox(), "事"); // typing goes on after the first character
             typed = d->textBox()->text() + " | " + d->statusLine()->text();
             QTest::keyClick(d->textBox(), Qt::Key_Return);
         });
         answer.start(0);
         window().activateWindow();
         type(&window(), "记");
-        QCOMPARE(typed, QStringLiteral("记 | 找到的总数是:3个 目前选中的是第1个"));
+        QCOMPARE(typed, QStringLiteral("记事 | 找到的总数是:1个 目前选中的是第1个"));
         QTRY_COMPARE(starts(), QStringLiteral("x\n"));
         QCOMPARE(minimised.count(), 1);
         QTest::qWait(200);
