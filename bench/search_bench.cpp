@@ -6,15 +6,18 @@
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
+#include "platform/sprite_canvas.h"
 #include "shortcuts/quick_locate_dialog.h"
 #include "shortcuts/search_dialog.h"
 #include "store/data_paths.h"
 #include "store/first_start.h"
 #include "store/record_file_service.h"
 #include "view/launcher.h"
+#include "view/shortcut_grid.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "gui_benchmark_main.h"
@@ -145,6 +148,47 @@ void BM_SearchAllFirst(benchmark::State &state)
     app.reset();
 }
 BENCHMARK(BM_SearchAllFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The search alone, without the dialog, on files not yet open.
+void BM_SearchFunctionFirst(benchmark::State &state)
+{
+    std::unique_ptr<Application> app;
+    QList<SearchHit> hits;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.reset();
+        app = startProgram(largeFolder().paths());
+        state.ResumeTiming();
+        hits = searchShortcuts(app->files(), app->paths(),
+                               {kRareWord, true, SearchScope::All, 1, 1, 1, kCategories});
+    }
+    state.counters["hits"] = double(hits.size());
+}
+BENCHMARK(BM_SearchFunctionFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the first search spends on opening the 294 files alone (the record key is known).
+void BM_OpenEveryFile(benchmark::State &state)
+{
+    const DataPaths &paths = largeFolder().paths();
+    RecordFileService files;
+    QStringList all{paths.categoryFile()};
+    for (int c = 1; c <= kCategories; ++c) {
+        all.append(paths.sectionFile(c));
+        for (int s = 1; s <= kSections; ++s)
+            all.append(paths.shortcutFile(c, s));
+    }
+    (void)files.open(all.first());
+    for (auto _ : state) {
+        for (const QString &path : all)
+            (void)files.open(path);
+        state.PauseTiming();
+        for (const QString &path : all)
+            (void)files.close(path);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = double(all.size());
+}
+BENCHMARK(BM_OpenEveryFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same search again in the same dialog: the files are open.
 void BM_SearchAllAgain(benchmark::State &state)

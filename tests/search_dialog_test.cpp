@@ -2,7 +2,9 @@
 
 #include "app/command_wiring.h"
 #include "shortcuts/search_dialog.h"
+#include "view/context_menus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -310,6 +312,24 @@ private slots:
         QCOMPARE(d->hoveredResult(), 21);
         QVERIFY(d->rowTop(21) + 32 <= h - 5);
         QVERIFY(d->rowTop(21) + 32 > h - 5 - 37);
+    }
+
+    void theMenuEntryOpensItOverTheWindow()
+    {
+        QString seen;
+        QTimer poll; // the entry's command runs once the menu's turn is over
+        connect(&poll, &QTimer::timeout, this, [&seen] {
+            if (auto *d = qobject_cast<SearchDialog *>(QApplication::activeModalWidget())) {
+                seen = d->windowTitle() + (d->parentWidget() ? " over the window" : "");
+                d->reject();
+            }
+        });
+        poll.start(20);
+        QAction *entry = app().launcher().menus().action(ContextMenus::Search);
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        QTRY_COMPARE(seen, QStringLiteral("搜索 over the window"));
+        QCOMPARE(state().view.menuOpen, 0);
     }
 
     void fewRowsHideTheScrollBarAndTheDialogKeepsItsLeastSize()
