@@ -12,6 +12,7 @@
 #include "store/data_paths.h"
 #include "store/first_start.h"
 #include "store/record_file_service.h"
+#include "store/settings.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 
@@ -189,6 +190,17 @@ void BM_OpenEveryFile(benchmark::State &state)
     state.counters["files"] = double(all.size());
 }
 BENCHMARK(BM_OpenEveryFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Saving the keyword after a search, which waits for the disk.
+void BM_SaveKeyword(benchmark::State &state)
+{
+    auto app = startProgram(largeFolder().paths());
+    for (auto _ : state) {
+        if (writeSetting(app->files(), app->paths(), int(Setting::LastSearch), kRareWord))
+            (void)app->files().flush();
+    }
+}
+BENCHMARK(BM_SaveKeyword)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same search again in the same dialog: the files are open.
 void BM_SearchAllAgain(benchmark::State &state)

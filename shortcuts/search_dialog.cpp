@@ -150,8 +150,13 @@ void SearchDialog::searchShortcuts()
     m_position = 0;
     layOutSearchDialog();
 
-    if (writeSetting(m_context.files, m_context.paths, int(Setting::LastSearch), m_keyword->text()))
-        (void)m_context.files.flush();
+    // The keyword is saved once the rows are on screen: saving waits for the disk. The save
+    // belongs to the program, not to the dialog, so closing the dialog at once loses nothing.
+    QTimer::singleShot(0, &m_context.launcher,
+                       [files = &m_context.files, paths = &m_context.paths, keyword = m_keyword->text()] {
+                           if (writeSetting(*files, *paths, int(Setting::LastSearch), keyword))
+                               (void)files->flush();
+                       });
 
     if (m_hits.isEmpty()) {
         platform::SpriteTemplate tmpl;

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(d->notFoundSprite() != 0, rows.isEmpty());
         if (rows.isEmpty())
             QCOMPARE(d->canvas()->getSpriteText(d->notFoundSprite()), QStringLiteral("没有找到你要搜索的关键字!!"));
-        QCOMPARE(storedSetting(folder(), Setting::LastSearch), keyword);
+        QTRY_COMPARE(storedSetting(folder(), Setting::LastSearch), keyword);
     }
 
     void searchingAgainReplacesRowsAndTheNotFoundText()
@@ -172,7 +172,8 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->keywordBox()->text(), QString());
             search(*d, "kw二", SearchScope::Section);
-        }
+        } // closed at once: the keyword is saved all the same
+        QTRY_COMPARE(storedSetting(folder(), Setting::LastSearch), QStringLiteral("kw二"));
         auto d = openDialog();
         QVERIFY(d);
         QCOMPARE(d->keywordBox()->text(), QStringLiteral("kw二"));
