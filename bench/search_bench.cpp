@@ -48,7 +48,8 @@ double peakMemoryMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void fill(RecordFileService &files, const QString &path, const FieldList &fields, const QList<QStringList> &records)
+void fill(RecordFileService &files, const QString &path, const FieldList &fields,
+          const QList<QStringList> &records)
 {
     files.create(path, fields);
     (void)files.open(path);
@@ -67,26 +68,34 @@ public:
         RecordFileService files;
         (void)prepareRecordFiles(files, m_paths, {{QStringLiteral("/")}});
         (void)files.flushAll();
-        for (const QString &path : {m_paths.categoryFile(), m_paths.sectionFile(1), m_paths.sectionFile(2),
-                                    m_paths.sectionFile(3), m_paths.shortcutFile(1, 1), m_paths.shortcutFile(2, 1),
-                                    m_paths.shortcutFile(3, 1)})
+        for (const QString &path :
+             {m_paths.categoryFile(), m_paths.sectionFile(1), m_paths.sectionFile(2),
+              m_paths.sectionFile(3), m_paths.shortcutFile(1, 1), m_paths.shortcutFile(2, 1),
+              m_paths.shortcutFile(3, 1)})
             (void)files.close(path);
 
         QList<QStringList> categories;
         int serial = 0;
         for (int c = 1; c <= kCategories; ++c) {
-            categories.append({QStringLiteral("类别%1").arg(c), QStringLiteral("&desk"), QStringLiteral("1")});
+            categories.append(
+                {QStringLiteral("类别%1").arg(c), QStringLiteral("&desk"), QStringLiteral("1")});
             QList<QStringList> sections;
             for (int s = 1; s <= kSections; ++s) {
-                sections.append({QStringLiteral("栏目%1-%2").arg(c).arg(s), QStringLiteral(">3"), schema::kTrue,
-                                 QString(), QString()});
+                sections.append({QStringLiteral("栏目%1-%2").arg(c).arg(s), QStringLiteral(">3"),
+                                 schema::kTrue, QString(), QString()});
                 QList<QStringList> shortcuts;
                 for (int i = 1; i <= kShortcuts; ++i, ++serial) {
                     const QString rare = serial % kRareEvery == 0 ? kRareWord : QString();
-                    const QString address = QStringLiteral("/opt/app%1/%2/tool%3.bin").arg(c).arg(s).arg(i);
-                    shortcuts.append({QStringLiteral("%1%2-%3-%4%5").arg(kCommonWord).arg(c).arg(s).arg(i).arg(rare),
-                                      address, address, QStringLiteral("0"), QString(), QString(), QString(),
-                                      QString(), schema::kFalse});
+                    const QString address =
+                        QStringLiteral("/opt/app%1/%2/tool%3.bin").arg(c).arg(s).arg(i);
+                    shortcuts.append({QStringLiteral("%1%2-%3-%4%5")
+                                          .arg(kCommonWord)
+                                          .arg(c)
+                                          .arg(s)
+                                          .arg(i)
+                                          .arg(rare),
+                                      address, address, QStringLiteral("0"), QString(), QString(),
+                                      QString(), QString(), schema::kFalse});
                 }
                 fill(files, m_paths.shortcutFile(c, s), schema::shortcutFields(), shortcuts);
             }
@@ -245,9 +254,12 @@ void BM_QuickLocateKeystroke(benchmark::State &state)
         QList<QStringList> shortcuts;
         for (int i = 1; i <= 5000; ++i) {
             const QString address = QStringLiteral("/opt/tool%1.bin").arg(i);
-            const QString word = i == 4000 ? QStringLiteral("远处") : i == 3 ? QStringLiteral("近处") : QString();
-            shortcuts.append({QStringLiteral("工具%1%2").arg(i).arg(word), address, address, QStringLiteral("0"),
-                              QString(), QString(), QString(), QString(), schema::kFalse});
+            const QString word = i == 4000 ? QStringLiteral("远处")
+                                 : i == 3  ? QStringLiteral("近处")
+                                           : QString();
+            shortcuts.append({QStringLiteral("工具%1%2").arg(i).arg(word), address, address,
+                              QStringLiteral("0"), QString(), QString(), QString(), QString(),
+                              schema::kFalse});
         }
         (void)files.close(paths.shortcutFile(1, 1));
         fill(files, paths.shortcutFile(1, 1), schema::shortcutFields(), shortcuts);

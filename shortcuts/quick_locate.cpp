@@ -49,14 +49,18 @@ QuickLocate::Step QuickLocate::next()
 
 QString QuickLocate::status() const
 {
-    return QStringLiteral("找到的总数是:%1个 目前选中的是第%2个").arg(m_matches.size()).arg(m_index);
+    return QStringLiteral("找到的总数是:%1个 目前选中的是第%2个")
+        .arg(m_matches.size())
+        .arg(m_index);
 }
 
 QRect locateFrame(int viewMode, const QRect &icon, const QRect &title)
 {
     const int left = icon.left() - 2, top = icon.top() - 2;
-    const int iconRight = icon.left() + icon.width() + 2, iconBottom = icon.top() + icon.height() + 2;
-    const int titleRight = title.left() + title.width() + 2, titleBottom = title.top() + title.height() + 2;
+    const int iconRight = icon.left() + icon.width() + 2,
+              iconBottom = icon.top() + icon.height() + 2;
+    const int titleRight = title.left() + title.width() + 2,
+              titleBottom = title.top() + title.height() + 2;
     switch (checkedViewMode(viewMode)) {
     case 3:
         if (title.width() > icon.width())

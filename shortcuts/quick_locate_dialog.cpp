@@ -59,7 +59,8 @@ void QuickLocateDialog::quickLocate()
     m_context.launcher.grid().canvas().clearDrawing();
     m_locate.clear();
     if (!m_context.launcher.state().shortcutIconSprites.isEmpty()) {
-        if (const int record = m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text()))
+        if (const int record =
+                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text()))
             markLocated(record);
     }
     m_status->setText(m_locate.status());
@@ -72,8 +73,9 @@ void QuickLocateDialog::markLocated(int record)
     const LauncherState &state = m_context.launcher.state();
     const int icon = state.shortcutIconSprites.value(record - 1);
     const int n = int(state.shortcutIconSprites.size());
-    if (const auto anchor = locateScrollAnchor(canvas.spriteTop(state.shortcutIconSprites.first()),
-                                               canvas.spriteTop(icon), canvas.height(), state.metrics.rowHeight)) {
+    if (const auto anchor =
+            locateScrollAnchor(canvas.spriteTop(state.shortcutIconSprites.first()),
+                               canvas.spriteTop(icon), canvas.height(), state.metrics.rowHeight)) {
         grid.layoutGrid(GridStart::LeadingPart, *anchor, n);
         grid.updateScrollIndicators();
     }
@@ -81,9 +83,10 @@ void QuickLocateDialog::markLocated(int record)
     const int title = state.shortcutTitleSprites.value(record - 1);
     const QRect iconRect(canvas.spriteLeft(icon), canvas.spriteTop(icon), canvas.spriteWidth(icon),
                          canvas.spriteHeight(icon));
-    const QRect titleRect = title != 0 ? QRect(canvas.spriteLeft(title), canvas.spriteTop(title),
-                                               canvas.spriteWidth(title), canvas.spriteHeight(title))
-                                       : QRect();
+    const QRect titleRect = title != 0
+                                ? QRect(canvas.spriteLeft(title), canvas.spriteTop(title),
+                                        canvas.spriteWidth(title), canvas.spriteHeight(title))
+                                : QRect();
     const QRect frame = locateFrame(state.view.viewMode, iconRect, titleRect);
     canvas.clearDrawing();
     canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);

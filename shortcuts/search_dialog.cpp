@@ -10,8 +10,8 @@
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 
-#include <QCheckBox>
 #include <algorithm>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
@@ -131,7 +131,7 @@ SearchRequest SearchDialog::request() const
     r.fuzzy = m_fuzzy->isChecked();
     r.scope = m_scopes[int(SearchScope::All)]->isChecked()        ? SearchScope::All
               : m_scopes[int(SearchScope::Category)]->isChecked() ? SearchScope::Category
-                                                                   : SearchScope::Section;
+                                                                  : SearchScope::Section;
     r.category = state.selection.currentCategory;
     r.section = state.selection.currentSection;
     r.sectionCount = int(state.sectionTitleSprites.size());
@@ -152,11 +152,12 @@ void SearchDialog::searchShortcuts()
 
     // The keyword is saved once the rows are on screen: saving waits for the disk. The save
     // belongs to the program, not to the dialog, so closing the dialog at once loses nothing.
-    QTimer::singleShot(0, &m_context.launcher,
-                       [files = &m_context.files, paths = &m_context.paths, keyword = m_keyword->text()] {
-                           if (writeSetting(*files, *paths, int(Setting::LastSearch), keyword))
-                               (void)files->flush();
-                       });
+    QTimer::singleShot(
+        0, &m_context.launcher,
+        [files = &m_context.files, paths = &m_context.paths, keyword = m_keyword->text()] {
+            if (writeSetting(*files, *paths, int(Setting::LastSearch), keyword))
+                (void)files->flush();
+        });
 
     if (m_hits.isEmpty()) {
         platform::SpriteTemplate tmpl;
@@ -191,8 +192,9 @@ void SearchDialog::buildRow(int row)
     const SearchHit &hit = m_hits[row - 1];
     const int y = rowTop(row);
     // "&name" is an icon of the category library, "#name" a shipped one.
-    const QString iconFile = hit.iconAddress.startsWith(u'&') ? m_context.paths.categoryIcon(hit.iconAddress)
-                                                                : m_context.paths.shortcutIcon(hit.iconAddress);
+    const QString iconFile = hit.iconAddress.startsWith(u'&')
+                                 ? m_context.paths.categoryIcon(hit.iconAddress)
+                                 : m_context.paths.shortcutIcon(hit.iconAddress);
     platform::SpriteTemplate tmpl;
     tmpl.setPicture(m_context.icons.iconFor(iconFile, kIconSize));
     RowSprites &r = m_rows[row - 1];
@@ -248,8 +250,9 @@ void SearchDialog::layOutSearchDialog()
         // Rows that reach the bottom stay where they are; otherwise the end of the list
         // comes down to fill the space.
         const int lastBottom = rowTop(rows) + kIconSize;
-        m_position = lastBottom >= m_canvas->height() - 5 ? std::min(m_position, m_scrollBar->maximum())
-                                                          : m_scrollBar->maximum();
+        m_position = lastBottom >= m_canvas->height() - 5
+                         ? std::min(m_position, m_scrollBar->maximum())
+                         : m_scrollBar->maximum();
         m_scrollBar->setValue(m_position);
         scrollResults();
     }
@@ -262,7 +265,8 @@ void SearchDialog::scrollResults()
     const int rows = int(m_hits.size());
     // Rows in view, and those whose sprites can go.
     const int first = std::max(1, floorDiv(m_position - kFirstRowTop - kIconSize, kRowPitch) + 2);
-    const int last = std::min(rows, floorDiv(m_position + m_canvas->height() - kFirstRowTop, kRowPitch) + 1);
+    const int last =
+        std::min(rows, floorDiv(m_position + m_canvas->height() - kFirstRowTop, kRowPitch) + 1);
     for (int row = m_builtFirst; row <= m_builtLast; ++row)
         if (row < first || row > last)
             destroyRow(row);
@@ -284,7 +288,8 @@ void SearchDialog::scrollResults()
 int SearchDialog::rowAt(int y) const
 {
     // The first row whose icon spans y with 3 pixels to spare above and below.
-    const int row = std::max(1, floorDiv(y - kIconSize - 3 - kFirstRowTop + m_position + kRowPitch - 1, kRowPitch) + 1);
+    const int row = std::max(
+        1, floorDiv(y - kIconSize - 3 - kFirstRowTop + m_position + kRowPitch - 1, kRowPitch) + 1);
     if (row > m_hits.size() || y < rowTop(row) - 3 || y > rowTop(row) + kIconSize + 3)
         return 0;
     return row;
@@ -294,7 +299,8 @@ void SearchDialog::drawRowFrame(int row, int margin)
 {
     m_canvas->clearDrawing();
     const int top = rowTop(row);
-    m_canvas->drawRoundRect(kIconLeft - 3, top - margin, m_canvas->width(), top + kIconSize + margin, 2, 2);
+    m_canvas->drawRoundRect(kIconLeft - 3, top - margin, m_canvas->width(),
+                            top + kIconSize + margin, 2, 2);
 }
 
 void SearchDialog::hover(int x, int y)
@@ -432,8 +438,8 @@ bool SearchDialog::eventFilter(QObject *watched, QEvent *event)
         m_canvas->clearDrawing();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down
-            || (watched == m_canvas && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down ||
+            (watched == m_canvas && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
             keyPressEvent(static_cast<QKeyEvent *>(event));
             return true;
         }

@@ -38,10 +38,12 @@ QString categoryName(RecordFileService &files, const DataPaths &paths, int n)
 }
 } // namespace
 
-bool keywordMatches(const QString &title, const QString &address, const QString &keyword, bool fuzzy)
+bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
+                    bool fuzzy)
 {
     if (fuzzy)
-        return title.contains(keyword, Qt::CaseSensitive) || address.contains(keyword, Qt::CaseSensitive);
+        return title.contains(keyword, Qt::CaseSensitive) ||
+               address.contains(keyword, Qt::CaseSensitive);
     return title == keyword || address == keyword;
 }
 
@@ -50,8 +52,8 @@ QString searchLocation(const QString &categoryName, const QString &sectionTitle)
     return QStringLiteral("位置: ") + categoryName + QStringLiteral(" - ") + sectionTitle;
 }
 
-void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword, bool fuzzy,
-                const QString &location, QList<SearchHit> &hits)
+void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
+                bool fuzzy, const QString &location, QList<SearchHit> &hits)
 {
     if (!openExisting(files, shortcutFile))
         return;
@@ -65,7 +67,8 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
     }
 }
 
-QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths, const SearchRequest &request)
+QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths,
+                                 const SearchRequest &request)
 {
     QList<SearchHit> hits;
     const int n = request.category;
@@ -73,8 +76,9 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
     case SearchScope::Section: {
         const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
         if (request.section >= 1 && request.section <= titles.size())
-            searchFile(files, paths.shortcutFile(n, request.section), request.keyword, request.fuzzy,
-                       searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits);
+            searchFile(
+                files, paths.shortcutFile(n, request.section), request.keyword, request.fuzzy,
+                searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits);
         break;
     }
     case SearchScope::Category: {

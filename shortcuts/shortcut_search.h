@@ -43,14 +43,16 @@ struct SearchHit
 // contains the keyword; exact: one of them equals it. Comparisons are exact and case-sensitive
 // and go by whole characters, so a keyword never matches across two characters' halves. An
 // empty keyword is contained in every text: a fuzzy search for nothing lists every shortcut.
-bool keywordMatches(const QString &title, const QString &address, const QString &keyword, bool fuzzy);
+bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
+                    bool fuzzy);
 
 QString searchLocation(const QString &categoryName, const QString &sectionTitle);
 
 // Every hit in the scope, in category, section and record order. Files are opened on the way
 // and stay open; missing files and records give no hits.
-QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths, const SearchRequest &request);
+QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths,
+                                 const SearchRequest &request);
 
 // Appends the hits of one shortcut file to hits.
-void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword, bool fuzzy,
-                const QString &location, QList<SearchHit> &hits);
+void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
+                bool fuzzy, const QString &location, QList<SearchHit> &hits);

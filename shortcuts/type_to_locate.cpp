@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-TypeToLocate::TypeToLocate(QWidget &window, std::function<void(const QString &)> open, QObject *parent)
+TypeToLocate::TypeToLocate(QWidget &window, std::function<void(const QString &)> open,
+                           QObject *parent)
     : QObject(parent), m_open(std::move(open))
 {
     window.installEventFilter(this);
@@ -17,7 +18,8 @@ bool TypeToLocate::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return QObject::eventFilter(watched, event);
     m_open(text);
     return true;

@@ -14,7 +14,8 @@ class TypeToLocate final : public QObject
     Q_DISABLE_COPY_MOVE(TypeToLocate)
 
 public:
-    TypeToLocate(QWidget &window, std::function<void(const QString &typed)> open, QObject *parent = nullptr);
+    TypeToLocate(QWidget &window, std::function<void(const QString &typed)> open,
+                 QObject *parent = nullptr);
     ~TypeToLocate() override;
 
 protected:

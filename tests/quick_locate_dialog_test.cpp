@@ -1,8 +1,8 @@
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
-#include "shortcuts/quick_locate_dialog.h"
 #include "app/skin_button.h"
+#include "shortcuts/quick_locate_dialog.h"
 #include "view/context_menus.h"
 #include "view/shortcut_grid.h"
 
@@ -48,13 +48,15 @@ class QuickLocateDialogTest final : public QObject, private LauncherFixture
     bool framed(int k)
     {
         auto rectOf = [this](int id) {
-            return QRect(grid()->spriteLeft(id), grid()->spriteTop(id), grid()->spriteWidth(id), grid()->spriteHeight(id));
+            return QRect(grid()->spriteLeft(id), grid()->spriteTop(id), grid()->spriteWidth(id),
+                         grid()->spriteHeight(id));
         };
-        const QRect frame = locateFrame(state().view.viewMode, rectOf(state().shortcutIconSprites[k - 1]),
-                                        rectOf(state().shortcutTitleSprites.value(k - 1)));
+        const QRect frame =
+            locateFrame(state().view.viewMode, rectOf(state().shortcutIconSprites[k - 1]),
+                        rectOf(state().shortcutTitleSprites.value(k - 1)));
         const QImage image = grid()->grab().toImage();
-        return image.pixelColor(frame.left(), frame.center().y()) == QColor(255, 0, 255)
-               && image.pixelColor(frame.right(), frame.center().y()) == QColor(255, 0, 255);
+        return image.pixelColor(frame.left(), frame.center().y()) == QColor(255, 0, 255) &&
+               image.pixelColor(frame.right(), frame.center().y()) == QColor(255, 0, 255);
     }
     bool anyFrame()
     {
@@ -96,7 +98,8 @@ class QuickLocateDialogTest final : public QObject, private LauncherFixture
     {
         for (const QChar c : text) {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         }
     }
 
@@ -107,7 +110,8 @@ private slots:
     {
         QFile f(script());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho x >> '%1/started'\n").arg(m_scripts.path()).toUtf8());
+        f.write(
+            QStringLiteral("#!/bin/sh\necho x >> '%1/started'\n").arg(m_scripts.path()).toUtf8());
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
     }

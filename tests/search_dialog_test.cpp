@@ -39,8 +39,8 @@ class SearchDialogTest final : public QObject, private LauncherFixture
         start([this](const DataPaths &p) {
             appendRecords(p.sectionFile(1), {{"第二栏", ">3", "真", "", ""}});
             createFile(p.shortcutFile(1, 2), schema::shortcutFields());
-            replaceRecords(p.shortcutFile(1, 1),
-                           {shortcut("kw一", script(1)), shortcut("其他"), shortcut("kw二", script(2))});
+            replaceRecords(p.shortcutFile(1, 1), {shortcut("kw一", script(1)), shortcut("其他"),
+                                                  shortcut("kw二", script(2))});
             replaceRecords(p.shortcutFile(1, 2), {shortcut("KW大写"), shortcut("三kw", script(3))});
             replaceRecords(p.shortcutFile(2, 1), {shortcut("kw四")});
             replaceRecords(p.shortcutFile(3, 1), {shortcut("无", "/kw/path")});
@@ -55,7 +55,8 @@ class SearchDialogTest final : public QObject, private LauncherFixture
             return nullptr;
         return dialog;
     }
-    static void search(SearchDialog &d, const QString &keyword, SearchScope scope, bool fuzzy = true)
+    static void search(SearchDialog &d, const QString &keyword, SearchScope scope,
+                       bool fuzzy = true)
     {
         d.keywordBox()->setText(keyword);
         d.fuzzyBox()->setChecked(fuzzy);
@@ -70,7 +71,8 @@ class SearchDialogTest final : public QObject, private LauncherFixture
     static void clickRow(SearchDialog &d, int row)
     {
         moveTo(d, rowPoint(d, row));
-        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, d.canvas()->mapTo(&d, rowPoint(d, row)));
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {},
+                          d.canvas()->mapTo(&d, rowPoint(d, row)));
     }
     static QStringList shownRows(const SearchDialog &d)
     {
@@ -79,10 +81,12 @@ class SearchDialogTest final : public QObject, private LauncherFixture
             const SearchDialog::RowSprites r = d.rowSprites(i);
             if (r.icon == 0)
                 continue;
-            rows.append(d.canvas()->getSpriteText(r.title) + " | " + d.canvas()->getSpriteText(r.address) + " | "
-                        + d.results()[i - 1].location);
-            if (d.canvas()->spriteTop(r.icon) != d.rowTop(i) || d.canvas()->spriteTop(r.title) != d.rowTop(i) + 5
-                || d.canvas()->spriteTop(r.address) != d.rowTop(i) + 20 || d.canvas()->spriteWidth(r.icon) != 32)
+            rows.append(d.canvas()->getSpriteText(r.title) + " | " +
+                        d.canvas()->getSpriteText(r.address) + " | " + d.results()[i - 1].location);
+            if (d.canvas()->spriteTop(r.icon) != d.rowTop(i) ||
+                d.canvas()->spriteTop(r.title) != d.rowTop(i) + 5 ||
+                d.canvas()->spriteTop(r.address) != d.rowTop(i) + 20 ||
+                d.canvas()->spriteWidth(r.icon) != 32)
                 rows.append("misplaced row " + QString::number(i));
         }
         return rows;
@@ -96,7 +100,10 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             QFile f(script(i));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("#!/bin/sh\necho x >> '%1/started%2'\n").arg(m_scripts.path()).arg(i).toUtf8());
+            f.write(QStringLiteral("#!/bin/sh\necho x >> '%1/started%2'\n")
+                        .arg(m_scripts.path())
+                        .arg(i)
+                        .toUtf8());
             f.close();
             f.setPermissions(f.permissions() | QFile::ExeOwner);
         }
@@ -117,12 +124,14 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         const QString bin = "/bin/true";
         QTest::newRow("section") << int(SearchScope::Section) << "kw" << true
-                                 << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
-                                                "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
+                                 << QStringList{
+                                        "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                        "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
         QTest::newRow("category") << int(SearchScope::Category) << "kw" << true
-                                  << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
-                                                 "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
-                                                 "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏"};
+                                  << QStringList{
+                                         "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                         "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                         "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("all") << int(SearchScope::All) << "kw" << true
                              << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
                                             "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
@@ -147,7 +156,8 @@ private slots:
         QCOMPARE(shownRows(*d), rows);
         QCOMPARE(d->notFoundSprite() != 0, rows.isEmpty());
         if (rows.isEmpty())
-            QCOMPARE(d->canvas()->getSpriteText(d->notFoundSprite()), QStringLiteral("没有找到你要搜索的关键字!!"));
+            QCOMPARE(d->canvas()->getSpriteText(d->notFoundSprite()),
+                     QStringLiteral("没有找到你要搜索的关键字!!"));
         QTRY_COMPARE(storedSetting(folder(), Setting::LastSearch), keyword);
     }
 
@@ -203,10 +213,12 @@ private slots:
         search(*d, "kw", SearchScope::Category);
         moveTo(*d, rowPoint(*d, 1));
         QCOMPARE(d->hoveredResult(), 1);
-        QTest::mousePress(d->windowHandle(), Qt::LeftButton, {}, d->canvas()->mapTo(d.get(), rowPoint(*d, 1)));
+        QTest::mousePress(d->windowHandle(), Qt::LeftButton, {},
+                          d->canvas()->mapTo(d.get(), rowPoint(*d, 1)));
         moveTo(*d, rowPoint(*d, 3));
         QCOMPARE(d->hoveredResult(), 1); // the mark stays while the button is held
-        QTest::mouseRelease(d->windowHandle(), Qt::LeftButton, {}, d->canvas()->mapTo(d.get(), rowPoint(*d, 3)));
+        QTest::mouseRelease(d->windowHandle(), Qt::LeftButton, {},
+                            d->canvas()->mapTo(d.get(), rowPoint(*d, 3)));
         QCOMPARE(d->hoveredResult(), 3);
         QVERIFY(d->isVisible());
         QTest::qWait(200);
@@ -301,7 +313,8 @@ private slots:
 
         d->scrollBar()->setValue(37 * 100);
         QCOMPARE(d->rowTop(101), 5);
-        QCOMPARE(shownRows(*d).first(), QStringLiteral("行101 | /bin/true | 位置: 我的程序 - 常用软件"));
+        QCOMPARE(shownRows(*d).first(),
+                 QStringLiteral("行101 | /bin/true | 位置: 我的程序 - 常用软件"));
         QVERIFY(d->canvas()->spriteCount() <= 3 * (h / 37 + 2));
 
         d->canvas()->setFocus();

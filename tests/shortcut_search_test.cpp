@@ -34,8 +34,10 @@ protected:
         write(m_paths.shortcutFile(1, 2), schema::shortcutFields(),
               {shortcut("计算器", "calc.EXE"), shortcut("写字板", "write.exe")});
         write(m_paths.shortcutFile(2, 1), schema::shortcutFields(),
-              {shortcut("命令行", "cmd.exe"), shortcut("Exe工具", "/opt/tool"), shortcut("", "/opt/untitled")});
-        write(m_paths.shortcutFile(3, 1), schema::shortcutFields(), {shortcut("隐藏的", "hidden.exe")});
+              {shortcut("命令行", "cmd.exe"), shortcut("Exe工具", "/opt/tool"),
+               shortcut("", "/opt/untitled")});
+        write(m_paths.shortcutFile(3, 1), schema::shortcutFields(),
+              {shortcut("隐藏的", "hidden.exe")});
     }
 
     void write(const QString &path, const FieldList &fields, const QList<QStringList> &records)
@@ -50,9 +52,11 @@ protected:
     }
 
     // "title @ location" of each hit, in order.
-    QStringList search(SearchScope scope, const QString &keyword, bool fuzzy, int category = 1, int section = 1)
+    QStringList search(SearchScope scope, const QString &keyword, bool fuzzy, int category = 1,
+                       int section = 1)
     {
-        const QList<SearchHit> hits = searchShortcuts(m_files, m_paths, {keyword, fuzzy, scope, category, section, 2, 2});
+        const QList<SearchHit> hits =
+            searchShortcuts(m_files, m_paths, {keyword, fuzzy, scope, category, section, 2, 2});
         QStringList out;
         for (const SearchHit &h : hits)
             out.append(h.title + " @ " + h.location);
@@ -74,12 +78,25 @@ TEST_F(ShortcutSearchTest, FindsHitsInOrderWithTheirOwnLocations)
         int category, section;
         QStringList expected;
     } cases[] = {
-        {SearchScope::Section, "exe", true, 1, 1, {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档"}},
+        {SearchScope::Section,
+         "exe",
+         true,
+         1,
+         1,
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档"}},
         {SearchScope::Section, "exe", true, 1, 2, {"写字板 @ 位置: 办公 - 程序"}},
-        {SearchScope::Category, "exe", true, 1, 1,
+        {SearchScope::Category,
+         "exe",
+         true,
+         1,
+         1,
          {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序"}},
         // Every category on the bar, in category, section and record order; not the hidden one.
-        {SearchScope::All, "exe", true, 2, 1,
+        {SearchScope::All,
+         "exe",
+         true,
+         2,
+         1,
          {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序",
           "命令行 @ 位置: 工具 - 系统"}},
         // Titles are searched as well as addresses; letters keep their case.
@@ -111,7 +128,8 @@ TEST_F(ShortcutSearchTest, AnEmptyFuzzyKeywordListsTheWholeScope)
 
 TEST_F(ShortcutSearchTest, AHitCarriesItsAddressAndIcon)
 {
-    const QList<SearchHit> hits = searchShortcuts(m_files, m_paths, {"画图", false, SearchScope::Section, 1, 1, 2, 2});
+    const QList<SearchHit> hits =
+        searchShortcuts(m_files, m_paths, {"画图", false, SearchScope::Section, 1, 1, 2, 2});
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].address, "mspaint.exe");
     EXPECT_EQ(hits[0].iconAddress, "#icon");
@@ -191,8 +209,8 @@ TEST(LocateFrame, FollowsTheViewMode)
         int mode;
         QRect title, expected; // expected as (left, top) to (right, bottom)
     } cases[] = {
-        {3, {0, 55, 52, 12}, QRect(QPoint(-2, 18), QPoint(54, 69))},  // title wider than the icon
-        {3, {14, 55, 24, 12}, QRect(QPoint(8, 18), QPoint(44, 69))},  // icon wider
+        {3, {0, 55, 52, 12}, QRect(QPoint(-2, 18), QPoint(54, 69))}, // title wider than the icon
+        {3, {14, 55, 24, 12}, QRect(QPoint(8, 18), QPoint(44, 69))}, // icon wider
         {2, {}, QRect(QPoint(8, 18), QPoint(44, 54))},
         {4, {}, QRect(QPoint(8, 18), QPoint(44, 54))},
         {1, {47, 22, 60, 12}, QRect(QPoint(8, 18), QPoint(109, 54))},
