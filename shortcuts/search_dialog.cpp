@@ -145,6 +145,7 @@ void SearchDialog::searchShortcuts()
     m_notFound = 0;
     clearResults();
     setHovered(0);
+    m_pressed = false;
     m_hits = ::searchShortcuts(m_context.files, m_context.paths, request());
     m_rows.resize(m_hits.size());
     m_position = 0;
