@@ -140,10 +140,8 @@ void QuickLocateDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
     // Showing a dialog focuses its box as a tab would, selecting the text; a character typed
     // on the grid must not be replaced by the next one.
-    if (visible) {
-        m_text->deselect();
-        m_text->end(false);
-    }
+    if (visible)
+        m_text->end(false); // the cursor after the text, nothing selected
 }
 
 bool QuickLocateDialog::eventFilter(QObject *watched, QEvent *event)
