@@ -24,6 +24,8 @@ public:
 private:
     void wireSections();
     void wireCategories();
+    // "搜索(&F)...", "快速定位(&W)" and typing on the grid.
+    void wireSearch();
 
     CommandContext m_context;
     ContextMenus &m_menus;
