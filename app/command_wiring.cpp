@@ -57,6 +57,8 @@ void CommandWiring::wireCategories()
         // The manager is modal: the button's release finishes first.
         QMetaObject::invokeMethod(this, [this] { CategoryManagerDialog::run(m_context); }, Qt::QueuedConnection);
     });
+}
+
 void CommandWiring::wireSearch()
 {
     m_menus.setCommand(ContextMenus::Search, [this] {
