@@ -7,6 +7,7 @@
 #include "app/skin_button.h"
 #include "view/bottom_bar.h"
 #include "view/notice.h"
+#include "platform/desktop.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
 #include "platform/shell.h"
@@ -28,6 +29,7 @@
 
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+      m_desktop(platform::createDesktop(*m_shell)),
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
       m_docking(std::make_unique<Docking>(*m_window, m_files, m_paths)),
@@ -39,7 +41,7 @@ Application::Application(const QString &appDir)
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
-        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_window,
+        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_window,
                        [this] { return m_programMenu->alwaysOnTop(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {

@@ -12,6 +12,7 @@ class Launcher;
 class MainWindow;
 class ProgramMenu;
 namespace platform {
+class Desktop;
 class IconProvider;
 class Shell;
 class PointerGesture;
@@ -56,6 +57,7 @@ private:
     RecordFileService m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
+    std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<Docking> m_docking;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shortcuts/shortcut_clipboard.h"
 #include "view/command_context.h"
 
 #include <QObject>
@@ -20,9 +21,13 @@ public:
     ~CommandWiring() override;
 
     const CommandContext &context() const { return m_context; }
+    const ShortcutClipboard &clipboard() const { return m_clipboard; }
 
 private:
+    void wireShortcutMoving();
+
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
+    ShortcutClipboard m_clipboard;
 };

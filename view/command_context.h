@@ -7,6 +7,7 @@ class Launcher;
 class QWidget;
 class RecordFileService;
 namespace platform {
+class Desktop;
 class IconProvider;
 class Shell;
 } // namespace platform
@@ -21,6 +22,7 @@ struct CommandContext
     Launcher &launcher;            // the state, the grid, the tabs, the category bar, reloads
     platform::IconProvider &icons; // icons of addresses, cached
     platform::Shell &shell;        // starting and opening things
+    platform::Desktop &desktop;    // desktop links, the file manager, the system clipboard
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;
