@@ -1,5 +1,10 @@
 #include "app/command_wiring.h"
 
+#include "categories/category_manager_dialog.h"
+#include "sections/add_section_dialog.h"
+#include "sections/rename_section_dialog.h"
+#include "sections/section_commands.h"
+#include "sections/view_settings_dialog.h"
 #include "shortcuts/move_to_position_dialog.h"
 #include "shortcuts/remove_shortcut.h"
 #include "shortcuts/reorder_shortcuts.h"
@@ -7,11 +12,14 @@
 #include "shortcuts/sort_shortcuts_dialog.h"
 #include "view/bottom_bar.h"
 #include "view/context_menus.h"
+#include "view/launcher.h"
 
 CommandWiring::CommandWiring(const CommandContext &context, ContextMenus &menus, BottomBar &bottomBar)
     : m_context(context), m_menus(menus), m_bottomBar(bottomBar)
 {
     wireShortcutMoving();
+    wireSections();
+    wireCategories();
 }
 
 CommandWiring::~CommandWiring() = default;
@@ -31,4 +39,40 @@ void CommandWiring::wireShortcutMoving()
     m_menus.setCommand(ContextMenus::Browse, [&c] { browseOrCopyAddress(c); });
     m_menus.setCommand(ContextMenus::Properties, [&c] { showProperties(c); });
     m_menus.setCommand(ContextMenus::SortShortcuts, [&c] { sortShortcutsWithDialog(c); });
+}
+
+void CommandWiring::wireSections()
+{
+    m_menus.setCommand(ContextMenus::SectionView, [this] {
+        ViewSettingsDialog dialog(m_context);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    });
+    m_menus.setCommand(ContextMenus::RenameSection, [this] {
+        if (m_context.launcher.sectionCount() == 0)
+            return;
+        RenameSectionDialog dialog(m_context);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    });
+    m_menus.setCommand(ContextMenus::ClearSection, [this] { clearSection(m_context); });
+    m_menus.setCommand(ContextMenus::DeleteSection, [this] { deleteSection(m_context); });
+    connect(&m_bottomBar, &BottomBar::activated, this, [this](BottomBar::Button button) {
+        if (button == BottomBar::AddSection) {
+            AddSectionDialog dialog(m_context);
+            dialog.exec();
+        } else if (button == BottomBar::SectionOrder) {
+            orderSections(m_context);
+        }
+    });
+}
+
+void CommandWiring::wireCategories()
+{
+    connect(&m_bottomBar, &BottomBar::activated, this, [this](BottomBar::Button button) {
+        if (button != BottomBar::Categories)
+            return;
+        // The manager is modal: the button's release finishes first.
+        QMetaObject::invokeMethod(this, [this] { CategoryManagerDialog::run(m_context); }, Qt::QueuedConnection);
+    });
 }

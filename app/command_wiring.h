@@ -25,6 +25,8 @@ public:
 
 private:
     void wireShortcutMoving();
+    void wireSections();
+    void wireCategories();
 
     CommandContext m_context;
     ContextMenus &m_menus;

@@ -14,7 +14,15 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -50,6 +58,101 @@ const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
 const QString kFallbackIconFile = QStringLiteral("unknown.ico");
 constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
 constexpr int kMaxIconSize = 1024;
+// How long the window waits to learn what an icon's path is before it shows the fallback.
+constexpr std::chrono::milliseconds kPathProbeTimeout{300};
+
+// What an icon's path names. Only a regular file is ever opened for an icon: opening a named
+// pipe or a device waits for a writer that may never come.
+enum class PathKind { Missing, Folder, RegularFile, Other, Unanswered };
+
+// Asks the file system on a thread of its own: on a hung network mount even the question
+// never returns, and the user-interface thread must not wait for it. One thread answers the
+// questions in turn; a question unanswered in time is Unanswered, its thread is left to end
+// whenever the mount answers, and the next question gets a new thread.
+class PathProber final
+{
+public:
+    ~PathProber() { abandon(); }
+
+    PathKind probe(const QString &path)
+    {
+        if (!m_worker)
+            start();
+        const std::shared_ptr<Worker> worker = m_worker;
+        std::unique_lock lock(worker->mutex);
+        worker->question = QFile::encodeName(path);
+        worker->asked = true;
+        worker->answer.reset();
+        worker->changed.notify_all();
+        if (!worker->changed.wait_for(lock, kPathProbeTimeout, [&] { return worker->answer.has_value(); })) {
+            lock.unlock();
+            abandon();
+            return PathKind::Unanswered;
+        }
+        return *worker->answer;
+    }
+
+private:
+    struct Worker
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        QByteArray question;
+        bool asked = false;
+        bool abandoned = false;
+        std::optional<PathKind> answer;
+    };
+
+    static PathKind kindOf(const QByteArray &name)
+    {
+        struct stat st;
+        if (::stat(name.constData(), &st) != 0)
+            return PathKind::Missing;
+        return S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+    }
+
+    void start()
+    {
+        m_worker = std::make_shared<Worker>();
+        std::thread([worker = m_worker] {
+            std::unique_lock lock(worker->mutex);
+            for (;;) {
+                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
+                if (worker->abandoned)
+                    return;
+                worker->asked = false;
+                const QByteArray name = worker->question;
+                lock.unlock();
+                const PathKind kind = kindOf(name);
+                lock.lock();
+                if (worker->abandoned)
+                    return;
+                worker->answer = kind;
+                worker->changed.notify_all();
+            }
+        }).detach();
+    }
+
+    void abandon()
+    {
+        if (!m_worker)
+            return;
+        {
+            const std::lock_guard lock(m_worker->mutex);
+            m_worker->abandoned = true;
+        }
+        m_worker->changed.notify_all();
+        m_worker.reset();
+    }
+
+    std::shared_ptr<Worker> m_worker;
+};
+
+PathKind probePath(const QString &path)
+{
+    static PathProber prober;
+    return prober.probe(path);
+}
 
 // Fits image into a transparent size x size square, keeping its proportions, centred.
 QPixmap fitted(QImage image, int size)
@@ -83,6 +186,8 @@ bool fitsBetter(const QImage &a, const QImage &b, int size)
 // Qt's SVG plugin is installed) is drawn at the size.
 QImage readPicture(const QString &path, int size)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
     QImageReader reader(path);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
@@ -174,7 +279,7 @@ DesktopEntry readDesktopEntry(const QString &path)
 {
     DesktopEntry entry;
     QFile file(path);
-    if (file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
         return entry;
     bool inEntry = false;
     while (!file.atEnd()) {
@@ -305,11 +410,20 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
         path = QUrl(path).toLocalFile();
     else if (path == u"~" || path.startsWith(u"~/"))
         path = QDir::homePath() + path.mid(1);
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return themed(kUnknownIcons, size);
-    if (file.isDir())
-        return folderIcon(file, size);
+    switch (probePath(path)) {
+    case PathKind::Unanswered:
+        return {}; // the fallback
+    case PathKind::Missing:
+    case PathKind::Other:
+        return themed(kUnknownIcons, size);
+    case PathKind::Folder:
+        return folderIcon(QFileInfo(path), size);
+    case PathKind::RegularFile:
+        break;
+    }
+    const QFileInfo file(path);
 
     const QString suffix = file.suffix().toLower();
     if (kPictureSuffixes.contains(suffix)) {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage filled(QSize size, QColor colour)
@@ -136,6 +138,13 @@ private slots:
         // Every file on a FAT stick is executable; that does not make a text a program.
         QVERIFY(writeText(path(QStringLiteral("fat-notes.txt")), "notes on a stick\n", true));
 
+        // Named pipes: opening one for reading waits for a writer that never comes.
+        for (const char *pipe : {"pipe", "pipe.png", "pipe.ico", "pipe.desktop"})
+            QCOMPARE(mkfifo(QFile::encodeName(path(QString::fromLatin1(pipe))).constData(), 0600), 0);
+        QVERIFY(writeText(path(QStringLiteral("pipeicon.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=App\nExec=true\nIcon=" +
+                              path(QStringLiteral("pipe.png")).toUtf8() + "\n"));
+
         m_icons = platform::createIconProvider(path(QStringLiteral("tub")));
     }
 
@@ -161,6 +170,11 @@ private slots:
             {"text", path(QStringLiteral("notes.txt"))},
             {"file url", QUrl::fromLocalFile(path(QStringLiteral("notes.txt"))).toString()},
             {"missing", path(QStringLiteral("no/such/file.exe"))},
+            {"named pipe", path(QStringLiteral("pipe"))},
+            {"named pipe named as a picture", path(QStringLiteral("pipe.png"))},
+            {"named pipe named as an ico", path(QStringLiteral("pipe.ico"))},
+            {"named pipe named as a desktop entry", path(QStringLiteral("pipe.desktop"))},
+            {"desktop entry whose icon is a named pipe", path(QStringLiteral("pipeicon.desktop"))},
             {"windows path", QStringLiteral("C:\\Program Files\\x.exe")},
             {"empty", QString()},
             {"computer", QString::fromUtf8(kComputer)},

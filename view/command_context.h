@@ -8,6 +8,7 @@ class QWidget;
 class RecordFileService;
 namespace platform {
 class Desktop;
+class FilePickers;
 class IconProvider;
 class Shell;
 } // namespace platform
@@ -23,6 +24,7 @@ struct CommandContext
     platform::IconProvider &icons; // icons of addresses, cached
     platform::Shell &shell;        // starting and opening things
     platform::Desktop &desktop;    // desktop links, the file manager, the system clipboard
+    platform::FilePickers &pickers; // choosing files and folders
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;

@@ -213,14 +213,7 @@ void Launcher::showSection(int m)
     }
 }
 
-void Launcher::onBottomBar(int button)
+void Launcher::onBottomBar(int)
 {
-    m_grid->clearHoverMark();
-    if (button != BottomBar::SectionOrder)
-        return; // the program menu and the dialogs come with their commands
-    const int sections = sectionCount();
-    if (sections == 1)
-        showNotice(QStringLiteral("此类别只有一个栏目,因此不能排序"));
-    else if (sections == 0)
-        showNotice(QStringLiteral("此类别没有栏目!!"));
+    m_grid->clearHoverMark(); // the buttons' commands are wired in app/
 }
