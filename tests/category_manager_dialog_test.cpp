@@ -5,6 +5,7 @@
 #include "categories/category_manager_dialog.h"
 #include "platform/file_pickers.h"
 #include "platform/shell.h"
+#include "recording_shell.h"
 #include "view/bottom_bar.h"
 
 #include <QLabel>
@@ -51,16 +52,6 @@ public:
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     QStringList files;
     QStringList asked;
-};
-
-class RecordingShell final : public platform::Shell
-{
-public:
-    bool runCommandLine(const QString &, platform::ShowMode) override { return false; }
-    void shellOpen(const QString &address) override { opened.append(address); }
-    void shellExecute(const QString &address) override { opened.append(address); }
-    QList<QByteArray> runningExecutableNames() override { return {}; }
-    QStringList opened;
 };
 
 } // namespace

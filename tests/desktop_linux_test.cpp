@@ -1,10 +1,10 @@
 #include "platform/desktop_linux.h"
+#include "recording_shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,16 +31,6 @@ QString entryValue(const QByteArray &entry, const QString &key)
             return line.mid(key.size() + 1);
     return QStringLiteral("<none>");
 }
-
-class RecordingShell final : public platform::Shell
-{
-public:
-    bool runCommandLine(const QString &, platform::ShowMode) override { return true; }
-    void shellOpen(const QString &address) override { opened.append(address); }
-    void shellExecute(const QString &address) override { opened.append(address); }
-    QList<QByteArray> runningExecutableNames() override { return {}; }
-    QStringList opened;
-};
 
 } // namespace
 
