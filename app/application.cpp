@@ -7,6 +7,7 @@
 #include "app/skin_button.h"
 #include "view/bottom_bar.h"
 #include "view/notice.h"
+#include "platform/desktop.h"
 #include "platform/file_pickers.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
@@ -31,6 +32,7 @@
 
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+      m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
@@ -44,7 +46,7 @@ Application::Application(const QString &appDir)
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
-        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_pickers, *m_window,
+        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers, *m_window,
                        [this] { return m_programMenu->alwaysOnTop(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {

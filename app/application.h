@@ -12,6 +12,7 @@ class Launcher;
 class MainWindow;
 class ProgramMenu;
 namespace platform {
+class Desktop;
 class FilePickers;
 class IconProvider;
 class Shell;
@@ -61,6 +62,7 @@ private:
     RecordFileService m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
+    std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<platform::FilePickers> m_pickers;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;

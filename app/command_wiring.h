@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shortcuts/shortcut_clipboard.h"
 #include "view/command_context.h"
 
 #include <QObject>
@@ -20,8 +21,10 @@ public:
     ~CommandWiring() override;
 
     const CommandContext &context() const { return m_context; }
+    const ShortcutClipboard &clipboard() const { return m_clipboard; }
 
 private:
+    void wireShortcutMoving();
     void wireSections();
     void wireCategories();
     // "搜索(&F)...", "快速定位(&W)" and typing on the grid.
@@ -30,4 +33,5 @@ private:
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
+    ShortcutClipboard m_clipboard;
 };

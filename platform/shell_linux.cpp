@@ -100,6 +100,9 @@ struct Gio
     decltype(&g_desktop_app_info_new_from_filename) desktopAppInfo = nullptr;
     decltype(&g_app_info_launch) launch = nullptr;
     decltype(&g_object_unref) unref = nullptr;
+    // For desktop links; the shell works without them.
+    decltype(&g_file_new_for_path) fileForPath = nullptr;
+    decltype(&g_file_set_attribute_string) setAttributeString = nullptr;
     bool loaded = false;
 };
 
@@ -122,6 +125,8 @@ const Gio &gio()
                    && find(f.launchDefaultForUri, "g_app_info_launch_default_for_uri")
                    && find(f.desktopAppInfo, "g_desktop_app_info_new_from_filename")
                    && find(f.launch, "g_app_info_launch") && find(f.unref, "g_object_unref");
+        find(f.fileForPath, "g_file_new_for_path");
+        find(f.setAttributeString, "g_file_set_attribute_string");
         return f;
     }();
     return functions;
@@ -142,29 +147,6 @@ LaunchContext launchContext()
     return context;
 }
 #endif
-
-bool schemeUnderstood(const QString &scheme)
-{
-#ifdef KANDRELO_HAVE_GIO
-    if (!gio().loaded)
-        return false;
-    const QByteArray name = scheme.toUtf8();
-    if (GAppInfo *handler = gio().defaultForScheme(name.constData())) {
-        gio().unref(handler);
-        return true;
-    }
-    // A scheme the virtual file system (gvfs) mounts opens in the file manager.
-    for (const gchar *const *known = gio().vfsSchemes(gio().vfsDefault());
-         known && *known; ++known) {
-        if (name == *known)
-            return true;
-    }
-    return false;
-#else
-    Q_UNUSED(scheme);
-    return false;
-#endif
-}
 
 bool startProgram(const QString &program, const QStringList &arguments, const QString &folder)
 {
@@ -240,6 +222,45 @@ void perform(const ShellAction &action)
 }
 
 } // namespace
+
+bool schemeUnderstood(const QString &scheme)
+{
+#ifdef KANDRELO_HAVE_GIO
+    if (!gio().loaded)
+        return false;
+    const QByteArray name = scheme.toUtf8();
+    if (GAppInfo *handler = gio().defaultForScheme(name.constData())) {
+        gio().unref(handler);
+        return true;
+    }
+    // A scheme the virtual file system (gvfs) mounts opens in the file manager.
+    for (const gchar *const *known = gio().vfsSchemes(gio().vfsDefault());
+         known && *known; ++known) {
+        if (name == *known)
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(scheme);
+    return false;
+#endif
+}
+
+bool markTrusted(const QString &path)
+{
+#ifdef KANDRELO_HAVE_GIO
+    if (!gio().loaded || !gio().fileForPath || !gio().setAttributeString)
+        return false;
+    GFile *file = gio().fileForPath(QFile::encodeName(path).constData());
+    const bool marked = gio().setAttributeString(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE,
+                                                 nullptr, nullptr);
+    gio().unref(file);
+    return marked;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
 
 std::optional<ShellAction> explorerAction(const QString &text, const SchemeCheck &understood)
 {

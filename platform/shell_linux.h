@@ -30,6 +30,13 @@ struct ShellAction
 // Whether the desktop can open URIs of a scheme, such as "computer" or "trash".
 using SchemeCheck = std::function<bool(const QString &scheme)>;
 
+// Whether this desktop opens URIs of scheme (a default handler, or gvfs mounts it).
+bool schemeUnderstood(const QString &scheme);
+
+// Marks a desktop entry file as trusted (GIO's metadata::trusted), as GNOME wants before it
+// starts one from the desktop. False where GIO or its metadata store is missing.
+bool markTrusted(const QString &path);
+
 // The rules, first match wins:
 //  - "Explorer.exe ..." (any case): the place it names, see explorerAction;
 //  - "www...": http:// in front, to the default application;

@@ -22,26 +22,7 @@ void moveShortcut(RecordFileService &files, const QString &shortcutFile, Launche
     const int n = files.recordCount();
     if (from < 1 || from > n || to < 1 || to > n || from == to)
         return;
-    const int fields = files.fieldCount();
-    auto readRecord = [&](int k) {
-        QStringList texts;
-        files.goTo(k);
-        for (int f = 1; f <= fields; ++f)
-            texts.append(files.readField(f));
-        return texts;
-    };
-    auto writeRecord = [&](int k, const QStringList &texts) {
-        files.goTo(k);
-        for (int f = 1; f <= fields; ++f)
-            files.writeField(f, texts[f - 1]);
-    };
-
-    const QStringList moving = readRecord(from);
-    const int step = to > from ? 1 : -1;
-    for (int d = from; d != to; d += step)
-        writeRecord(d, readRecord(d + step));
-    writeRecord(to, moving);
-
+    files.moveRecord(from, to);
     rotate(state.shortcutIconSprites, to, from);
     rotate(state.shortcutTitleSprites, to, from);
     rotate(state.fullTitles, to, from);

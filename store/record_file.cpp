@@ -402,6 +402,17 @@ void RecordFile::replaceRecords(QList<QStringList> records)
     m_dirty = true;
 }
 
+bool RecordFile::moveRecord(int from, int to)
+{
+    if (from < 1 || from > recordCount() || to < 1 || to > recordCount())
+        return false;
+    if (from != to) {
+        m_records.move(from - 1, to - 1);
+        m_dirty = true;
+    }
+    return true;
+}
+
 void RecordFile::setKey(std::shared_ptr<const MasterKey> key)
 {
     m_key = std::move(key);

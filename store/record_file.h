@@ -63,6 +63,8 @@ public:
     // The records ordered by the field's GBK bytes; equal keys keep their order.
     QList<QStringList> sortedRecords(int field, bool ascending) const;
     void replaceRecords(QList<QStringList> records);
+    // Moves record from to position to; the ones between shift by one towards from.
+    bool moveRecord(int from, int to);
     void setKey(std::shared_ptr<const MasterKey> key);
 
 private:

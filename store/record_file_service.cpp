@@ -244,6 +244,28 @@ bool RecordFileService::clear()
     return true;
 }
 
+bool RecordFileService::moveRecord(int from, int to)
+{
+    OpenFile *f = current();
+    if (!f || !f->file->moveRecord(from, to))
+        return false;
+    f->marked.clear();
+    return true;
+}
+
+bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
+{
+    OpenFile *f = current();
+    if (!f)
+        return false;
+    const int field = f->file->fieldNumber(fieldName);
+    if (field == 0)
+        return false;
+    f->file->replaceRecords(f->file->sortedRecords(field, ascending));
+    f->marked.clear();
+    return true;
+}
+
 bool RecordFileService::sortTo(const QString &target, QStringView fieldName, bool ascending)
 {
     const OpenFile *f = current();

@@ -73,6 +73,12 @@ public:
     bool deleteCurrent();
     void purge();
     bool clear();
+    // Moves record from of the current file to position to; the ones between shift by one
+    // towards from. Marks of deleteCurrent are forgotten.
+    bool moveRecord(int from, int to);
+    // Sorts the current file's records stably by the named field, in place; the next flush
+    // replaces the file whole. Marks of deleteCurrent are forgotten.
+    bool sortRecords(QStringView fieldName, bool ascending);
     // Writes the current file's records, stably sorted by the named field, to target.
     bool sortTo(const QString &target, QStringView fieldName, bool ascending);
 

@@ -5,6 +5,7 @@
 #include "categories/category_manager_dialog.h"
 #include "platform/file_pickers.h"
 #include "platform/shell.h"
+#include "recording_shell.h"
 #include "view/bottom_bar.h"
 
 #include <QLabel>
@@ -53,16 +54,6 @@ public:
     QStringList asked;
 };
 
-class RecordingShell final : public platform::Shell
-{
-public:
-    bool runCommandLine(const QString &, platform::ShowMode) override { return false; }
-    void shellOpen(const QString &address) override { opened.append(address); }
-    void shellExecute(const QString &address) override { opened.append(address); }
-    QList<QByteArray> runningExecutableNames() override { return {}; }
-    QStringList opened;
-};
-
 } // namespace
 
 class CategoryManagerDialogTest final : public QObject
@@ -76,7 +67,7 @@ class CategoryManagerDialogTest final : public QObject
     CommandContext context()
     {
         const CommandContext &c = f.app().commands().context();
-        return {c.files, c.paths, c.launcher, c.icons, shell, pickers, c.window, c.alwaysOnTop};
+        return {c.files, c.paths, c.launcher, c.icons, shell, c.desktop, pickers, c.window, c.alwaysOnTop};
     }
     // Opens the manager, runs the steps in it, closes it by "关闭" and lets the changes apply.
     void runManager(const std::function<void(CategoryManagerDialog &)> &steps)

@@ -7,6 +7,7 @@ class Launcher;
 class QWidget;
 class RecordFileService;
 namespace platform {
+class Desktop;
 class FilePickers;
 class IconProvider;
 class Shell;
@@ -22,6 +23,7 @@ struct CommandContext
     Launcher &launcher;            // the state, the grid, the tabs, the category bar, reloads
     platform::IconProvider &icons; // icons of addresses, cached
     platform::Shell &shell;        // starting and opening things
+    platform::Desktop &desktop;    // desktop links, the file manager, the system clipboard
     platform::FilePickers &pickers; // choosing files and folders
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.

@@ -51,6 +51,9 @@ public:
     QAction *action(Entry entry) const { return m_actions[entry]; }
     // Gives an entry its command and enables it. The command runs after the menu has closed.
     void setCommand(Entry entry, std::function<void()> command);
+    // What tells whether there is something to paste; nothing set: never.
+    void setPasteCheck(std::function<bool()> check) { m_pasteCheck = std::move(check); }
+    bool canPaste() const { return m_pasteCheck && m_pasteCheck(); }
     QMenu *generalMenu() const { return m_general.get(); }
     QMenu *shortcutMenu() const { return m_shortcut.get(); }
 
@@ -66,4 +69,5 @@ private:
     std::unique_ptr<QMenu> m_general;
     std::unique_ptr<QMenu> m_shortcut;
     QAction *m_actions[EntryCount] = {};
+    std::function<bool()> m_pasteCheck;
 };

@@ -64,6 +64,9 @@ public:
     // Creates section m of category n on disk; reports a file that cannot be made.
     bool createSection(int n, int m, const QString &title);
     void loadShortcuts();
+    // Appends the sprites of the current record of the open shortcut file, its title prepared
+    // as loading prepares it for the view mode. The caller lays the grid out.
+    void addCurrentShortcutSprites();
     void showCategory(int n);
     void showSection(int m);
 

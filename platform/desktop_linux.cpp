@@ -1,0 +1,227 @@
+#include "platform/desktop_linux.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+using Kind = ShellAction::Kind;
+
+const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+constexpr int kNameLimit = 200; // bytes of UTF-8, leaving room for " (n)" and ".desktop"
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+}
+
+// A value of the key file: backslash, line breaks and tabs escaped.
+QString keyValue(const QString &text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': value += QStringLiteral("\\\\"); break;
+        case u'\n': value += QStringLiteral("\\n"); break;
+        case u'\r': value += QStringLiteral("\\r"); break;
+        case u'\t': value += QStringLiteral("\\t"); break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+QString execLine(const QStringList &words)
+{
+    QStringList quoted;
+    for (const QString &word : words)
+        quoted.append(quoteExecArgument(word));
+    return quoted.join(u' ');
+}
+
+struct EntryBody
+{
+    bool link = false; // Type=Link
+    QString target;    // the URL of a link, the Exec line of an application
+    QString icon;      // by kind, unless the link names its own
+};
+
+EntryBody entryBody(const QString &target, const SchemeCheck &understood)
+{
+    // A bare shell name ("::{...}", what is left of "Explorer.exe /n,::{...}") is a place.
+    const QString address = target.startsWith(u"::{") ? QStringLiteral("Explorer.exe /n,") + target : target;
+    const std::optional<ShellAction> place = explorerAction(address, understood);
+    const ShellAction action = place ? *place : shellActionFor(address, understood);
+    switch (action.kind) {
+    case Kind::OpenUri: {
+        const QString scheme = QUrl(action.target).scheme();
+        QString icon = QStringLiteral("text-html");
+        if (scheme == u"computer")
+            icon = QStringLiteral("computer");
+        else if (scheme == u"trash")
+            icon = QStringLiteral("user-trash");
+        else if (scheme == u"file")
+            icon = QMimeDatabase().mimeTypeForUrl(QUrl(action.target)).iconName();
+        if (scheme == u"file") // a document: opened by its default application
+            return {false, execLine({QStringLiteral("xdg-open"), QUrl(action.target).toLocalFile()}), icon};
+        return {true, action.target, icon};
+    }
+    case Kind::OpenFolder: {
+        const bool documents =
+            action.target == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return {false, execLine({QStringLiteral("xdg-open"), action.target}),
+                documents ? QStringLiteral("folder-documents") : QStringLiteral("folder")};
+    }
+    case Kind::StartProgram:
+        return {false, execLine({action.target}), QStringLiteral("application-x-executable")};
+    case Kind::LaunchEntry:
+        // xdg-open would show a desktop entry's text; gio starts it as the entry says.
+        return {false, execLine({QStringLiteral("gio"), QStringLiteral("launch"), action.target}),
+                QStringLiteral("application-x-executable")};
+    case Kind::Nothing:
+        break;
+    }
+    // A command line: its words, each quoted, never a shell.
+    const std::optional<QStringList> words = splitCommandLine(target);
+    return {false, words ? execLine(*words) : execLine({target}), QStringLiteral("application-x-executable")};
+}
+
+void callFileManager(const QString &method, const QString &path, std::function<void()> failed)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        if (failed)
+            failed();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService, method);
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [failed = std::move(failed)](QDBusPendingCallWatcher *w) {
+                         if (w->isError() && failed)
+                             failed();
+                         w->deleteLater();
+                     });
+}
+
+} // namespace
+
+QString linkFileName(const QString &title)
+{
+    QString name;
+    for (const QChar c : title)
+        name += (c == u'/' || c == u'\\' || isControl(c)) ? QChar(u'_') : c;
+    for (qsizetype i = 0; i < name.size() && name[i] == u'.'; ++i)
+        name[i] = u'_';
+    // Cut to the byte limit without splitting a character (or a surrogate pair).
+    while (name.toUtf8().size() > kNameLimit) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name.trimmed().isEmpty() ? QStringLiteral("快捷方式") : name;
+}
+
+QString quoteExecArgument(const QString &argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString text = argument;
+    text.replace(u'%', QStringLiteral("%%"));
+    const bool quote = text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); });
+    if (!quote)
+        return text;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    return quoted + u'"';
+}
+
+QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood)
+{
+    const EntryBody body = entryBody(link.target, understood);
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Version=1.0\n");
+    text += body.link ? QStringLiteral("Type=Link\n") : QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=") + keyValue(link.title) + u'\n';
+    text += (body.link ? QStringLiteral("URL=") : QStringLiteral("Exec=")) + keyValue(body.target) + u'\n';
+    if (!body.link && QFileInfo(link.workingFolder).isAbsolute() && QFileInfo(link.workingFolder).isDir())
+        text += QStringLiteral("Path=") + keyValue(link.workingFolder) + u'\n';
+    text += QStringLiteral("Icon=") + keyValue(link.icon.isEmpty() ? body.icon : link.icon) + u'\n';
+    if (!body.link)
+        text += QStringLiteral("Terminal=false\n");
+    return text.toUtf8();
+}
+
+LinuxDesktop::LinuxDesktop(Shell &shell, QString desktopFolder)
+    : m_shell(shell), m_desktopFolder(std::move(desktopFolder))
+{
+}
+
+QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
+{
+    QString folder = m_desktopFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QByteArray entry = desktopEntry(link, schemeUnderstood);
+    const QString base = QDir(folder).filePath(linkFileName(link.title));
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".desktop");
+        QFile file(path);
+        // NewOnly: a file of that name, or one made meanwhile, is never replaced.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                continue;
+            return {};
+        }
+        if (file.write(entry) != entry.size() || !file.flush()) {
+            file.remove();
+            return {};
+        }
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        file.close();
+        markTrusted(path);
+        return path;
+    }
+    return {};
+}
+
+void LinuxDesktop::showItem(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    callFileManager(QStringLiteral("ShowItems"), path, [this, folder] { m_shell.shellOpen(folder); });
+}
+
+void LinuxDesktop::showItemProperties(const QString &path)
+{
+    callFileManager(QStringLiteral("ShowItemProperties"), path, {});
+}
+
+void LinuxDesktop::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+} // namespace platform

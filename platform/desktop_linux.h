@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/desktop.h"
+#include "platform/shell_linux.h"
+
+namespace platform {
+
+// The file name a link titled title gets, without its extension: separators, control
+// characters and leading dots become "_", so the name never leaves its folder, hides or
+// names "." or ".."; at most 200 bytes of UTF-8, whole characters only. An empty title gives
+// "快捷方式".
+QString linkFileName(const QString &title);
+
+// One argument of a desktop entry's Exec line, quoted where the Desktop Entry Specification
+// asks for it ("%" doubled, reserved characters in double quotes with ", `, $ and \ escaped).
+// The string escapes of the key file (\\, \n ...) are added when the line is written.
+QString quoteExecArgument(const QString &argument);
+
+// The text of the desktop entry for link. Web addresses and the desktop's places become
+// Type=Link entries; programs, command lines, files and folders Type=Application entries
+// whose Exec starts or opens the target.
+QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood);
+
+// The Linux desktop: links are desktop entries in the XDG desktop folder, made executable and
+// marked trusted for GNOME; the file manager is reached through org.freedesktop.FileManager1
+// on the session bus; the clipboard is Qt's.
+class LinuxDesktop final : public Desktop
+{
+public:
+    // desktopFolder empty: the user's XDG desktop folder.
+    explicit LinuxDesktop(Shell &shell, QString desktopFolder = {});
+
+    QString createDesktopLink(const DesktopLink &link) override;
+    void showItem(const QString &path) override;
+    void showItemProperties(const QString &path) override;
+    void setClipboardText(const QString &text) override;
+
+private:
+    Shell &m_shell;
+    QString m_desktopFolder;
+};
+
+} // namespace platform

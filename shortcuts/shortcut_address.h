@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct CommandContext;
+
+// The local file or folder an address names, absolute and clean, when it exists ("~/" is the
+// home folder); empty for anything else: web addresses, shell places, command lines and
+// Windows paths name nothing the file manager could show.
+QString localItem(const QString &address);
+
+// "生成桌面快捷方式(&F)": a link on the desktop named after the right-clicked shortcut's title.
+// A trailing separator leaves the target (not a lone "/"), a shell place keeps only its
+// "::{...}" name, and the working folder is the target's folder (the target itself when it
+// holds no "/").
+void createDesktopShortcut(const CommandContext &context);
+
+// "浏览文件/目录(L)..." shows a local item selected in the file manager; "复制网址(B)..." puts
+// the address on the system clipboard. The caption follows the address, as the menu shows it.
+void browseOrCopyAddress(const CommandContext &context);
+
+// "属性(&T)": the file manager's properties of a local item; nothing for other addresses.
+void showProperties(const CommandContext &context);

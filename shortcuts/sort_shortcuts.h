@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/status.h"
+
+class QString;
+class RecordFileService;
+struct CommandContext;
+
+enum class SortKey
+{
+    Title,   // "标题"
+    Address, // "地址"
+};
+
+// Sorts the shortcut file at path by the key's GBK bytes, stably, and saves it: the sorted
+// file replaces the old one in one atomic rename with the same password, so a crash leaves
+// the old order or the new one, whole, and no scratch file.
+Status sortShortcutFile(RecordFileService &files, const QString &path, SortKey key, bool ascending);
+
+// Sorts the current section and shows it again.
+void sortShortcuts(const CommandContext &context, SortKey key, bool ascending);

@@ -1,0 +1,17 @@
+#pragma once
+
+// A shell that starts nothing and notes what it was asked to open.
+
+#include "platform/shell.h"
+
+#include <QStringList>
+
+class RecordingShell final : public platform::Shell
+{
+public:
+    bool runCommandLine(const QString &, platform::ShowMode) override { return false; }
+    void shellOpen(const QString &address) override { opened.append(address); }
+    void shellExecute(const QString &address) override { opened.append(address); }
+    QList<QByteArray> runningExecutableNames() override { return {}; }
+    QStringList opened;
+};
