@@ -9,6 +9,7 @@
 #include "view/notice.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
+#include "platform/pickers.h"
 #include "platform/shell.h"
 #include "platform/pointer_gesture.h"
 #include "platform/session.h"
@@ -28,6 +29,7 @@
 
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+      m_pickers(platform::createPickers()),
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
       m_docking(std::make_unique<Docking>(*m_window, m_files, m_paths)),
@@ -40,7 +42,7 @@ Application::Application(const QString &appDir)
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
         CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_window,
-                       [this] { return m_programMenu->alwaysOnTop(); }},
+                       [this] { return m_programMenu->alwaysOnTop(); }, *m_pickers},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);

@@ -13,6 +13,7 @@ class MainWindow;
 class ProgramMenu;
 namespace platform {
 class IconProvider;
+class Pickers;
 class Shell;
 class PointerGesture;
 class TrayIcon;
@@ -56,6 +57,7 @@ private:
     RecordFileService m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
+    std::unique_ptr<platform::Pickers> m_pickers;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<Docking> m_docking;

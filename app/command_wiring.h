@@ -4,8 +4,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class BottomBar;
 class ContextMenus;
+class ShortcutDrops;
 
 // Connects the context menus' entries and the bottom bar's buttons to the commands in
 // shortcuts/, sections/ and categories/. The only place that knows which entry runs which
@@ -22,7 +25,11 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    // Adding files, folders and web links, dropping them on the grid, and editing a shortcut.
+    void wireShortcutAdding();
+
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
+    std::unique_ptr<ShortcutDrops> m_drops;
 };

@@ -8,6 +8,7 @@ class QWidget;
 class RecordFileService;
 namespace platform {
 class IconProvider;
+class Pickers;
 class Shell;
 } // namespace platform
 
@@ -24,4 +25,5 @@ struct CommandContext
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;
+    platform::Pickers &pickers; // the file, folder and colour dialogs
 };

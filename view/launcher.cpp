@@ -152,28 +152,31 @@ void Launcher::loadShortcuts()
     if (!QFileInfo::exists(file) || !m_files.open(file).ok())
         return;
     m_files.makeCurrent(file);
-    const int mode = m_state.view.viewMode;
-    const bool withTitles = viewModeInfo(mode).hasTitle;
-    const bool wholeTitles = titlesFitToRow(mode, m_state.view.sideBySide);
     const int count = m_files.recordCount();
     for (int k = 1; k <= count; ++k) {
         m_files.goTo(k);
-        const QString icon = m_files.readField(ShortcutIcon);
-        if (withTitles) {
-            QString title = m_files.readField(ShortcutTitle);
-            if (wholeTitles)
-                m_state.fullTitles.append(title);
-            else
-                title = shortenTitleOnLoad(title);
-            m_grid->addShortcutSprites(icon, title, true);
-        } else {
-            m_grid->addShortcutSprites(icon, QString(), false);
-        }
+        showCurrentShortcut();
     }
     if (count > 0) {
         m_grid->layoutGrid();
         layoutWindow(true);
     }
+}
+
+void Launcher::showCurrentShortcut()
+{
+    const int mode = m_state.view.viewMode;
+    const QString icon = m_files.readField(ShortcutIcon);
+    if (!viewModeInfo(mode).hasTitle) {
+        m_grid->addShortcutSprites(icon, QString(), false);
+        return;
+    }
+    QString title = m_files.readField(ShortcutTitle);
+    if (titlesFitToRow(mode, m_state.view.sideBySide))
+        m_state.fullTitles.append(title);
+    else
+        title = shortenTitleOnLoad(title);
+    m_grid->addShortcutSprites(icon, title, true);
 }
 
 void Launcher::showCategory(int n)

@@ -64,6 +64,11 @@ public:
     // Creates section m of category n on disk; reports a file that cannot be made.
     bool createSection(int n, int m, const QString &title);
     void loadShortcuts();
+    // Shows the current record of the open shortcut file as the grid's next shortcut, its title
+    // prepared as loading prepares it for the view mode.
+    void showCurrentShortcut();
+    // Lays the main window out; partial skips the shape, the handles and saving the size.
+    void layoutWindow(bool partial);
     void showCategory(int n);
     void showSection(int m);
 
@@ -73,7 +78,6 @@ public:
     QString shortcutField(int shortcut, int field);
 
 private:
-    void layoutWindow(bool partial);
     void onBottomBar(int button);
 
     RecordFileService &m_files;
