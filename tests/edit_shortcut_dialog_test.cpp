@@ -160,6 +160,7 @@ private slots:
         const int icon = state().shortcutIconSprites[1];
         QCOMPARE(canvases().grid->sprite(icon)->picture().cacheKey(),
                  app().commands().context().icons.iconFor(paths().shippedIcon("菜单"), 32).cacheKey());
+        d.reset(); // it belongs to the window that ends now
         restart();
         QCOMPARE(titleShown(2), QStringLiteral("一个很长很.."));
     }
