@@ -157,7 +157,9 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
     m_title->addItems(titleSuggestions(f.title, f.address));
     m_title->setEditText(f.title);
     m_address->setText(f.address);
+    m_address->setCursorPosition(0);
     m_icon->setText(f.icon);
+    m_icon->setCursorPosition(0);
     setColour(f.colour);
     m_remark->setPlainText(f.remark);
     m_remark->moveCursor(QTextCursor::End);

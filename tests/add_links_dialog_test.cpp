@@ -1,3 +1,4 @@
+#include "dialog_checks.h"
 #include "launcher_fixture.h"
 #include "recording_pickers.h"
 
@@ -94,6 +95,7 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("添加超链接"));
         QCOMPARE(d->size(), QSize(375, 294));
         QVERIFY(d->isModal());
+        QCOMPARE(clippedTexts(*d), QStringList());
         QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint); // "总在最上(Z)" is ticked at first start
         QCOMPARE(d->list()->geometry(), QRect(8, 72, 352, 152));
         QCOMPARE(d->list()->headerItem()->text(0), QStringLiteral("标题"));

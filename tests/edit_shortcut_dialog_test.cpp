@@ -1,3 +1,4 @@
+#include "dialog_checks.h"
 #include "launcher_fixture.h"
 #include "recording_pickers.h"
 
@@ -78,6 +79,7 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("修改快捷方式"));
         QCOMPARE(d->size(), QSize(342, 417));
         QCOMPARE(d->tabs()->tabText(0), QStringLiteral("  常规  "));
+        QCOMPARE(clippedTexts(*d), QStringList());
         QCOMPARE(d->tabs()->tabText(1), QStringLiteral("  备注  "));
         QCOMPARE(d->titleBox()->currentText(), QStringLiteral("Foo"));
         QCOMPARE(d->titleBox()->count(), 2);
