@@ -19,21 +19,8 @@ class AddLinksDialogTest final : public QObject, private LauncherFixture
     Q_OBJECT
 
     QString section() { return paths().shortcutFile(1, 1); }
-    QStringList stored(int k)
-    {
-        RecordFileService files;
-        QStringList fields;
-        if (!files.open(section()).ok() || !files.makeCurrent(section()) || !files.goTo(k))
-            return fields;
-        for (int f = 1; f <= 9; ++f)
-            fields << files.readField(f);
-        return fields;
-    }
-    int storedCount()
-    {
-        RecordFileService files;
-        return files.open(section()).ok() && files.makeCurrent(section()) ? files.recordCount() : -1;
-    }
+    QStringList stored(int k) { return storedRecord(section(), k); }
+    int storedCount() { return storedRecordCount(section()); }
     static QStringList link(const QString &title, const QString &address)
     {
         return {title, address, "#url", "0", "", "", "", "", "假"};

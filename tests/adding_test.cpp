@@ -27,22 +27,8 @@ class AddingTest final : public QObject, private LauncherFixture
             titles << grid()->getSpriteText(id);
         return titles;
     }
-    // Record k as the next start reads it: from the file on disk.
-    QStringList stored(int k)
-    {
-        RecordFileService files;
-        QStringList fields;
-        if (!files.open(section()).ok() || !files.makeCurrent(section()) || !files.goTo(k))
-            return fields;
-        for (int f = 1; f <= 9; ++f)
-            fields << files.readField(f);
-        return fields;
-    }
-    int storedCount()
-    {
-        RecordFileService files;
-        return files.open(section()).ok() && files.makeCurrent(section()) ? files.recordCount() : -1;
-    }
+    QStringList stored(int k) { return storedRecord(section(), k); }
+    int storedCount() { return storedRecordCount(section()); }
     static QStringList record(const QString &title, const QString &address, const QString &icon,
                               const QString &colour = QStringLiteral("0"))
     {

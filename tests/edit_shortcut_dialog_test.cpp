@@ -25,16 +25,7 @@ class EditShortcutDialogTest final : public QObject, private LauncherFixture
     Q_OBJECT
 
     QString section() { return paths().shortcutFile(1, 1); }
-    QStringList stored(int k)
-    {
-        RecordFileService files;
-        QStringList fields;
-        if (!files.open(section()).ok() || !files.makeCurrent(section()) || !files.goTo(k))
-            return fields;
-        for (int f = 1; f <= 9; ++f)
-            fields << files.readField(f);
-        return fields;
-    }
+    QStringList stored(int k) { return storedRecord(section(), k); }
     QColor titleColour(int k) { return canvases().grid->sprite(state().shortcutTitleSprites[k - 1])->colour(); }
     QString titleShown(int k) { return canvases().grid->getSpriteText(state().shortcutTitleSprites[k - 1]); }
 
