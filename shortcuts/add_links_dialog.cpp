@@ -146,6 +146,7 @@ void AddLinksDialog::confirm()
     m_writing->show();
     m_writing->raise();
     setEnabled(false);
+    m_writing->repaint(); // seen while the links are written
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = m_list->topLevelItem(i);
         pairs.append({row->text(0), row->text(1)});
