@@ -7,14 +7,15 @@
 #include "app/skin_button.h"
 #include "view/bottom_bar.h"
 #include "view/notice.h"
+#include "platform/file_pickers.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
-#include "platform/pickers.h"
 #include "platform/shell.h"
 #include "platform/pointer_gesture.h"
 #include "platform/session.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
+#include "store/record_folder_check.h"
 #include "store/settings.h"
 #include "app/skin_button.h"
 #include "shortcuts/launch.h"
@@ -24,12 +25,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <utility>
 
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
-      m_pickers(platform::createPickers()),
+      m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
       m_docking(std::make_unique<Docking>(*m_window, m_files, m_paths)),
@@ -38,11 +40,12 @@ Application::Application(const QString &appDir)
     // The window may hide (slid away) while a dialog closes: only closing the window ends the
     // program.
     QApplication::setQuitOnLastWindowClosed(false);
+    setMainNoticeOwner(m_window.get());
     m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
-        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_window,
-                       [this] { return m_programMenu->alwaysOnTop(); }, *m_pickers},
+        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_pickers, *m_window,
+                       [this] { return m_programMenu->alwaysOnTop(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
@@ -85,13 +88,23 @@ void Application::shutDown()
     QCoreApplication::quit();
 }
 
+void Application::bringToFront()
+{
+    m_docking->restoreFromTray();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 int Application::run()
 {
-    m_window->show();
+    // Everything is placed and laid out before the window is mapped, so it appears at its
+    // stored place and size with its content, instead of at the corner and then jumping.
     if (const auto failure = createWindow()) {
         showNotice(*failure, {NoticeButtons::Ok, NoticeIcon::Error});
         return 1;
     }
+    m_window->show();
     return QApplication::exec();
 }
 
@@ -122,12 +135,26 @@ std::optional<QString> Application::prepareDataStore()
     FirstStartFacts facts;
     if (!QFileInfo::exists(m_paths.categoryFile()))
         facts.localDrives = platform::localDrives();
-    if (auto failure = prepareRecordFiles(m_files, m_paths, facts))
+    // Files that cannot be read are told in one message once the data is loaded: with a wrong
+    // record password every file fails, and one notice per file would say nothing of why.
+    m_files.holdOpenFailures();
+    if (auto failure = prepareRecordFiles(m_files, m_paths, facts)) {
+        m_files.endHold();
         return failure;
+    }
     const StoredSettings settings = readSettings(m_files, m_paths);
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
     m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
+    if (m_files.endHold()) {
+        const RecordFolderCheck check = checkRecordFolder(m_paths.dataDir(), configuredRecordPassword());
+        for (const RecordFolderCheck::Unreadable &file : check.unreadable)
+            m_files.treatAsReported(m_paths.dataDir() + u'/' + file.name);
+        // Shown once the event loop runs, over the window that is mapped by then.
+        if (const QString notice = unreadableFilesNotice(check); !notice.isEmpty())
+            QTimer::singleShot(0, m_window.get(),
+                               [notice] { showNotice(notice, {NoticeButtons::Ok, NoticeIcon::Warning}); });
+    }
     return std::nullopt;
 }

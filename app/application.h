@@ -12,8 +12,8 @@ class Launcher;
 class MainWindow;
 class ProgramMenu;
 namespace platform {
+class FilePickers;
 class IconProvider;
-class Pickers;
 class Shell;
 class PointerGesture;
 class TrayIcon;
@@ -30,7 +30,7 @@ public:
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
 
-    // Shows the window, runs the start-up steps and the event loop. Returns the exit code.
+    // Runs the start-up steps, shows the window and runs the event loop. Returns the exit code.
     int run();
 
     MainWindow &window() { return *m_window; }
@@ -42,11 +42,15 @@ public:
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
 
-    // The start-up steps that follow showing the window. Returns the failure text when a record
-    // file could not be created; the program must then end.
+    // The start-up steps, done before the window is first shown. Returns the failure text when
+    // a record file could not be created; the program must then end.
     std::optional<QString> createWindow();
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
+
+    // Shows the window in front, back from the tray or the task bar; a later start on the same
+    // folder asks for it.
+    void bringToFront();
 
     // Flushes every record file, removes the tray icon and the pointer gesture and ends the
     // event loop. Runs when the window closes; later calls do nothing.
@@ -57,7 +61,7 @@ private:
     RecordFileService m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
-    std::unique_ptr<platform::Pickers> m_pickers;
+    std::unique_ptr<platform::FilePickers> m_pickers;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<Docking> m_docking;

@@ -1,19 +1,87 @@
 #include "app/command_wiring.h"
 
+#include "categories/category_manager_dialog.h"
+#include "sections/add_section_dialog.h"
+#include "sections/rename_section_dialog.h"
+#include "sections/section_commands.h"
+#include "sections/view_settings_dialog.h"
 #include "shortcuts/add_links_dialog.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/quick_locate_dialog.h"
+#include "shortcuts/search_dialog.h"
 #include "shortcuts/shortcut_drops.h"
+#include "shortcuts/type_to_locate.h"
 #include "view/bottom_bar.h"
 #include "view/context_menus.h"
+#include "view/grid_mouse.h"
+#include "view/launcher.h"
 
 CommandWiring::CommandWiring(const CommandContext &context, ContextMenus &menus, BottomBar &bottomBar)
     : m_context(context), m_menus(menus), m_bottomBar(bottomBar)
 {
+    wireSections();
+    wireCategories();
+    wireSearch();
     wireShortcutAdding();
 }
 
 CommandWiring::~CommandWiring() = default;
+
+void CommandWiring::wireSections()
+{
+    m_menus.setCommand(ContextMenus::SectionView, [this] {
+        ViewSettingsDialog dialog(m_context);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    });
+    m_menus.setCommand(ContextMenus::RenameSection, [this] {
+        if (m_context.launcher.sectionCount() == 0)
+            return;
+        RenameSectionDialog dialog(m_context);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    });
+    m_menus.setCommand(ContextMenus::ClearSection, [this] { clearSection(m_context); });
+    m_menus.setCommand(ContextMenus::DeleteSection, [this] { deleteSection(m_context); });
+    connect(&m_bottomBar, &BottomBar::activated, this, [this](BottomBar::Button button) {
+        if (button == BottomBar::AddSection) {
+            AddSectionDialog dialog(m_context);
+            dialog.exec();
+        } else if (button == BottomBar::SectionOrder) {
+            orderSections(m_context);
+        }
+    });
+}
+
+void CommandWiring::wireCategories()
+{
+    connect(&m_bottomBar, &BottomBar::activated, this, [this](BottomBar::Button button) {
+        if (button != BottomBar::Categories)
+            return;
+        // The manager is modal: the button's release finishes first.
+        QMetaObject::invokeMethod(this, [this] { CategoryManagerDialog::run(m_context); }, Qt::QueuedConnection);
+    });
+}
+
+void CommandWiring::wireSearch()
+{
+    m_menus.setCommand(ContextMenus::Search, [this] {
+        SearchDialog dialog(m_context);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    });
+    // Enter in quick locate starts the shortcut down the same path as a click on it.
+    auto locate = [this](const QString &typed) {
+        QuickLocateDialog dialog(m_context, typed);
+        connect(&dialog, &QuickLocateDialog::launchRequested, &m_context.launcher.mouse(),
+                &GridMouse::launchRequested);
+        dialog.exec();
+        m_context.launcher.state().view.menuOpen = 0;
+    };
+    m_menus.setCommand(ContextMenus::QuickLocate, [locate] { locate(QString()); });
+    new TypeToLocate(m_context.window, locate, this);
+}
 
 void CommandWiring::wireShortcutAdding()
 {

@@ -25,6 +25,10 @@ public:
     const CommandContext &context() const { return m_context; }
 
 private:
+    void wireSections();
+    void wireCategories();
+    // "搜索(&F)...", "快速定位(&W)" and typing on the grid.
+    void wireSearch();
     // Adding files, folders and web links, dropping them on the grid, and editing a shortcut.
     void wireShortcutAdding();
 

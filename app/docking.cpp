@@ -112,9 +112,20 @@ void Docking::setPointerGesture(platform::PointerGesture *gesture)
     if (m_gesture)
         disconnect(m_gesture, nullptr, this, nullptr);
     m_gesture = gesture;
-    if (gesture)
+    if (gesture) {
         connect(gesture, &platform::PointerGesture::rightPressedWhileLeftHeld, this,
                 &Docking::bringToPointer);
+        connect(gesture, &platform::PointerGesture::pointerMoved, this, [this] {
+            // At most one check per period, however fast the pointer moves.
+            if (m_edgeWatch == EdgeWatch::OnMotion && !m_edgeTimer.isActive())
+                m_edgeTimer.start();
+        });
+    }
+    // The watch chose its way before the gesture was there.
+    if (m_edgeWatch != EdgeWatch::Off) {
+        stopEdgeWatch();
+        updateEdgeWatch();
+    }
 }
 
 QRect Docking::desktop() const
@@ -152,11 +163,24 @@ void Docking::updateEdgeWatch()
                        !m_window.isMinimized() && !d.isEmpty() &&
                        touchesEdge(m_window.geometry().translated(-d.topLeft()), d.size());
     if (!watch) {
-        m_edgeTimer.stop();
-    } else if (!m_edgeTimer.isActive()) {
+        stopEdgeWatch();
+    } else if (m_edgeWatch == EdgeWatch::Off) {
         m_askedEdgePosition = kNowhere;
-        m_edgeTimer.start();
+        // Where the desktop reports the pointer's motion, a docked window at rest costs
+        // nothing: a check follows the next move. Elsewhere the check polls.
+        const bool onMotion = m_gesture && m_gesture->watchMotion(true);
+        m_edgeWatch = onMotion ? EdgeWatch::OnMotion : EdgeWatch::Polling;
+        m_edgeTimer.setSingleShot(onMotion);
+        m_edgeTimer.start(); // one check soon, for where the pointer already is
     }
+}
+
+void Docking::stopEdgeWatch()
+{
+    m_edgeTimer.stop();
+    if (m_edgeWatch == EdgeWatch::OnMotion && m_gesture)
+        m_gesture->watchMotion(false);
+    m_edgeWatch = EdgeWatch::Off;
 }
 
 void Docking::edgeTick()
@@ -182,7 +206,7 @@ void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
     if (m_moving)
         finishMove(); // a press here means the last move is over, whether we saw its end or not
     m_moving = true;
-    m_edgeTimer.stop();
+    stopEdgeWatch();
     m_moveStart = m_window.pos();
     QWindow *handle = m_window.windowHandle();
     if (handle && handle->startSystemMove()) {
@@ -230,7 +254,7 @@ void Docking::slideAway()
         m_restore = m_window.pos();
     m_slideInTimer.stop();
     m_phase = Phase::SlidingAway;
-    m_edgeTimer.stop();
+    stopEdgeWatch();
     m_slideAwayTimer.start();
 }
 

@@ -36,7 +36,8 @@ int slideInStep(int top, int desktopHeight);
 // The window's place after a move by the user is stored in the settings file.
 //
 // The edge check runs only while the window touches an edge, so a window in the open costs
-// no timer at all.
+// no timer at all; where the desktop reports the pointer's motion it runs only after the
+// pointer moved, so a docked window at rest costs nothing either.
 class Docking final : public QObject
 {
     Q_OBJECT
@@ -81,7 +82,10 @@ public:
 
     Phase phase() const { return m_phase; }
     bool isMoving() const { return m_moving; }
-    bool isEdgeWatchRunning() const { return m_edgeTimer.isActive(); }
+    bool isEdgeWatchRunning() const { return m_edgeWatch != EdgeWatch::Off; }
+    // The check follows the pointer's motion rather than a clock.
+    bool isEdgeWatchOnMotion() const { return m_edgeWatch == EdgeWatch::OnMotion; }
+    bool isEdgeCheckPending() const { return m_edgeTimer.isActive(); }
     QPoint restorePosition() const { return m_restore; }
 
 protected:
@@ -92,6 +96,7 @@ private:
     void followPointer(platform::SpriteCanvas *piece, QPoint at);
     void finishMove();
     void edgeTick();
+    void stopEdgeWatch();
     void slideAwayTick();
     void slideInTick();
     void showAgain();
@@ -106,6 +111,13 @@ private:
     Phase m_phase = Phase::Shown;
     bool m_movingLocked = false;
 
+    enum class EdgeWatch
+    {
+        Off,
+        Polling,  // every kEdgePeriod
+        OnMotion, // kEdgePeriod after a motion of the pointer, once
+    };
+    EdgeWatch m_edgeWatch = EdgeWatch::Off;
     QTimer m_edgeTimer;
     QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
     QTimer m_slideAwayTimer;

@@ -1,5 +1,8 @@
 #include "app/application.h"
+#include "app/qt_translation.h"
 #include "platform/session.h"
+#include "platform/single_instance.h"
+#include "store/data_paths.h"
 
 #include <QApplication>
 
@@ -14,6 +17,16 @@ int main(int argc, char *argv[])
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
-    Application app(QCoreApplication::applicationDirPath());
+    const QString appDir = QCoreApplication::applicationDirPath();
+    // Two launchers on one folder would each save their own tables over the other's.
+    platform::SingleInstance instance(DataPaths(appDir).dataDir());
+    if (!instance.acquire()) {
+        instance.activateRunning();
+        return 0;
+    }
+    loadQtChineseTexts();
+    Application app(appDir);
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
+                     [&app] { app.bringToFront(); });
     return app.run();
 }

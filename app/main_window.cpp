@@ -23,6 +23,8 @@ const QColor kShapeColour = QColor::fromRgb(kSkinKeyColour);
 constexpr SkinPiece kPiecePictures[] = {SkinPiece::TopLeft,    SkinPiece::TopEdge,     SkinPiece::TopRight,
                                         SkinPiece::CategoryBar, SkinPiece::RightEdge,  SkinPiece::BottomLeft,
                                         SkinPiece::BottomEdge, SkinPiece::BottomRight};
+// How long a size must stay the same before a resize run by the window manager counts as ended.
+constexpr int kResizeSettleMs = 250;
 } // namespace
 
 // Made on top, the level the settings usually hold: changing the level of a shown window
@@ -62,7 +64,19 @@ MainWindow::MainWindow(QWidget *parent)
     for (int i = 0; i < 8; ++i) {
         m_handles[i] = new ResizeHandle(edges[i], this);
         connect(m_handles[i], &ResizeHandle::resizeFinished, this, [this] { layoutMainWindow(false); });
+        connect(m_handles[i], &ResizeHandle::systemResizeStarted, this, [this] {
+            m_systemResize = true;
+            m_resizeSettle.start();
+        });
     }
+    // The window manager sends no end of its resize: the size has settled when it has not
+    // changed for a while. Only then is the window laid out in full and the size saved.
+    m_resizeSettle.setSingleShot(true);
+    m_resizeSettle.setInterval(kResizeSettleMs);
+    connect(&m_resizeSettle, &QTimer::timeout, this, [this] {
+        m_systemResize = false;
+        layoutMainWindow(false);
+    });
 
     // Several size changes in one go (a drag, the window manager) give one full layout.
     m_fullLayout.setSingleShot(true);
@@ -120,11 +134,15 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_windowReady)
         return;
-    // While a handle follows the pointer only the pieces move; the rest follows on release.
-    if (resizingByHand())
+    // While a border is dragged only the pieces move; the rest follows when the drag ends.
+    if (resizingByHand()) {
         layoutMainWindow(true);
-    else
+    } else if (m_systemResize) {
+        layoutMainWindow(true);
+        m_resizeSettle.start();
+    } else {
         m_fullLayout.start();
+    }
 }
 
 void MainWindow::layoutMainWindow(bool partial)
@@ -145,6 +163,8 @@ void MainWindow::layoutMainWindow(bool partial)
         m_pieces[i]->setGeometry(rects[i]);
         m_pieces[i]->setVisible(!rects[i].isEmpty());
     }
+    if (m_launcher)
+        m_launcher->categoryBar().fitToHeight();
     m_tabStrip->setGeometry(g.tabStrip);
     m_grid->setGeometry(gridRect(g.tabStrip, s, section, sections, GridHeightRule::FullLayout));
     m_minimise->setGeometry(g.minimiseButton);

@@ -78,5 +78,7 @@ private:
     Launcher *m_launcher = nullptr;
     std::function<void(QSize)> m_saveSize;
     QTimer m_fullLayout;
+    QTimer m_resizeSettle;
+    bool m_systemResize = false;
     bool m_windowReady = false;
 };

@@ -29,8 +29,10 @@ void ResizeHandle::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     QWindow *handle = window()->windowHandle();
-    if (handle && handle->startSystemResize(m_edges))
+    if (handle && handle->startSystemResize(m_edges)) {
+        emit systemResizeStarted();
         return;
+    }
     m_dragging = true;
     m_pressPoint = event->globalPosition().toPoint();
     m_startGeometry = window()->geometry();

@@ -23,6 +23,8 @@ public:
 signals:
     // A resize that the handle followed itself has ended.
     void resizeFinished();
+    // The window system took over the resize; it does not tell when it ends.
+    void systemResizeStarted();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -447,6 +448,34 @@ void drawCode(QPainter &p, const Grid &g)
     p.setPen(Qt::NoPen);
 }
 
+// A terminal window: a title band over a dark screen with a prompt and a cursor.
+void drawTerminal(QPainter &p, const Grid &g)
+{
+    const QRectF frame = g.box({0, 2, 16, 14}, {2, 4, 30, 28});
+    const double radius = g.pick(1.5, 3);
+    p.fillPath(rounded(frame, radius), vertical(frame, kSlateLight, kSlate));
+    const QRectF screen = g.box({1, 5, 15, 13}, {4, 10, 28, 26});
+    p.fillPath(rounded(screen, g.pick(0.5, 1.5)), vertical(screen, kInkLight, kInk));
+    if (g.small()) {
+        p.fillRect(QRectF(2, 3, 1, 1), kCoral);
+        p.fillRect(QRectF(4, 3, 1, 1), kAmber);
+        p.setPen(QPen(kMint, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({{3.5, 7}, {6, 9}, {3.5, 11}}));
+        p.setPen(Qt::NoPen);
+        p.fillRect(QRectF(7.5, 10.5, 4, 1), kPaper);
+    } else {
+        for (const auto &[x, colour] :
+             {std::pair(6.0, kCoral), std::pair(9.5, kAmber), std::pair(13.0, kMint)})
+            p.fillPath(ellipse(QRectF(g.point(x - 1.2, 5.8), g.point(x + 1.2, 8.2))), colour);
+        p.setPen(QPen(kMint, g.unit(2.2), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({g.point(8, 14), g.point(12.5, 18), g.point(8, 22)}));
+        p.setPen(Qt::NoPen);
+        p.fillPath(rounded(g.box({15, 20.5, 22, 22.5}), g.unit(0.8)), kPaper);
+    }
+}
+
 void drawVideo(QPainter &p, const Grid &g)
 {
     const QRectF tile = g.box({0, 3, 16, 13}, {2, 6, 30, 26});
@@ -483,6 +512,9 @@ const IconFile kIcons[] = {
     {u"Recycle.ico", 32, drawTrash},
     {u"Folder.ico", 32, drawFolder},
     {u"kandrelo.ico", 32, drawApp},
+    {u"computer.ico", 32, drawMonitor},
+    {u"mail.ico", 32, drawMail},
+    {u"terminal.ico", 32, drawTerminal},
     {u"lbtb/desk.ico", 16, drawMonitor},
     {u"lbtb/MyDocument.ico", 16, drawDocument},
     {u"lbtb/inetcpl.ico", 16, drawGlobe},

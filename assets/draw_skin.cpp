@@ -477,12 +477,13 @@ QImage categoryCell(SkinPiece piece)
 
 QImage tabSource()
 {
-    QImage image = canvas(40, 40, colour(kSkinStripGround));
+    QImage image = canvas(40, 60, colour(kSkinStripGround));
     QPainter p(&image);
-    const auto band = [&](int top, const QColor &light, const QColor &shade, const QColor &foot) {
+    const auto band = [&](int top, const QColor &light, const QColor &shade, const QColor &foot,
+                          const QColor &head) {
         const QRect r(0, top, 40, 19);
         p.fillRect(r, vertical(r, light, shade));
-        p.fillRect(QRect(0, top, 40, 1), kPaper);
+        p.fillRect(QRect(0, top, 40, head == kPaper ? 1 : 2), head);
         p.fillRect(QRect(0, top + 18, 40, 1), foot);
         // Softened ends: the corner pixels take half the strip's ground.
         const QColor ground = colour(kSkinStripGround);
@@ -494,8 +495,11 @@ QImage tabSource()
                                                (here.blue() + ground.blue()) / 2));
         }
     };
-    band(1, QColor(0xfb, 0xfd, 0xff), QColor(0xe7, 0xee, 0xf6), QColor(0xd6, 0xe0, 0xec));
-    band(21, QColor(0xf4, 0xf9, 0xff), QColor(0xd9, 0xe9, 0xfb), QColor(0x9f, 0xc6, 0xf0));
+    band(1, QColor(0xfb, 0xfd, 0xff), QColor(0xe7, 0xee, 0xf6), QColor(0xd6, 0xe0, 0xec), kPaper);
+    band(21, QColor(0xf4, 0xf9, 0xff), QColor(0xd9, 0xe9, 0xfb), QColor(0x9f, 0xc6, 0xf0), kPaper);
+    // The open section: the grid's white, so tab and grid read as one sheet, under a blue head.
+    const QColor grid = colour(kSkinGridGround);
+    band(41, grid, grid, grid, kBlue);
     return image;
 }
 
@@ -650,7 +654,10 @@ QImage mockWindow(const QString &folder, const QString &tub, int w, int h, bool 
     for (int i = 1; i <= sections; ++i) {
         const int y = i <= current ? 20 * i - 19
                                    : stripH - 20 * (sections - current) + 20 * (i - current) - 19;
-        const QImage tab = skinTabPicture(source, w - 50, i == 3);
+        const QImage tab = skinTabPicture(source, w - 50,
+                                          i == current ? TabLook::Selected
+                                          : i == 3     ? TabLook::Hover
+                                                       : TabLook::Normal);
         p.drawImage(39 + 1, 90 + y, tab);
         p.setPen(Qt::black);
         p.drawText(QRect(39 + 1, 90 + y, w - 50, 19), Qt::AlignCenter, titles[i - 1]);

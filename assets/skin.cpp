@@ -25,14 +25,22 @@ QPixmap skinPicture(SkinPiece piece)
     return QPixmap::fromImage(skinImage(piece));
 }
 
-QImage skinTabPicture(const QImage &source, int width, bool hover)
+std::array<QPixmap, 4> skinIndicatorPictures()
+{
+    constexpr int kSize = 15;
+    const QPixmap all = skinPicture(SkinPiece::Indicators);
+    return {all.copy(0, 0, kSize, kSize), all.copy(kSize, 0, kSize, kSize),
+            all.copy(0, kSize, kSize, kSize), all.copy(kSize, kSize, kSize, kSize)};
+}
+
+QImage skinTabPicture(const QImage &source, int width, TabLook look)
 {
     constexpr int kHeight = 19;
     QImage tab(std::max(width, 0), kHeight, QImage::Format_ARGB32_Premultiplied);
     tab.fill(Qt::transparent);
     if (width <= 0)
         return tab;
-    const int top = hover ? 21 : 1;
+    const int top = 1 + 20 * int(look);
     QPainter p(&tab);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (int x = 0; x < width; ++x)

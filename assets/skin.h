@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <array>
+
 // The pictures of the window skin, drawn at build time by kandrelo_draw_skin (docs/art.md) and
 // built into the program as resources under ":/skin/". Link kandrelo_skin to have them.
 
@@ -34,7 +36,8 @@ enum class SkinPiece
     CategoryNormal,
     CategoryHover,
     CategorySelected,
-    // 40 x 40: rows 1-19 the normal tab, rows 21-39 the hovered one (see skinTabPicture).
+    // 40 x 60: rows 1-19 the normal tab, rows 21-39 the hovered one, rows 41-59 the tab of the
+    // open section (see skinTabPicture).
     TabSource,
     // 30 x 30: four 15 x 15 arrows on a clear ground, up and up held on top, down and down
     // held below.
@@ -71,7 +74,7 @@ inline constexpr SkinPieceFile kSkinPieceFiles[] = {
     {SkinPiece::CategoryNormal, u"category_normal.png", 31, 39},
     {SkinPiece::CategoryHover, u"category_hover.png", 31, 39},
     {SkinPiece::CategorySelected, u"category_selected.png", 31, 39},
-    {SkinPiece::TabSource, u"tab_source.png", 40, 40},
+    {SkinPiece::TabSource, u"tab_source.png", 40, 60},
     {SkinPiece::Indicators, u"indicators.png", 30, 30},
 };
 
@@ -83,7 +86,17 @@ QImage skinImage(SkinPiece piece);
 // Needs a QGuiApplication.
 QPixmap skinPicture(SkinPiece piece);
 
-// A tab picture `width` pixels wide and 19 high from the 40 x 40 tab source: column 20 of the
-// source's normal or hover rows repeated across the width, its columns 0-1 at the left and
-// 38-39 at the right end.
-QImage skinTabPicture(const QImage &source, int width, bool hover);
+// The four 15 x 15 scroll arrows cut from the indicators picture: up, up held, down, down held.
+// Needs a QGuiApplication.
+std::array<QPixmap, 4> skinIndicatorPictures();
+
+enum class TabLook
+{
+    Normal,
+    Hover,
+    Selected, // the open section's tab
+};
+
+// A tab picture `width` pixels wide and 19 high from the 40 x 60 tab source: column 20 of the
+// look's rows repeated across the width, its columns 0-1 at the left and 38-39 at the right end.
+QImage skinTabPicture(const QImage &source, int width, TabLook look);

@@ -10,7 +10,7 @@
 #include "app/command_wiring.h"
 #include "app/main_window.h"
 #include "platform/icon_provider.h"
-#include "platform/pickers.h"
+#include "platform/file_pickers.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "store/first_start.h"
@@ -112,13 +112,13 @@ private:
 };
 
 // Changes the files the dialog answers with.
-class ChangingPickers final : public platform::Pickers
+class ChangingPickers final : public platform::FilePickers
 {
 public:
-    QStringList openFiles(QWidget &, const QString &, const QString &) override { return files; }
-    QString openFile(QWidget &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget &, const QString &) override { return {}; }
-    std::optional<QColor> colour(QWidget &, const QColor &) override { return std::nullopt; }
+    QStringList openFiles(QWidget *, const QString &, const QString &) override { return files; }
+    QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &) override { return {}; }
+    std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
     QStringList files;
 };
 
@@ -128,7 +128,7 @@ void addThousandFiles(benchmark::State &state, bool coldIcons)
     QTemporaryDir data;
     ChangingPickers pickers;
     const CommandContext &c = program.app().commands().context();
-    const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, c.window, c.alwaysOnTop, pickers};
+    const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, pickers, c.window, c.alwaysOnTop};
     Launcher &launcher = program.app().launcher();
     const QString section = launcher.shortcutFile();
     SaveCounter saves(c.paths.dataDir(), QFileInfo(section).fileName());

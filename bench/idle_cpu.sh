@@ -17,13 +17,17 @@ if [ "${1:-}" = "--measure" ]; then
     pid=$!
     sleep "${SETTLE:-3}"
     ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
+    # Every time a thread of the program went to sleep and was woken again.
+    wakeups() { cat /proc/$pid/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
     before=$(ticks)
+    woken=$(wakeups)
     sleep "${SECONDS_MEASURED:-10}"
     after=$(ticks)
+    woken=$(( $(wakeups) - woken ))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="${SECONDS_MEASURED:-10}" \
-        'BEGIN { printf "%d ticks of 1/%d s in %d s = %.2f%% of one core\n", t, hz, s, 100 * t / hz / s }'
+        -v w=$woken 'BEGIN { printf "%d ticks of 1/%d s in %d s = %.2f%% of one core, %.1f wake-ups/s\n", t, hz, s, 100 * t / hz / s, w / s }'
     exit 0
 fi
 

@@ -139,20 +139,23 @@ void BM_ScrollAndRepaint(benchmark::State &state)
 BENCHMARK(BM_ScrollAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // Rendering the whole canvas into an image: arg 0 = the window's grid (most sprites below the
-// edge), arg 1 = all 2000 sprites on screen.
+// edge), arg 1 = all 2000 sprites on screen, arg 2 = the window's grid with its shortcuts
+// clipped below the top edge, as a scrolled grid has them.
 void BM_Paint2000Sprites(benchmark::State &state)
 {
-    const Grid &grid = state.range(0) == 0 ? kWindowGrid : kAllVisible;
+    const Grid &grid = state.range(0) == 1 ? kAllVisible : kWindowGrid;
     Section section(grid);
     section.create();
     section.layout(5);
+    if (state.range(0) == 2)
+        section.canvas.setLayerClip(0, QRect(QPoint(0, 3), grid.canvasSize));
     QImage image(grid.canvasSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         section.canvas.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_Paint2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint2000Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

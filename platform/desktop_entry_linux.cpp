@@ -1,6 +1,7 @@
 #include "platform/desktop_entry.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -32,7 +33,8 @@ DesktopEntry readDesktopEntry(const QString &path)
 {
     DesktopEntry entry;
     QFile file(path);
-    if (file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe or a device would block the read.
+    if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
         return entry;
     bool inEntry = false;
     QString chineseName;

@@ -10,12 +10,21 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -40,6 +49,13 @@ const QStringList kProgramIcons{QStringLiteral("application-x-executable"),
                                 QStringLiteral("application-x-generic")};
 const QStringList kUnknownIcons{QStringLiteral("unknown"), QStringLiteral("text-x-generic")};
 const QStringList kFolderIcons{QStringLiteral("folder"), QStringLiteral("inode-directory")};
+const QStringList kMailIcons{QStringLiteral("mail-message-new"), QStringLiteral("internet-mail"),
+                             QStringLiteral("mail-send")};
+const QStringList kTerminalIcons{QStringLiteral("utilities-terminal"), QStringLiteral("terminal")};
+// Our own drawings in the program's icon folder, for what themes draw poorly or not at all.
+const QString kComputerIconFile = QStringLiteral("computer.ico");
+const QString kMailIconFile = QStringLiteral("mail.ico");
+const QString kTerminalIconFile = QStringLiteral("terminal.ico");
 
 // The Explorer.exe addresses of the documents folder and the recycle bin; any other
 // Explorer.exe text shows the computer.
@@ -50,6 +66,101 @@ const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
                                    QStringLiteral("svg"), QStringLiteral("xpm")};
 const QString kFallbackIconFile = QStringLiteral("unknown.ico");
 constexpr int kMaxIconSize = 1024;
+// How long the window waits to learn what an icon's path is before it shows the fallback.
+constexpr std::chrono::milliseconds kPathProbeTimeout{300};
+
+// What an icon's path names. Only a regular file is ever opened for an icon: opening a named
+// pipe or a device waits for a writer that may never come.
+enum class PathKind { Missing, Folder, RegularFile, Other, Unanswered };
+
+// Asks the file system on a thread of its own: on a hung network mount even the question
+// never returns, and the user-interface thread must not wait for it. One thread answers the
+// questions in turn; a question unanswered in time is Unanswered, its thread is left to end
+// whenever the mount answers, and the next question gets a new thread.
+class PathProber final
+{
+public:
+    ~PathProber() { abandon(); }
+
+    PathKind probe(const QString &path)
+    {
+        if (!m_worker)
+            start();
+        const std::shared_ptr<Worker> worker = m_worker;
+        std::unique_lock lock(worker->mutex);
+        worker->question = QFile::encodeName(path);
+        worker->asked = true;
+        worker->answer.reset();
+        worker->changed.notify_all();
+        if (!worker->changed.wait_for(lock, kPathProbeTimeout, [&] { return worker->answer.has_value(); })) {
+            lock.unlock();
+            abandon();
+            return PathKind::Unanswered;
+        }
+        return *worker->answer;
+    }
+
+private:
+    struct Worker
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        QByteArray question;
+        bool asked = false;
+        bool abandoned = false;
+        std::optional<PathKind> answer;
+    };
+
+    static PathKind kindOf(const QByteArray &name)
+    {
+        struct stat st;
+        if (::stat(name.constData(), &st) != 0)
+            return PathKind::Missing;
+        return S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+    }
+
+    void start()
+    {
+        m_worker = std::make_shared<Worker>();
+        std::thread([worker = m_worker] {
+            std::unique_lock lock(worker->mutex);
+            for (;;) {
+                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
+                if (worker->abandoned)
+                    return;
+                worker->asked = false;
+                const QByteArray name = worker->question;
+                lock.unlock();
+                const PathKind kind = kindOf(name);
+                lock.lock();
+                if (worker->abandoned)
+                    return;
+                worker->answer = kind;
+                worker->changed.notify_all();
+            }
+        }).detach();
+    }
+
+    void abandon()
+    {
+        if (!m_worker)
+            return;
+        {
+            const std::lock_guard lock(m_worker->mutex);
+            m_worker->abandoned = true;
+        }
+        m_worker->changed.notify_all();
+        m_worker.reset();
+    }
+
+    std::shared_ptr<Worker> m_worker;
+};
+
+PathKind probePath(const QString &path)
+{
+    static PathProber prober;
+    return prober.probe(path);
+}
 
 // Fits image into a transparent size x size square, keeping its proportions, centred.
 QPixmap fitted(QImage image, int size)
@@ -83,6 +194,8 @@ bool fitsBetter(const QImage &a, const QImage &b, int size)
 // Qt's SVG plugin is installed) is drawn at the size.
 QImage readPicture(const QString &path, int size)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
     QImageReader reader(path);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
@@ -239,8 +352,13 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
             return themed(kDocumentsIcons, size);
         if (text.contains(kTrashGuid, Qt::CaseInsensitive))
             return themed(kTrashIcons, size);
+        // The common themes' computer is a bare coloured screen; ours comes first.
+        if (QPixmap own = bundled(kComputerIconFile, size); !own.isNull())
+            return own;
         return themed(kComputerIcons, size);
     }
+    if (text.startsWith(u"mailto:", Qt::CaseInsensitive))
+        return themedOrBundled(kMailIcons, kMailIconFile, size);
     if (text.startsWith(u"http://", Qt::CaseInsensitive) ||
         text.startsWith(u"https://", Qt::CaseInsensitive) ||
         text.startsWith(u"ftp://", Qt::CaseInsensitive) ||
@@ -252,11 +370,25 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
         path = QUrl(path).toLocalFile();
     else if (path == u"~" || path.startsWith(u"~/"))
         path = QDir::homePath() + path.mid(1);
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return themed(kUnknownIcons, size);
-    if (file.isDir())
-        return folderIcon(file, size);
+    const PathKind kind = probePath(path);
+    if (kind == PathKind::Missing) {
+        if (QPixmap command = commandIcon(text, size); !command.isNull())
+            return command;
+    }
+    switch (kind) {
+    case PathKind::Unanswered:
+        return {}; // the fallback
+    case PathKind::Missing:
+    case PathKind::Other:
+        return themed(kUnknownIcons, size);
+    case PathKind::Folder:
+        return folderIcon(QFileInfo(path), size);
+    case PathKind::RegularFile:
+        break;
+    }
+    const QFileInfo file(path);
 
     const QString suffix = file.suffix().toLower();
     if (kPictureSuffixes.contains(suffix)) {
@@ -311,6 +443,42 @@ QPixmap LinuxIconProvider::programIcon(const QFileInfo &file, int size)
         }
     }
     return themed(kProgramIcons, size);
+}
+
+QPixmap LinuxIconProvider::commandIcon(const QString &text, int size)
+{
+    const QStringList words = QProcess::splitCommand(text);
+    if (words.isEmpty())
+        return {};
+    const QString &program = words.first();
+    const QString found =
+        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (const QFileInfo file(found); !found.isEmpty() && file.isFile() && file.isExecutable())
+        return programIcon(file, size);
+    // A line started as a command (a program found by name, or one with a ","), whose program
+    // is not here: a terminal rather than a blank page.
+    const bool commandLine =
+        !text.startsWith(u'/') && !text.startsWith(u'~') && !text.contains(u'\\') &&
+        (text.contains(u',') ||
+         (!text.contains(u':') && !text.contains(u'/') && !text.contains(u'.')));
+    return commandLine ? themedOrBundled(kTerminalIcons, kTerminalIconFile, size) : QPixmap();
+}
+
+QPixmap LinuxIconProvider::bundled(const QString &file, int size)
+{
+    const std::pair key(u'/' + file, size); // no theme name begins with "/"
+    if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
+        return *found;
+    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size);
+    m_byThemeName.insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap LinuxIconProvider::themedOrBundled(const QStringList &names, const QString &file, int size)
+{
+    if (QPixmap icon = themed(names, size); !icon.isNull())
+        return icon;
+    return bundled(file, size);
 }
 
 QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)

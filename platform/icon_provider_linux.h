@@ -14,9 +14,12 @@ namespace platform {
 
 // Icons from the freedesktop icon theme, desktop entries and image files. The chain, first
 // match wins:
-//  - "Explorer.exe ..." texts: computer (documents folder, trash for their own addresses);
-//  - web addresses: a web page;
-//  - a path that does not exist: a neutral document;
+//  - "Explorer.exe ..." texts: computer (our own computer.ico first; documents folder, trash
+//    for their own addresses);
+//  - web addresses: a web page; "mailto:": a mail icon (theme, then our mail.ico);
+//  - a path that does not exist: the program a command line starts (as a path or on PATH),
+//    a terminal (theme, then our terminal.ico) for a command whose program is not found, else
+//    a neutral document;
 //  - a folder: home, a known XDG folder, a drive (a mount point), or a plain folder;
 //  - an .ico/.png/.svg/.xpm file: its own picture (for .ico the entry nearest the size);
 //  - a .desktop file: its Icon=;
@@ -47,6 +50,11 @@ private:
     // on the same name.
     QPixmap themed(const QStringList &names, int size);
     QPixmap fallback(int size);
+    // The icon of a command line's program, a terminal, or null when text is no command line.
+    QPixmap commandIcon(const QString &text, int size);
+    // A picture of the bundled icon folder, or null.
+    QPixmap bundled(const QString &file, int size);
+    QPixmap themedOrBundled(const QStringList &names, const QString &file, int size);
 
     QString m_bundledIconDir;
     QStringList m_applicationDirs;

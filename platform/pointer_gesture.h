@@ -23,10 +23,21 @@ public:
     virtual bool isActive() const = 0;
     // The left button is held anywhere on the desktop, as far as this watcher has seen.
     virtual bool leftButtonHeld() const = 0;
+    // Starts or stops reporting pointerMoved for every motion of the pointer anywhere on the
+    // desktop. False where the window system cannot tell: the caller must then look at the
+    // pointer itself from time to time.
+    virtual bool watchMotion(bool on)
+    {
+        Q_UNUSED(on);
+        return false;
+    }
 
 signals:
     // globalPos is the pointer in the program's screen coordinates.
     void rightPressedWhileLeftHeld(QPoint globalPos);
+    // The pointer moved somewhere on the desktop, while motion is watched. Carries no place:
+    // asking for it costs a round trip, and most moves are never looked at.
+    void pointerMoved();
 
 protected:
     explicit PointerGesture(QObject *parent) : QObject(parent) {}

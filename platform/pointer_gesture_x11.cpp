@@ -44,25 +44,39 @@ X11PointerGesture::X11PointerGesture(QObject *parent) : PointerGesture(parent)
     m_connection = connection;
     m_opcode = extension->major_opcode;
     QCoreApplication::instance()->installNativeEventFilter(this);
-    selectRawButtons(true);
+    selectRawEvents(true);
 }
 
 X11PointerGesture::~X11PointerGesture()
 {
     // The filter leaves the application by itself; the server stops sending.
     if (m_connection)
-        selectRawButtons(false);
+        selectRawEvents(false);
 }
 
-void X11PointerGesture::selectRawButtons(bool on)
+bool X11PointerGesture::watchMotion(bool on)
 {
+    if (!m_connection)
+        return false;
+    if (m_watchMotion != on) {
+        m_watchMotion = on;
+        selectRawEvents(true);
+    }
+    return true;
+}
+
+void X11PointerGesture::selectRawEvents(bool buttons)
+{
+    uint32_t bits = 0;
+    if (buttons)
+        bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    if (buttons && m_watchMotion)
+        bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     struct
     {
         xcb_input_event_mask_t head;
         uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE)
-              : 0u};
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, bits};
     // Every screen's root: the pointer may be on any of them.
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it))
         xcb_input_xi_select_events(m_connection, it.data->root, 1, &mask.head);
@@ -87,8 +101,14 @@ bool X11PointerGesture::nativeEventFilter(const QByteArray &eventType, void *mes
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_ge_generic_event_t *>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode ||
-        (event->event_type != XCB_INPUT_RAW_BUTTON_PRESS && event->event_type != XCB_INPUT_RAW_BUTTON_RELEASE))
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode)
+        return false;
+    if (event->event_type == XCB_INPUT_RAW_MOTION) {
+        if (m_watchMotion)
+            emit pointerMoved();
+        return true;
+    }
+    if (event->event_type != XCB_INPUT_RAW_BUTTON_PRESS && event->event_type != XCB_INPUT_RAW_BUTTON_RELEASE)
         return false;
     // Press and release share one layout; the button is within the event's first 32 bytes,
     // where the connection's copy matches the wire.

@@ -8,7 +8,7 @@ struct xcb_connection_t;
 
 namespace platform {
 
-// The X11 watcher: XInput2 raw button events of the master pointers, selected on the root
+// The X11 watcher: XInput2 raw button (and, on request, motion) events of the master pointers, selected on the root
 // windows through Qt's own connection to the X server and picked out of its event stream
 // before Qt sees them. Raw events reach every client that selects them on the root window,
 // also while another client grabs the pointer.
@@ -23,16 +23,18 @@ public:
 
     bool isActive() const override { return m_connection != nullptr; }
     bool leftButtonHeld() const override { return m_leftHeld; }
+    bool watchMotion(bool on) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void selectRawButtons(bool on);
+    void selectRawEvents(bool buttons);
     unsigned logicalButton(unsigned physical) const;
 
     xcb_connection_t *m_connection = nullptr;
     quint8 m_opcode = 0;
     bool m_leftHeld = false;
+    bool m_watchMotion = false;
 };
 
 } // namespace platform

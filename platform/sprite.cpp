@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 void Sprite::setPicture(const QPixmap &picture)
@@ -31,6 +33,19 @@ void Sprite::setText(const QString &text, const QFont &font, const QColor &colou
     const int reach = metrics.height() / 4;
     m_ink = QRect({0, 0}, m_size).adjusted(-reach, -reach, reach, reach);
 
+    // The underline is drawn as a line of its own under the whole advance: drawn with the text,
+    // its length would follow the shaped glyph runs, and it could reach outside the ink
+    // rectangle, where no repaint clears it.
+    m_paintFont = font;
+    m_underline = QRect();
+    if (font.underline()) {
+        m_paintFont.setUnderline(false);
+        const int thickness = std::max(1, metrics.lineWidth());
+        const int y = std::min(metrics.ascent() + std::max(1, metrics.underlinePos()),
+                               m_size.height() - thickness);
+        m_underline = QRect(0, y, m_size.width(), thickness);
+    }
+
     m_staticText = QStaticText(text);
     m_staticText.setTextFormat(Qt::PlainText);
     m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -46,10 +61,12 @@ void Sprite::paint(QPainter &painter) const
     if (m_text.isEmpty())
         return;
     // Font changes are not free; runs of titles share one font.
-    if (painter.font() != m_font)
-        painter.setFont(m_font);
+    if (painter.font() != m_paintFont)
+        painter.setFont(m_paintFont);
     painter.setPen(m_colour);
     painter.drawStaticText(m_pos, m_staticText);
+    if (!m_underline.isEmpty())
+        painter.fillRect(m_underline.translated(m_pos), m_colour);
 }
 
 } // namespace platform

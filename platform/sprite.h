@@ -53,6 +53,8 @@ private:
     QPixmap m_picture;
     QString m_text;
     QFont m_font;
+    QFont m_paintFont; // m_font without its underline, which is drawn as m_underline
+    QRect m_underline; // relative to the top-left corner; empty when not underlined
     QColor m_colour = Qt::black;
     QStaticText m_staticText;
     QPoint m_pos;

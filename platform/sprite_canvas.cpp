@@ -203,10 +203,30 @@ int SpriteCanvas::spriteAt(QPoint point) const
 {
     for (int slot = m_last; slot != -1; slot = m_slots[slot].previous) {
         const Slot &s = m_slots[slot];
-        if (s.sprite.rect().contains(point))
+        if (!s.sprite.rect().contains(point))
+            continue;
+        const QRect clip = layerClip(s.sprite.layer());
+        if (clip.isNull() || clip.contains(point))
             return (s.generation << kSlotBits) | (slot + 1);
     }
     return 0;
+}
+
+void SpriteCanvas::setLayerClip(int layer, const QRect &clip)
+{
+    if (layerClip(layer) == clip)
+        return;
+    if (clip.isNull())
+        m_layerClips.erase(layer);
+    else
+        m_layerClips[layer] = clip;
+    update();
+}
+
+QRect SpriteCanvas::layerClip(int layer) const
+{
+    const auto found = m_layerClips.find(layer);
+    return found == m_layerClips.end() ? QRect() : found->second;
 }
 
 void SpriteCanvas::clearDrawing()
@@ -283,9 +303,21 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
         }
     }
 
+    // Sprites come in layer order, so the clip changes at most once per layer.
+    std::optional<int> clippedLayer;
+    QRect clip;
     for (int slot = m_first; slot != -1; slot = m_slots[slot].next) {
         const Sprite &sprite = m_slots[slot].sprite;
-        if (sprite.paintBounds().intersects(exposed))
+        if (!m_layerClips.empty() && clippedLayer != sprite.layer()) {
+            clippedLayer = sprite.layer();
+            clip = layerClip(sprite.layer());
+            if (clip.isNull())
+                painter.setClipping(false);
+            else
+                painter.setClipRect(clip);
+        }
+        if (sprite.paintBounds().intersects(exposed) &&
+            (clip.isNull() || sprite.paintBounds().intersects(clip)))
             sprite.paint(painter);
     }
 }

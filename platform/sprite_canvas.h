@@ -81,6 +81,11 @@ public:
     // The topmost sprite whose rectangle holds the point, 0 for none.
     int spriteAt(QPoint point) const;
 
+    // Sprites of the layer show only inside clip, and spriteAt finds them only there; a null
+    // rectangle (the default) leaves them clipped by the canvas alone.
+    void setLayerClip(int layer, const QRect &clip);
+    QRect layerClip(int layer) const;
+
     // The drawing layer: shapes stay until clearDrawing(); sprites are not touched.
     void clearDrawing();
     // A line in the pen, both end points included.
@@ -152,6 +157,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;
     std::map<int, int> m_layerEnds; // layer -> its last slot in paint order
+    std::map<int, QRect> m_layerClips;
     int m_first = -1;
     int m_last = -1;
     int m_spriteCount = 0;

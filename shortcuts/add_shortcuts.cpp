@@ -1,7 +1,7 @@
 #include "shortcuts/add_shortcuts.h"
 
 #include "platform/desktop_entry.h"
-#include "platform/pickers.h"
+#include "platform/file_pickers.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
@@ -11,8 +11,7 @@
 
 namespace {
 const QString kFileCaption = QStringLiteral("添加");
-// Every file, with or without an extension.
-const QString kAllFiles = QStringLiteral("所有文件 (*)");
+const QString kAllFiles = QStringLiteral("所有文件(*.*)|*.*");
 const QString kFolderPrompt = QStringLiteral("Morvessa提示:选中需要添加目录");
 const QString kUrlIcon = QStringLiteral("#url");
 
@@ -89,7 +88,7 @@ void finishAdding(const CommandContext &context)
 
 void addFiles(const CommandContext &context)
 {
-    const QStringList paths = context.pickers.openFiles(context.window, kFileCaption, kAllFiles);
+    const QStringList paths = context.pickers.openFiles(&context.window, kFileCaption, kAllFiles);
     if (paths.isEmpty())
         return;
     QList<NewShortcut> shortcuts;
@@ -102,7 +101,7 @@ void addFiles(const CommandContext &context)
 
 void addDirectory(const CommandContext &context)
 {
-    const QString folder = context.pickers.folder(context.window, kFolderPrompt);
+    const QString folder = context.pickers.chooseFolder(&context.window, kFolderPrompt);
     if (folder.isEmpty())
         return;
     if (appendShortcuts(context, {folderShortcut(folder)}))

@@ -1,7 +1,7 @@
 #include "shortcuts/edit_shortcut_dialog.h"
 
 #include "platform/icon_provider.h"
-#include "platform/pickers.h"
+#include "platform/file_pickers.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/picture_box.h"
@@ -23,7 +23,7 @@
 namespace {
 
 const QString kOpenCaption = QStringLiteral("打开");
-const QString kAllFiles = QStringLiteral("所有文件 (*)");
+const QString kAllFiles = QStringLiteral("所有文件(*.*)|*.*");
 const QRect kTabRect(7, 8, 321, 344);
 constexpr int kBrowseRow = 96;
 constexpr int kIconRow = 151;
@@ -266,21 +266,21 @@ void EditShortcutDialog::showPreviews()
 
 void EditShortcutDialog::browseFile()
 {
-    const QString path = m_context.pickers.openFile(*this, kOpenCaption, kAllFiles);
+    const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (!path.isEmpty())
         m_address->setText(path);
 }
 
 void EditShortcutDialog::browseFolder()
 {
-    const QString folder = m_context.pickers.folder(*this, QStringLiteral("添加目录:"));
+    const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录:"));
     if (!folder.isEmpty())
         m_address->setText(folderAddress(folder));
 }
 
 void EditShortcutDialog::browseIcon()
 {
-    const QString path = m_context.pickers.openFile(*this, kOpenCaption, kAllFiles);
+    const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (path.isEmpty())
         return;
     m_icon->setText(path);
@@ -289,7 +289,7 @@ void EditShortcutDialog::browseIcon()
 
 void EditShortcutDialog::pickColour()
 {
-    if (const auto chosen = m_context.pickers.colour(*this, colourFromBgr(m_colour)))
+    if (const auto chosen = m_context.pickers.chooseColour(this, colourFromBgr(m_colour)))
         setColour(chosen->red() | chosen->green() << 8 | chosen->blue() << 16);
 }
 

@@ -45,4 +45,10 @@ void moveShortcut(RecordFileService &files, const QString &shortcutFile, Launche
     rotate(state.shortcutIconSprites, to, from);
     rotate(state.shortcutTitleSprites, to, from);
     rotate(state.fullTitles, to, from);
+    // A mark still set names the same shortcut at its new place.
+    int &hovered = state.selection.hoveredShortcut;
+    if (hovered == from)
+        hovered = to;
+    else if (hovered != 0 && (hovered - from) * (hovered - to) <= 0)
+        hovered += to > from ? -1 : 1;
 }

@@ -1,6 +1,7 @@
 #include "store/first_start.h"
 
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -12,19 +13,20 @@ QString creationFailure(const QString &path)
     return QStringLiteral("错误:%1,创建数据库失败!,请检查是否程序文件夹错误").arg(QFileInfo(path).completeBaseName());
 }
 
-// Creates a file, fills it with records and closes it. A record that could not be stored makes
-// the file count as not created.
-bool createFilled(RecordFileService &files, const QString &path, const FieldList &fields,
-                  const QList<QStringList> &records)
+// Whether the category file is what an earlier version left when its first start was cut off:
+// readable, without a category, and no section file beside it. It holds nothing of the user's.
+bool isUnfinishedFirstStart(RecordFileService &files, const DataPaths &paths)
 {
-    if (!files.create(path, fields))
+    const QString categories = paths.categoryFile();
+    for (const QString &name : QDir(paths.dataDir()).entryList(QDir::Files))
+        if (name.startsWith(u"lb") && name != QFileInfo(categories).fileName())
+            return false;
+    if (files.isOpen(categories) || !files.open(categories).ok())
         return false;
-    if (!files.open(path).ok())
-        return false;
-    files.makeCurrent(path);
-    for (const QStringList &record : records)
-        files.append(record);
-    return files.close(path).ok();
+    files.makeCurrent(categories);
+    const bool empty = files.recordCount() == 0;
+    (void)files.close(categories);
+    return empty;
 }
 
 QStringList shortcut(const QString &title, const QString &address, const QString &icon,
@@ -44,6 +46,9 @@ QStringList firstStartSettings()
 std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
                                           const FirstStartFacts &facts)
 {
+    // A change of several files that a crash cut off is finished or undone before anything is read.
+    if (Status recovered = FileChangeSet::recover(paths.dataDir()); !recovered)
+        return recovered.message();
     if (!QFileInfo(paths.dataDir()).isDir())
         QDir().mkpath(paths.dataDir());
     // A save that was cut off (a crash, a killed process) leaves its temporary file behind; the
@@ -58,25 +63,19 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
         QList<QStringList> records;
         for (const QString &value : firstStartSettings())
             records.append({value});
-        if (!createFilled(files, paths.settingsFile(), schema::settingsFields(), records))
+        if (!files.create(paths.settingsFile(), schema::settingsFields(), records))
             return creationFailure(paths.settingsFile());
     }
 
-    if (QFileInfo::exists(paths.categoryFile()))
+    // The category file is written last, each file in one save: a start finds either no
+    // category file, and writes every default file again, or all of them.
+    if (QFileInfo::exists(paths.categoryFile()) && !isUnfinishedFirstStart(files, paths))
         return std::nullopt;
-
-    const QList<QStringList> categories = {
-        {QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")},
-        {QStringLiteral("我的文件夹"), QStringLiteral("&MyDocument"), QStringLiteral("1")},
-        {QStringLiteral("网址"), QStringLiteral("&inetcpl"), QStringLiteral("1")},
-    };
-    if (!createFilled(files, paths.categoryFile(), schema::categoryFields(), categories))
-        return creationFailure(paths.categoryFile());
 
     const QStringList sectionTitles = {QStringLiteral("常用软件"), QStringLiteral("文件夹"), QStringLiteral("网址")};
     for (int n = 1; n <= 3; ++n) {
         const QStringList section = {sectionTitles[n - 1], QStringLiteral(">3"), schema::kTrue, QString(), QString()};
-        if (!createFilled(files, paths.sectionFile(n), schema::sectionFields(), {section}))
+        if (!files.create(paths.sectionFile(n), schema::sectionFields(), QList<QStringList>{section}))
             return creationFailure(paths.sectionFile(n));
     }
 
@@ -88,18 +87,26 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
         shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
                  QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
     };
-    if (!createFilled(files, paths.shortcutFile(1, 1), schema::shortcutFields(), places))
+    if (!files.create(paths.shortcutFile(1, 1), schema::shortcutFields(), places))
         return creationFailure(paths.shortcutFile(1, 1));
 
     QList<QStringList> drives;
     for (const QString &drive : facts.localDrives)
         drives.append(shortcut(QStringLiteral("本地磁盘(%1)").arg(drive), drive, drive, QStringLiteral("0"), QString()));
-    if (!createFilled(files, paths.shortcutFile(2, 1), schema::shortcutFields(), drives))
+    if (!files.create(paths.shortcutFile(2, 1), schema::shortcutFields(), drives))
         return creationFailure(paths.shortcutFile(2, 1));
 
     const QList<QStringList> web = {shortcut(QStringLiteral("百度"), QString::fromUtf16(kDefaultWebAddress),
                                              QStringLiteral("#url"), QStringLiteral("0"), QStringLiteral("百度"))};
-    if (!createFilled(files, paths.shortcutFile(3, 1), schema::shortcutFields(), web))
+    if (!files.create(paths.shortcutFile(3, 1), schema::shortcutFields(), web))
         return creationFailure(paths.shortcutFile(3, 1));
+
+    const QList<QStringList> categories = {
+        {QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")},
+        {QStringLiteral("我的文件夹"), QStringLiteral("&MyDocument"), QStringLiteral("1")},
+        {QStringLiteral("网址"), QStringLiteral("&inetcpl"), QStringLiteral("1")},
+    };
+    if (!files.create(paths.categoryFile(), schema::categoryFields(), categories))
+        return creationFailure(paths.categoryFile());
     return std::nullopt;
 }

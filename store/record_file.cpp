@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -20,16 +21,44 @@
 //  32  16-byte file id, from which the file's subkey is made
 //  48  16-byte key check
 //  64  24-byte nonce, new on every save
-//  88  XChaCha20-Poly1305 ciphertext of the table
+//  88  8-byte header check: unkeyed BLAKE2b of bytes 0 to 87 (from version 2 on)
+//  96  XChaCha20-Poly1305 ciphertext of the table
+// Version 1 files have no header check; their ciphertext starts at 88.
 // The table: u32 field count, per field u8 type, u32 maximum length, text name; u32 record
 // count, per record one text per field. A text is a u32 byte count and its GBK bytes.
 namespace {
 constexpr char kMagic[4] = {'K', 'D', 'R', 'L'};
-constexpr quint16 kFormatVersion = 1;
+constexpr quint16 kFirstFormatVersion = 1;
+constexpr quint16 kFormatVersion = 2;
 constexpr quint8 kKdfArgon2id = 1;
-constexpr qsizetype kHeaderBytes = 88;
+constexpr qsizetype kHeaderCheckOffset = 88; // also the header size of version 1
+constexpr qsizetype kHeaderCheckBytes = 8;
+constexpr qsizetype kHeaderBytes = kHeaderCheckOffset + kHeaderCheckBytes;
 constexpr qsizetype kNonceOffset = 64;
+constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::uint32_t kMaxFields = 64;
+// The smallest field definition: type, maximum length and an empty name's byte count.
+constexpr std::uint32_t kMinFieldBytes = 1 + 4 + 4;
+
+QByteArray headerCheck(QByteArrayView header)
+{
+    QByteArray check(kHeaderCheckBytes, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(check.data()), size_t(check.size()),
+                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset, nullptr, 0);
+    return check;
+}
+
+// Whether the header of a file of this program's format is whole, read with the given version
+// number in place of the stored one (to tell a damaged version number from a newer format).
+bool headerIsWhole(const QByteArray &content, quint16 version)
+{
+    if (content.size() < kHeaderBytes + kTagBytes)
+        return false;
+    QByteArray header = content.first(kHeaderBytes);
+    header[4] = char(version & 0xff);
+    header[5] = char(version >> 8);
+    return headerCheck(header) == QByteArrayView(header).sliced(kHeaderCheckOffset);
+}
 
 class Writer
 {
@@ -64,6 +93,7 @@ public:
     explicit Reader(QByteArrayView in) : m_in(in) {}
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_pos == m_in.size(); }
+    qsizetype remaining() const { return m_in.size() - m_pos; }
     quint8 u8() { return quint8(take(1)[0]); }
     quint16 u16()
     {
@@ -106,7 +136,8 @@ private:
 Status unreadable(const QString &path, const QString &why)
 {
     return Status::failure(QStringLiteral("无法读取数据文件 %1:%2。\n为保护您的数据,程序不会修改这个文件。")
-                               .arg(QDir::toNativeSeparators(path), why));
+                               .arg(QDir::toNativeSeparators(path), why),
+                           why);
 }
 } // namespace
 
@@ -120,6 +151,9 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
                                                                    RecordKeyring &keyring)
 {
     QFile file(path);
+    // Only a plain file is read: a named pipe or a device would hold the start forever.
+    if (!QFileInfo(path).isFile())
+        return unreadable(path, QStringLiteral("这不是一个普通文件"));
     if (!file.open(QIODevice::ReadOnly))
         return unreadable(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
     const QByteArray content = file.readAll();
@@ -127,24 +161,36 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
         return unreadable(path, QStringLiteral("读取出错(%1)").arg(file.errorString()));
 
     const QString damaged = QStringLiteral("文件已损坏");
-    if (content.size() < kHeaderBytes + qsizetype(crypto_aead_xchacha20poly1305_ietf_ABYTES)) {
+    const QString notOurs = QStringLiteral("这不是本程序的数据文件");
+    if (content.size() < kHeaderCheckOffset + kTagBytes) {
         if (!content.startsWith(QByteArrayView(kMagic, 4)) && content.size() >= 4)
-            return unreadable(path, QStringLiteral("这不是本程序的数据文件"));
+            return unreadable(path, notOurs);
         return unreadable(path, damaged);
     }
-    Reader header(QByteArrayView(content).first(kHeaderBytes));
+    Reader header(QByteArrayView(content).first(kHeaderCheckOffset));
     char magic[4];
     header.bytes(magic, 4);
     if (std::memcmp(magic, kMagic, 4) != 0)
-        return unreadable(path, QStringLiteral("这不是本程序的数据文件"));
+        return unreadable(path, notOurs);
     const quint16 version = header.u16();
+    if (version > kFormatVersion) {
+        // One flipped bit in the version number must not pass for a newer program's file.
+        if (headerIsWhole(content, kFormatVersion))
+            return unreadable(path, damaged);
+        return unreadable(path, QStringLiteral("文件由更新版本的程序写成(格式 %1)").arg(version));
+    }
+    if (version < kFirstFormatVersion || (version > kFirstFormatVersion && !headerIsWhole(content, version)))
+        return unreadable(path, damaged);
+    const qsizetype headerBytes = version == kFirstFormatVersion ? kHeaderCheckOffset : kHeaderBytes;
     const quint8 kdf = header.u8();
     header.u8();
-    if (version != kFormatVersion || kdf != kKdfArgon2id)
-        return unreadable(path, QStringLiteral("文件由更新版本的程序写成(格式 %1)").arg(version));
     KdfParams params;
     params.opsLimit = header.u32();
     params.memLimit = header.u32();
+    // The derivation settings are read before anything is authenticated: only the settings
+    // this program writes are worth the time and memory of a derivation.
+    if (kdf != kKdfArgon2id || !isAcceptedKdf(params))
+        return unreadable(path, damaged);
     MasterKey::Salt salt, fileId;
     MasterKey::Check check;
     header.bytes(salt.data(), salt.size());
@@ -154,24 +200,30 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     auto key = keyring.derive(password, salt, params);
     if (!key)
         return unreadable(path, damaged);
+    // From version 2 on the header is known to be whole here, so a failed key check can only
+    // mean another password. A version 1 file cannot tell the two apart.
     if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
-        return unreadable(path, QStringLiteral("数据密码不对"));
+        return unreadable(path, kWrongPasswordReason);
 
-    const QByteArrayView cipher = QByteArrayView(content).sliced(kHeaderBytes);
-    QByteArray plain(cipher.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    const QByteArrayView cipher = QByteArrayView(content).sliced(headerBytes);
+    if (cipher.size() < kTagBytes)
+        return unreadable(path, damaged);
+    QByteArray plain(cipher.size() - kTagBytes, Qt::Uninitialized);
     unsigned long long plainLen = 0;
     const MasterKey::Bytes fileKey = key->fileKey(fileId);
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
         reinterpret_cast<unsigned char *>(plain.data()), &plainLen, nullptr,
         reinterpret_cast<const unsigned char *>(cipher.data()), size_t(cipher.size()),
-        reinterpret_cast<const unsigned char *>(content.constData()), kHeaderBytes,
+        reinterpret_cast<const unsigned char *>(content.constData()), size_t(headerBytes),
         reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, fileKey.data());
     if (rc != 0)
         return unreadable(path, damaged);
 
+    // Every count is checked against the bytes that are left before anything is reserved or
+    // looped over: an authenticated file still comes from whoever knows the password.
     Reader table(plain);
     const std::uint32_t fieldCount = table.u32();
-    if (fieldCount > kMaxFields)
+    if (fieldCount > kMaxFields || fieldCount > table.remaining() / kMinFieldBytes)
         return unreadable(path, damaged);
     FieldList fields;
     for (std::uint32_t i = 0; i < fieldCount && table.ok(); ++i) {
@@ -182,8 +234,9 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
         fields.append(f);
     }
     const std::uint32_t recordCount = table.u32();
-    // Each record takes at least four bytes per field, which bounds a forged count.
-    if (!table.ok() || (fieldCount && recordCount > std::uint32_t(plain.size()) / (4 * fieldCount)))
+    // Each record takes at least four bytes per field; a table without fields has no records.
+    const qsizetype minRecordBytes = 4 * qsizetype(fieldCount);
+    if (!table.ok() || (recordCount && (fieldCount == 0 || recordCount > table.remaining() / minRecordBytes)))
         return unreadable(path, damaged);
     QList<QStringList> records;
     records.reserve(recordCount);
@@ -206,6 +259,15 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
 
 Status RecordFile::save()
 {
+    const QString error = platform::writeFileAtomically(m_path, encoded());
+    if (!error.isEmpty())
+        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
+    m_dirty = false;
+    return Status::success();
+}
+
+QByteArray RecordFile::encoded() const
+{
     Writer table;
     table.u32(std::uint32_t(m_fields.size()));
     for (const FieldDef &f : std::as_const(m_fields)) {
@@ -218,37 +280,38 @@ Status RecordFile::save()
         for (const QString &text : record)
             table.text(text);
 
+    const QByteArray file = seal(table.data(), *m_key, m_fileId);
+    sodium_memzero(table.data().data(), size_t(table.data().size()));
+    return file;
+}
+
+QByteArray RecordFile::seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId)
+{
     Writer out;
     out.bytes(kMagic, 4);
     out.u16(kFormatVersion);
     out.u8(kKdfArgon2id);
     out.u8(0);
-    out.u32(m_key->params().opsLimit);
-    out.u32(m_key->params().memLimit);
-    out.bytes(m_key->salt().data(), kSaltBytes);
-    out.bytes(m_fileId.data(), kSaltBytes);
-    out.bytes(m_key->keyCheck().data(), kKeyCheckBytes);
+    out.u32(key.params().opsLimit);
+    out.u32(key.params().memLimit);
+    out.bytes(key.salt().data(), kSaltBytes);
+    out.bytes(fileId.data(), kSaltBytes);
+    out.bytes(key.keyCheck().data(), kKeyCheckBytes);
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
     randombytes_buf(nonce, sizeof nonce);
     out.bytes(nonce, sizeof nonce);
+    out.data().append(headerCheck(out.data()));
 
     QByteArray &file = out.data();
-    const QByteArray &plain = table.data();
-    file.resize(kHeaderBytes + plain.size() + qsizetype(crypto_aead_xchacha20poly1305_ietf_ABYTES));
+    file.resize(kHeaderBytes + table.size() + kTagBytes);
     unsigned long long cipherLen = 0;
-    const MasterKey::Bytes fileKey = m_key->fileKey(m_fileId);
+    const MasterKey::Bytes fileKey = key.fileKey(fileId);
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char *>(file.data()) + kHeaderBytes, &cipherLen,
-        reinterpret_cast<const unsigned char *>(plain.constData()), size_t(plain.size()),
+        reinterpret_cast<const unsigned char *>(table.constData()), size_t(table.size()),
         reinterpret_cast<const unsigned char *>(file.constData()), kHeaderBytes, nullptr, nonce,
         fileKey.data());
-    sodium_memzero(table.data().data(), size_t(table.data().size()));
-
-    const QString error = platform::writeFileAtomically(m_path, file);
-    if (!error.isEmpty())
-        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
-    m_dirty = false;
-    return Status::success();
+    return file;
 }
 
 int RecordFile::fieldNumber(QStringView name) const
@@ -277,8 +340,13 @@ bool RecordFile::write(int record, int field, const QString &text)
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return false;
-    m_records[record - 1][field - 1] = fitted(field, text);
-    m_dirty = true;
+    QString &stored = m_records[record - 1][field - 1];
+    QString fittedText = fitted(field, text);
+    // Writing what is already there changes nothing, so nothing needs saving.
+    if (stored != fittedText) {
+        stored = std::move(fittedText);
+        m_dirty = true;
+    }
     return true;
 }
 

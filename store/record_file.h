@@ -14,6 +14,10 @@ class RecordKeyring;
 
 inline constexpr int kTextFieldType = 10;
 
+// The reason a file cannot be read when its header is whole but the record password is not
+// the one it was written with.
+inline const QString kWrongPasswordReason = QStringLiteral("数据密码不对");
+
 struct FieldDef
 {
     QString name;
@@ -37,6 +41,10 @@ public:
                                                                   RecordKeyring &keyring);
 
     Status save();
+    // The bytes of a file holding this table (the serialised fields and records) under the key.
+    static QByteArray seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId);
+    // The file's bytes as save() writes them (a new nonce each time).
+    QByteArray encoded() const;
 
     const QString &path() const { return m_path; }
     const FieldList &fields() const { return m_fields; }

@@ -53,12 +53,15 @@ bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
     return true;
 }
 
-bool RecordFileService::create(const QString &path, const FieldList &fields)
+bool RecordFileService::create(const QString &path, const FieldList &fields, const QList<QStringList> &records)
 {
     auto key = m_keyring.keyForNewFile(m_password);
     if (!key || fields.isEmpty())
         return false;
-    return writeNew(std::make_unique<RecordFile>(path, fields, std::move(key)));
+    auto file = std::make_unique<RecordFile>(path, fields, std::move(key));
+    for (const QStringList &record : records)
+        file->append(record);
+    return writeNew(std::move(file));
 }
 
 Status RecordFileService::open(const QString &path, const std::optional<QByteArray> &password)
@@ -69,6 +72,10 @@ Status RecordFileService::open(const QString &path, const std::optional<QByteArr
         return Status::failure(QStringLiteral("数据文件 %1 不存在").arg(path));
     auto loaded = RecordFile::load(path, password.value_or(m_password), m_keyring);
     if (auto *failure = std::get_if<Status>(&loaded)) {
+        if (m_holding) {
+            m_held = true;
+            m_reported.insert(path);
+        }
         report(path, *failure);
         return *failure;
     }
@@ -275,4 +282,28 @@ Status RecordFileService::flushAll()
             first = saved;
     }
     return first;
+}
+
+bool RecordFileService::isReadable(const QString &path)
+{
+    return m_files.contains(path) || std::holds_alternative<std::unique_ptr<RecordFile>>(
+                                         RecordFile::load(path, m_password, m_keyring));
+}
+
+QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records)
+{
+    auto key = m_keyring.keyForNewFile(m_password);
+    if (!key || fields.isEmpty())
+        return {};
+    RecordFile file(path, fields, std::move(key));
+    for (QStringList &record : records)
+        record.resize(fields.size());
+    file.replaceRecords(std::move(records));
+    return file.encoded();
+}
+
+void RecordFileService::forget(const QString &path)
+{
+    m_files.erase(path);
+    m_reported.remove(path);
 }

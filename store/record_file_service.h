@@ -33,11 +33,18 @@ public:
 
     // Where unreadable files and failed saves are reported; each file once until it works again.
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    // While held, files that cannot be opened count as reported but are not passed to the
+    // reporter, so that a start can report them all in one message. Ending the hold says
+    // whether any file could not be opened meanwhile.
+    void holdOpenFailures() { m_holding = true; m_held = false; }
+    bool endHold() { m_holding = false; return m_held; }
+    // The file's failure has been told the user another way; it is not reported again.
+    void treatAsReported(const QString &path) { m_reported.insert(path); }
 
-    // Writes a new empty file with these fields. Replaces a readable file of that path (an open
-    // one included) and refuses to replace one that cannot be read. A failure is not reported:
-    // the caller says what could not be created.
-    bool create(const QString &path, const FieldList &fields);
+    // Writes a new file with these fields and records, in one save. Replaces a readable file of
+    // that path (an open one included) and refuses to replace one that cannot be read. A failure
+    // is not reported: the caller says what could not be created.
+    bool create(const QString &path, const FieldList &fields, const QList<QStringList> &records = {});
     // Opens with the given password, or the record password. Opening an open file is harmless.
     Status open(const QString &path, const std::optional<QByteArray> &password = std::nullopt);
     bool isOpen(const QString &path) const;
@@ -72,6 +79,15 @@ public:
     Status flush();
     Status flushAll();
 
+    // For FileChangeSet. Whether the file at path can be read (an open file can); a missing file
+    // is not readable. Nothing is reported.
+    bool isReadable(const QString &path);
+    // The bytes of a new file with these records (missing texts are empty) under the record
+    // password; empty on failure.
+    QByteArray encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records);
+    // Forgets an open file without saving it: its file on the disk has changed.
+    void forget(const QString &path);
+
 private:
     struct OpenFile
     {
@@ -91,4 +107,6 @@ private:
     QString m_currentPath;
     QSet<QString> m_reported;
     Reporter m_reporter;
+    bool m_holding = false;
+    bool m_held = false;
 };

@@ -5,8 +5,8 @@
 #include <cstring>
 
 namespace {
-constexpr std::uint32_t kMaxOpsLimit = 64;
-constexpr std::uint32_t kMaxMemLimit = 256u * 1024 * 1024;
+constexpr std::uint32_t kMaxOpsLimit = 4;
+constexpr std::uint32_t kMaxMemLimit = 16u * 1024 * 1024;
 constexpr const char kDefaultRecordPassword[] = "583071";
 
 void keyedHash(unsigned char *out, std::size_t outLen, const unsigned char *key, const char *label,
@@ -20,6 +20,12 @@ void keyedHash(unsigned char *out, std::size_t outLen, const unsigned char *key,
     crypto_generichash_final(&state, out, outLen);
 }
 } // namespace
+
+bool isAcceptedKdf(KdfParams params)
+{
+    return params.opsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MIN && params.opsLimit <= kMaxOpsLimit
+        && params.memLimit >= crypto_pwhash_argon2id_MEMLIMIT_MIN && params.memLimit <= kMaxMemLimit;
+}
 
 MasterKey::MasterKey(const Bytes &key, const Salt &salt, KdfParams params)
     : m_key(key), m_salt(salt), m_params(params)
@@ -68,8 +74,7 @@ std::shared_ptr<const MasterKey> RecordKeyring::derive(const QByteArray &passwor
         if (entry.passwordHash == passwordHash && entry.key->salt() == salt && entry.key->params() == params)
             return entry.key;
     }
-    if (params.opsLimit < crypto_pwhash_argon2id_OPSLIMIT_MIN || params.opsLimit > kMaxOpsLimit
-        || params.memLimit < crypto_pwhash_argon2id_MEMLIMIT_MIN || params.memLimit > kMaxMemLimit)
+    if (!isAcceptedKdf(params))
         return nullptr;
 
     MasterKey::Bytes bytes;

@@ -20,6 +20,10 @@ struct KdfParams
 // per session on the start-up path.
 inline constexpr KdfParams kDefaultKdf{2, 4u * 1024 * 1024};
 
+// Whether a file's derivation settings are ones this program would write: at most 4 passes
+// over at most 16 MiB (about 0.1 s), so a damaged or forged header cannot stall a start.
+bool isAcceptedKdf(KdfParams params);
+
 inline constexpr std::size_t kKeyBytes = 32;
 inline constexpr std::size_t kSaltBytes = 16;
 inline constexpr std::size_t kKeyCheckBytes = 16;

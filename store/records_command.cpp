@@ -1,7 +1,9 @@
 #include "store/records_command.h"
 
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
+#include "store/record_folder_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +35,7 @@ constexpr QStringView kUsage =
     u"  list [DIR]                  each record file with its kind and record count\n"
     u"  dump FILE                   the fields and records of FILE as UTF-8 JSON\n"
     u"  verify DIR                  checks that every record file opens and authenticates\n"
+    u"                              and that every file the data names is there\n"
     u"  set FILE RECORD FIELD TEXT  writes TEXT into one field of one record\n"
     u"  append FILE TEXT...         adds a record of 1 to 9 texts, in field order\n"
     u"  help, --help, -h            this text\n"
@@ -217,19 +220,22 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     const QStringList names = recordFileNames(*folder);
     if (names.isEmpty())
         return fail(err, QStringLiteral("no record files in %1").arg(*folder));
-    RecordFileService files;
-    int failures = 0;
-    for (const QString &name : names) {
-        const QString path = *folder + u'/' + name;
-        if (const Status opened = files.open(path); !opened) {
-            out << name << ": " << oneLine(opened.message()) << '\n';
-            ++failures;
-            continue;
-        }
-        (void)files.close(path);
-    }
-    out << names.size() - failures << " of " << names.size() << " record files are fine\n";
-    return failures == 0 ? kSuccess : kFailure;
+    const bool cutOff = FileChangeSet::isCutOff(*folder);
+    if (cutOff)
+        out << "a change of several files was cut off; starting Kandrelo finishes or undoes it\n";
+    const RecordFolderCheck check = checkRecordFolder(*folder, configuredRecordPassword());
+    for (const QString &name : names)
+        for (const RecordFolderCheck::Unreadable &file : check.unreadable)
+            if (file.name == name)
+                out << name << ": " << oneLine(file.message) << '\n';
+    for (const RecordFolderCheck::Missing &file : check.missing)
+        out << file.name << ": " << (file.isFolder ? "a folder, not a record file" : "missing")
+            << ", needed for the " << file.use << '\n';
+    out << names.size() - check.unreadable.size() << " of " << names.size() << " record files are fine\n";
+    if (!check.missing.isEmpty())
+        out << check.missing.size() << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
+            << " missing\n";
+    return check.ok() && !cutOff ? kSuccess : kFailure;
 }
 
 int dump(const QString &path, QTextStream &out, QTextStream &err)

@@ -136,7 +136,7 @@ private slots:
         pickers.fileAnswers = {{tool, readme, entry}};
         addFiles(pickers.context(app().commands()));
 
-        QCOMPARE(pickers.asked, QStringList{"files 添加 所有文件 (*)"});
+        QCOMPARE(pickers.asked, QStringList{"files 添加 所有文件(*.*)|*.*"});
         QCOMPARE(storedCount(), 8);
         QCOMPARE(stored(6), record("7z", tool, tool, "255"));
         QCOMPARE(stored(7), record("README", readme, readme, "255"));

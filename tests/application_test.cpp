@@ -1,9 +1,11 @@
 #include "app/application.h"
 #include "app/main_window.h"
+#include "view/launcher.h"
 #include "store/first_start.h"
 #include "store/settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -114,6 +116,69 @@ private slots:
         QFile after(settings);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+    }
+
+    void aWrongPasswordIsToldOnceWithTheNumberOfFilesAndTheSetting()
+    {
+        QTemporaryDir dir;
+        {
+            Application first(dir.path());
+            QCOMPARE(first.prepareDataStore(), std::nullopt);
+        }
+        const QByteArray categories = readAll(dir.filePath(QStringLiteral("sjk/lbzl.sjk")));
+        qputenv("KANDRELO_RECORD_PASSWORD", "not the one");
+        BoxCloser closer;
+        {
+            Application app(dir.path());
+            app.window().show();
+            QCOMPARE(app.createWindow(), std::nullopt);
+            QTRY_COMPARE(closer.texts.size(), 1);
+            app.launcher().showCategory(2);
+            QTest::qWait(50);
+        }
+        qputenv("KANDRELO_RECORD_PASSWORD", "");
+        QCOMPARE(closer.texts.size(), 1);
+        const QString text = closer.texts[0];
+        QVERIFY2(text.contains(QStringLiteral("8 个数据文件无法读取")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("数据密码不对")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("not the one")), qPrintable(text));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))), categories);
+    }
+
+    void aLaterStartWritesNothing()
+    {
+        QTemporaryDir dir;
+        {
+            Application first(dir.path());
+            first.window().show();
+            QCOMPARE(first.createWindow(), std::nullopt);
+        }
+        const QString data = dir.filePath(QStringLiteral("sjk"));
+        auto snapshot = [&] {
+            QStringList files;
+            for (const QString &name : QDir(data).entryList(QDir::Files, QDir::Name))
+                files.append(name + QString::fromLatin1(readAll(data + u'/' + name).toHex()));
+            return files;
+        };
+        const QStringList before = snapshot();
+        BoxCloser closer;
+        {
+            Application app(dir.path());
+            app.window().show();
+            QCOMPARE(app.createWindow(), std::nullopt);
+            QTest::qWait(50);
+        }
+        // Every save draws a new nonce: a file written again, even unchanged, would differ.
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(closer.texts, QStringList());
+    }
+
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(docking().phase(), Docking::Phase::Shown);
     }
 
+    // Docked at the left edge the check follows the pointer's motion: at rest nothing is
+    // pending, a move away hides the window to its strip, a touch of the strip brings it back.
+    void aDockedWindowAtRestWaitsForThePointer()
+    {
+        QVERIFY(xdotool(at({900, 700})));
+        window().move(0, 200);
+        QTRY_VERIFY(docking().isEdgeWatchRunning());
+        QVERIFY(docking().isEdgeWatchOnMotion());
+        QVERIFY(xdotool({"mousemove_relative", "5", "5"}));
+        QTRY_COMPARE(window().x(), 2 - window().width());
+        QTRY_VERIFY(!docking().isEdgeCheckPending());
+        QTest::qWait(3 * Docking::kEdgePeriod);
+        QVERIFY(!docking().isEdgeCheckPending());
+        QVERIFY(xdotool({"mousemove_relative", "--", "-904", "-405"}));
+        QTRY_COMPARE(window().x(), 0);
+    }
+
     // No window manager runs the move here, so the top skin follows the pointer itself.
     void draggingTheTopSkinOnABareServer()
     {

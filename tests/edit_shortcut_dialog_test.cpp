@@ -234,7 +234,7 @@ private slots:
         m_pickers.fileAnswers = {{"/usr/bin/env"}};
         click(d->browseFileBox());
         QCOMPARE(d->addressBox()->text(), QStringLiteral("/usr/bin/env"));
-        QCOMPARE(m_pickers.asked.last(), QStringLiteral("file 打开 所有文件 (*)"));
+        QCOMPARE(m_pickers.asked.last(), QStringLiteral("file 打开 所有文件(*.*)|*.*"));
         click(d->systemBox());
         QCOMPARE(m_pickers.asked.size(), 2);
     }

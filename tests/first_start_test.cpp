@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +130,92 @@ TEST_F(FirstStartTest, LeftoversOfInterruptedSavesAreRemoved)
     ASSERT_EQ(prepare(), std::nullopt);
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_EQ(dataFiles().size(), 8);
+}
+
+// The default tables, all files together, as a start that finished reads them.
+QString defaultData(const DataPaths &paths)
+{
+    QStringList tables;
+    for (const QString &name : QDir(paths.dataDir()).entryList(QDir::Files, QDir::Name))
+        tables.append(name + u'\n' + table(paths.dataDir() + u'/' + name));
+    return tables.join(QStringLiteral("\n\n"));
+}
+
+TEST_F(FirstStartTest, AFirstStartKilledAtAnyMomentIsFinishedByTheNextStart)
+{
+    ASSERT_EQ(prepare(), std::nullopt);
+    const QString complete = defaultData(m_paths);
+    ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
+
+    // How long an uninterrupted first start takes here; the kills are spread over it.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(prepare(), std::nullopt);
+    const qint64 fullRun = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+
+    constexpr int kKills = 30;
+    int interrupted = 0;
+    for (int i = 0; i < kKills; ++i) {
+        ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordFileService files;
+            _exit(prepareRecordFiles(files, m_paths, {{QStringLiteral("/"), QStringLiteral("/media/usb")}}) ? 1 : 0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(fullRun * i / kKills));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ++interrupted;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        SCOPED_TRACE(testing::Message() << "killed after " << fullRun * i / kKills << " µs");
+        // All or nothing: the category file only ever stands beside the complete defaults.
+        if (QFile::exists(m_paths.categoryFile())) {
+            QDir data(m_paths.dataDir());
+            for (const QString &name : data.entryList(QDir::Files))
+                if (name.contains(QStringLiteral(".tmp-")))
+                    data.remove(name);
+            EXPECT_EQ(defaultData(m_paths), complete);
+        }
+        ASSERT_EQ(prepare(), std::nullopt);
+        EXPECT_EQ(defaultData(m_paths), complete);
+    }
+    EXPECT_GT(interrupted, 0);
+}
+
+TEST_F(FirstStartTest, AnEmptyCategoryFileAloneIsAFirstStartToFinish)
+{
+    // What an interrupted first start of an earlier version left: the category file, empty.
+    {
+        RecordFileService files;
+        ASSERT_EQ(prepareRecordFiles(files, m_paths, {}), std::nullopt);
+    }
+    const QString complete = defaultData(m_paths);
+    for (const QString &name : dataFiles())
+        if (name != QStringLiteral("bcsj.sjk"))
+            QFile::remove(m_paths.dataDir() + u'/' + name);
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.create(m_paths.categoryFile(), schema::categoryFields()));
+    }
+    {
+        RecordFileService files;
+        ASSERT_EQ(prepareRecordFiles(files, m_paths, {}), std::nullopt);
+    }
+    EXPECT_EQ(defaultData(m_paths), complete);
+
+    // With a section file beside it, an empty category file is the user's and stays.
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.create(m_paths.categoryFile(), schema::categoryFields()));
+    }
+    const QByteArray categories = contents(m_paths.categoryFile());
+    ASSERT_EQ(prepare(), std::nullopt);
+    EXPECT_EQ(contents(m_paths.categoryFile()), categories);
 }
 
 TEST_F(FirstStartTest, AMissingSettingsFileAloneIsRecreated)

@@ -83,6 +83,11 @@ private slots:
         QCOMPARE(shown, (QList<QString>{"1", "3", "4", "2", "5"}));
         QCOMPARE(grid()->spriteTop(state().shortcutIconSprites[0]), 5); // scroll position kept
         QCOMPARE(state().selection.hoveredShortcut, 0);
+        // No title keeps the hover look, the moved one least of all: each shows its own colour.
+        for (int id : std::as_const(state().shortcutTitleSprites)) {
+            QCOMPARE(grid()->sprite(id)->colour(), QColor(Qt::black));
+            QVERIFY(!grid()->sprite(id)->font().underline());
+        }
         QCOMPARE(starts(2), QString());
     }
 

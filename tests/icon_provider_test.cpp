@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage filled(QSize size, QColor colour)
@@ -136,6 +138,20 @@ private slots:
         // Every file on a FAT stick is executable; that does not make a text a program.
         QVERIFY(writeText(path(QStringLiteral("fat-notes.txt")), "notes on a stick\n", true));
 
+        // Named pipes: opening one for reading waits for a writer that never comes.
+        for (const char *pipe : {"pipe", "pipe.png", "pipe.ico", "pipe.desktop"})
+            QCOMPARE(mkfifo(QFile::encodeName(path(QString::fromLatin1(pipe))).constData(), 0600), 0);
+        QVERIFY(writeText(path(QStringLiteral("pipeicon.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=App\nExec=true\nIcon=" +
+                              path(QStringLiteral("pipe.png")).toUtf8() + "\n"));
+        // Our own drawings, one colour each, and programs found by name.
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("tub")));
+        QVERIFY(filled({32, 32}, Qt::yellow).save(path(QStringLiteral("tub/computer.ico")), "ico"));
+        QVERIFY(filled({32, 32}, Qt::darkGreen).save(path(QStringLiteral("tub/mail.ico")), "ico"));
+        QVERIFY(
+            filled({32, 32}, Qt::darkBlue).save(path(QStringLiteral("tub/terminal.ico")), "ico"));
+        qputenv("PATH", path(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
+
         m_icons = platform::createIconProvider(path(QStringLiteral("tub")));
     }
 
@@ -161,10 +177,17 @@ private slots:
             {"text", path(QStringLiteral("notes.txt"))},
             {"file url", QUrl::fromLocalFile(path(QStringLiteral("notes.txt"))).toString()},
             {"missing", path(QStringLiteral("no/such/file.exe"))},
+            {"named pipe", path(QStringLiteral("pipe"))},
+            {"named pipe named as a picture", path(QStringLiteral("pipe.png"))},
+            {"named pipe named as an ico", path(QStringLiteral("pipe.ico"))},
+            {"named pipe named as a desktop entry", path(QStringLiteral("pipe.desktop"))},
+            {"desktop entry whose icon is a named pipe", path(QStringLiteral("pipeicon.desktop"))},
             {"windows path", QStringLiteral("C:\\Program Files\\x.exe")},
             {"empty", QString()},
             {"computer", QString::fromUtf8(kComputer)},
             {"computer, lower case", QStringLiteral("explorer.exe")},
+            {"mailto", QStringLiteral("mailto:a@b.c")},
+            {"command line", QStringLiteral("kandrelo-no-such-program -v")},
             {"https", QStringLiteral("https://www.baidu.com/")},
             {"www", QStringLiteral("www.baidu.com")},
         };
@@ -203,6 +226,13 @@ private slots:
             << path(QStringLiteral("app.desktop")) << 32 << QColor(Qt::magenta);
         QTest::newRow("program's desktop entry")
             << path(QStringLiteral("bin/kandrelo-probe-tool")) << 16 << QColor(Qt::cyan);
+        QTest::newRow("command line, program on PATH")
+            << QStringLiteral("kandrelo-probe-tool --new 'a b'") << 32 << QColor(Qt::cyan);
+        QTest::newRow("command line, program by path")
+            << path(QStringLiteral("bin/kandrelo-probe-tool")) + QStringLiteral(" -x") << 16
+            << QColor(Qt::cyan);
+        QTest::newRow("our computer, whatever the theme")
+            << QString::fromUtf8(kComputer) << 32 << QColor(Qt::yellow);
     }
 
     void picturesShowTheirOwnPixels()
@@ -245,7 +275,6 @@ private slots:
         row("broken ico", path(QStringLiteral("broken.ico")), {QStringLiteral("image-x-generic")});
         row("missing", path(QStringLiteral("gone.txt")),
             {QStringLiteral("unknown"), QStringLiteral("text-x-generic")});
-        row("computer", QString::fromUtf8(kComputer), {QStringLiteral("computer")});
         row("recycle bin", QString::fromUtf8(kRecycleBin), {QStringLiteral("user-trash")});
         row("https", QStringLiteral("https://www.baidu.com/"), {QStringLiteral("text-html")});
         row("www", QStringLiteral("WWW.baidu.com"), {QStringLiteral("text-html")});
@@ -270,6 +299,38 @@ private slots:
             QCOMPARE(comparable(m_icons->iconFor(address, size)),
                      comparable(expected.pixmap(QSize(size, size), 1.0)));
         }
+    }
+
+    // Theme names first, our own drawing where the theme has none: never the blank page.
+    void themeOrOwnArt_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QColor>("own");
+        QTest::newRow("mailto") << QStringLiteral("mailto:someone@example.org")
+                                << QStringList{"mail-message-new", "internet-mail", "mail-send"}
+                                << QColor(Qt::darkGreen);
+        QTest::newRow("command, program not here")
+            << QStringLiteral("kandrelo-no-such-program --go")
+            << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
+        QTest::newRow("program name alone")
+            << QStringLiteral("kandrelo-no-such-program")
+            << QStringList{"utilities-terminal", "terminal"} << QColor(Qt::darkBlue);
+    }
+
+    void themeOrOwnArt()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, names);
+        QFETCH(QColor, own);
+        const QImage icon = comparable(m_icons->iconFor(address, 32));
+        const auto name = std::find_if(names.cbegin(), names.cend(),
+                                       [](const QString &n) { return QIcon::hasThemeIcon(n); });
+        if (name == names.cend())
+            QCOMPARE(icon.pixelColor(16, 16), own);
+        else
+            QVERIFY(icon.pixelColor(16, 16) != own);
+        QVERIFY(icon != comparable(m_icons->iconFor(path(QStringLiteral("gone.txt")), 32)));
     }
 
     void differentKindsLookDifferent()

@@ -3,14 +3,17 @@
 // A real program folder with the shipped icons and the first-start data, the real window, and
 // real pointer events sent through the window: the launcher as a person meets it.
 
-#include "program_folder.h"
 #include "app/application.h"
 #include "app/main_window.h"
 #include "platform/sprite_canvas.h"
+#include "program_folder.h"
 #include "store/first_start.h"
+#include "view/bottom_bar.h"
 #include "view/launcher.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +73,23 @@ public:
     static QPoint spriteCentre(const platform::SpriteCanvas *c, int id)
     {
         return {c->spriteLeft(id) + c->spriteWidth(id) / 2, c->spriteTop(id) + c->spriteHeight(id) / 2};
+    }
+
+    // Clicks the section-order button and returns the text of the notice it shows.
+    QString sectionOrderNotice()
+    {
+        QString said;
+        QTimer::singleShot(50, [&said] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->accept();
+            }
+        });
+        auto *edge = canvases().bottomEdge;
+        const int button = m_app->launcher().bottomBar().sprite(BottomBar::SectionOrder);
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, at(edge, spriteCentre(edge, button)));
+        [&said] { QTRY_VERIFY(!said.isEmpty()); }();
+        return said;
     }
 
     // The value of one field of one record, read the way the program reads it.

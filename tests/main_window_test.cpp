@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/resize_handle.h"
 #include "platform/sprite_canvas.h"
 
 #include <QtTest>
@@ -61,6 +62,33 @@ private slots:
             }
         }
         QCOMPARE(cut, 4 * 16 + 1);
+    }
+
+    // A border drag run by the window manager resizes the window many times and never says
+    // when it ends: the size is saved once, after it has settled, not at every step.
+    void aWindowManagerResizeSavesTheSizeOnceItSettles()
+    {
+        MainWindow window;
+        QList<QSize> saved;
+        window.setSizeSaver([&](QSize s) { saved.append(s); });
+        window.show();
+        window.setReady();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saved.clear();
+
+        emit window.handle(8)->systemResizeStarted();
+        for (int step = 1; step <= 10; ++step) {
+            window.resize(260 + 10 * step, 500 + 5 * step);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(saved, QList<QSize>());
+        QTRY_COMPARE(saved, QList<QSize>{QSize(360, 550)});
+
+        // Afterwards a size change of the program's own is laid out and saved at once.
+        window.resize(300, 600);
+        QTRY_COMPARE(saved.size(), 2);
+        QCOMPARE(saved.last(), QSize(300, 600));
     }
 };
 

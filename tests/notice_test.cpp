@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QToolTip>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -55,6 +57,40 @@ private slots:
         QCOMPARE(presser.icon, QMessageBox::Information);
         QCOMPARE(presser.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(presser.parent, &owner); // the first visible window, not the hidden one
+    }
+
+    // A tooltip is a visible top-level widget too, and may come first in the list of them.
+    void belongsToTheOpenDialogElseTheMainWindowNeverATooltip()
+    {
+        QWidget main;
+        main.resize(300, 300);
+        main.show();
+        QWidget other;
+        other.show();
+        QToolTip::showText(main.mapToGlobal(QPoint(10, 10)), QStringLiteral("提示"), &main);
+        QTRY_VERIFY(QToolTip::isVisible());
+        {
+            BoxPresser presser(QMessageBox::Ok);
+            showNotice(QStringLiteral("没有主窗口"));
+            QVERIFY(presser.parent == &main || presser.parent == &other);
+        }
+        setMainNoticeOwner(&main);
+        {
+            BoxPresser presser(QMessageBox::Ok);
+            showNotice(QStringLiteral("主窗口"));
+            QCOMPARE(presser.parent, &main);
+        }
+        QDialog dialog(&main);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+        {
+            BoxPresser presser(QMessageBox::Ok);
+            showNotice(QStringLiteral("对话框"));
+            QCOMPARE(presser.parent, &dialog);
+        }
+        dialog.close();
+        setMainNoticeOwner(nullptr);
     }
 
     void answersWithTheButtonsNumber_data()

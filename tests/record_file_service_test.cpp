@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 namespace {
 
 const FieldList kFields = {{QStringLiteral("标题"), kTextFieldType, 20},
@@ -256,8 +258,16 @@ TEST_F(RecordFileServiceTest, ADamagedFileIsReportedAndNeverTouched)
         {"bit flipped in the table", [](QByteArray b) { b[b.size() - 30] ^= 0x10; return b; }, "损坏"},
         {"bit flipped in the tag", [](QByteArray b) { b[b.size() - 1] ^= 0x01; return b; }, "损坏"},
         {"bit flipped in the nonce", [](QByteArray b) { b[70] ^= 0x80; return b; }, "损坏"},
-        {"salt changed", [](QByteArray b) { b[20] ^= 0x01; return b; }, "密码"},
-        {"newer version", [](QByteArray b) { b[4] = 9; return b; }, "更新版本"},
+        {"bit flipped in the salt", [](QByteArray b) { b[20] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the file id", [](QByteArray b) { b[40] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the key check", [](QByteArray b) { b[50] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the derivation passes", [](QByteArray b) { b[8] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the derivation memory", [](QByteArray b) { b[13] ^= 0x04; return b; }, "损坏"},
+        {"bit flipped in the derivation type", [](QByteArray b) { b[6] ^= 0x02; return b; }, "损坏"},
+        {"bit flipped in the version", [](QByteArray b) { b[4] ^= 0x01; return b; }, "损坏"},
+        {"bit flipped in the header check", [](QByteArray b) { b[90] ^= 0x01; return b; }, "损坏"},
+        // A newer program's header is laid out its own way: its check does not hold for ours.
+        {"newer version", [](QByteArray b) { b[4] = 9; b[90] ^= 0x01; return b; }, "更新版本"},
         {"not ours", [](QByteArray b) { return QByteArray("plain text, ").repeated(20) + b; }, "不是"},
         {"absurd derivation cost", [](QByteArray b) { b[15] = char(0x7f); return b; }, "损坏"},
     };
@@ -281,6 +291,160 @@ TEST_F(RecordFileServiceTest, ADamagedFileIsReportedAndNeverTouched)
         EXPECT_TRUE(files.flushAll().ok());
         EXPECT_EQ(contents(p), bytes);
     }
+}
+
+// The serialised table of a record file, written by hand: what anyone who knows the password
+// can seal into a file that authenticates.
+struct Table
+{
+    QByteArray bytes;
+    Table &u32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(v >> (8 * i)));
+        return *this;
+    }
+    Table &u8(quint8 v) { bytes.append(char(v)); return *this; }
+    Table &text(const QByteArray &t) { u32(std::uint32_t(t.size())); bytes.append(t); return *this; }
+    Table &field() { return u8(kTextFieldType).u32(255).text("f"); }
+};
+
+TEST_F(RecordFileServiceTest, ForgedCountsInAnAuthenticFileAreRefusedAsDamage)
+{
+    const struct
+    {
+        const char *name;
+        Table table;
+        bool loads;
+    } cases[] = {
+        {"one field, one record", Table().u32(1).field().u32(1).text("a"), true},
+        {"no fields, no records", Table().u32(0).u32(0), true},
+        {"no fields, 4294967295 records", Table().u32(0).u32(0xFFFFFFFFu), false},
+        {"no fields, one record", Table().u32(0).u32(1), false},
+        {"three fields, 4294967295 records", Table().u32(3).field().field().field().u32(0xFFFFFFFFu), false},
+        {"records beyond the bytes", Table().u32(1).field().u32(3).text("a").text("b"), false},
+        {"4294967295 fields", Table().u32(0xFFFFFFFFu).field().u32(0), false},
+        {"64 fields announced, one present", Table().u32(64).field().u32(0), false},
+        {"a name longer than the file", Table().u32(1).u8(10).u32(255).u32(0xFFFFFFF0u), false},
+        {"a text longer than the file", Table().u32(1).field().u32(1).u32(0x7FFFFFFFu), false},
+        {"bytes after the last record", Table().u32(1).field().u32(1).text("a").u8(0), false},
+    };
+    RecordKeyring keyring;
+    const auto key = keyring.keyForNewFile(configuredRecordPassword());
+    ASSERT_TRUE(key);
+    const MasterKey::Salt fileId{1, 2, 3};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path("forged.sjk");
+        const QByteArray bytes = RecordFile::seal(c.table.bytes, *key, fileId);
+        overwrite(p, bytes);
+        RecordFileService files;
+        const Status opened = files.open(p);
+        EXPECT_EQ(opened.ok(), c.loads) << opened.message().toStdString();
+        if (c.loads)
+            continue;
+        EXPECT_TRUE(opened.message().contains(QStringLiteral("损坏"))) << opened.message().toStdString();
+        EXPECT_FALSE(files.create(p, kFields));
+        EXPECT_EQ(contents(p), bytes);
+    }
+}
+
+// A file as the first format wrote it: no header check, 88 header bytes of additional data.
+QByteArray firstFormatFile(const QByteArray &table, const MasterKey &key, KdfParams params)
+{
+    const MasterKey::Salt fileId{7, 7, 7};
+    Table header;
+    header.bytes = "KDRL";
+    header.bytes.append(char(1)).append(char(0)).append(char(1)).append(char(0));
+    header.u32(params.opsLimit).u32(params.memLimit);
+    header.bytes.append(reinterpret_cast<const char *>(key.salt().data()), kSaltBytes);
+    header.bytes.append(reinterpret_cast<const char *>(fileId.data()), kSaltBytes);
+    header.bytes.append(reinterpret_cast<const char *>(key.keyCheck().data()), kKeyCheckBytes);
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    randombytes_buf(nonce, sizeof nonce);
+    header.bytes.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
+    QByteArray file = header.bytes;
+    file.resize(88 + table.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    const MasterKey::Bytes fileKey = key.fileKey(fileId);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(file.data()) + 88, nullptr,
+        reinterpret_cast<const unsigned char *>(table.constData()), size_t(table.size()),
+        reinterpret_cast<const unsigned char *>(header.bytes.constData()), 88, nullptr, nonce, fileKey.data());
+    return file;
+}
+
+TEST_F(RecordFileServiceTest, FilesOfTheFirstFormatAreStillReadAndRewrittenInTheNew)
+{
+    RecordKeyring keyring;
+    const auto key = keyring.keyForNewFile(configuredRecordPassword());
+    ASSERT_TRUE(key);
+    const QByteArray table = Table().u32(1).field().u32(2).text("a").text("b").bytes;
+    const QString p = path("old.sjk");
+    overwrite(p, firstFormatFile(table, *key, kDefaultKdf));
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.open(p).ok());
+        files.makeCurrent(p);
+        EXPECT_EQ(files.recordCount(), 2);
+        files.goTo(2);
+        EXPECT_EQ(files.readField(1), QStringLiteral("b"));
+        EXPECT_TRUE(files.writeField(1, QStringLiteral("c")));
+    }
+    EXPECT_EQ(contents(p).at(4), 2); // saved in the current format
+    RecordFileService again;
+    ASSERT_TRUE(again.open(p).ok());
+
+    // Without a header check, the derivation settings are the first thing that can be refused.
+    const QByteArray costly = firstFormatFile(table, *key, {64, 256u << 20});
+    overwrite(p, costly);
+    RecordFileService files;
+    const Status opened = files.open(p);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(opened.reason(), QStringLiteral("文件已损坏"));
+    EXPECT_EQ(contents(p), costly);
+}
+
+TEST(RecordKeyTest, OnlyDerivationSettingsOfThisProgramAreDerived)
+{
+    const struct
+    {
+        KdfParams params;
+        bool accepted;
+    } cases[] = {
+        {kDefaultKdf, true},
+        {{1, 8192}, true},
+        {{4, 16u << 20}, true},
+        {{0, 4u << 20}, false},
+        {{5, 4u << 20}, false},
+        {{2, 4096}, false},
+        {{2, (16u << 20) + 1024}, false},
+        {{64, 256u << 20}, false},
+        {{0xFFFFFFFFu, 0xFFFFFFFFu}, false},
+    };
+    RecordKeyring keyring;
+    const MasterKey::Salt salt{};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.params.opsLimit << " passes over " << c.params.memLimit << " bytes");
+        EXPECT_EQ(isAcceptedKdf(c.params), c.accepted);
+        EXPECT_EQ(keyring.derive("583071", salt, c.params) != nullptr, c.accepted);
+    }
+}
+
+TEST_F(RecordFileServiceTest, WritingTheSameTextLeavesTheFileAsItIs)
+{
+    const QString p = makeFile();
+    const QByteArray before = contents(p);
+    RecordFileService files;
+    ASSERT_TRUE(files.open(p).ok());
+    files.makeCurrent(p);
+    files.goTo(1);
+    EXPECT_TRUE(files.writeField(3, QStringLiteral("255")));
+    EXPECT_TRUE(files.flush().ok());
+    EXPECT_EQ(contents(p), before); // every save draws a new nonce, so a save would show
+
+    EXPECT_TRUE(files.writeField(3, QStringLiteral("256")));
+    EXPECT_TRUE(files.flush().ok());
+    EXPECT_NE(contents(p), before);
 }
 
 TEST_F(RecordFileServiceTest, CreateReplacesAReadableFile)

@@ -4,30 +4,30 @@
 // they were asked.
 
 #include "app/command_wiring.h"
-#include "platform/pickers.h"
+#include "platform/file_pickers.h"
 
 #include <QList>
 #include <QStringList>
 
-class RecordingPickers final : public platform::Pickers
+class RecordingPickers final : public platform::FilePickers
 {
 public:
-    QStringList openFiles(QWidget &, const QString &caption, const QString &filter) override
+    QStringList openFiles(QWidget *, const QString &caption, const QString &filter) override
     {
         asked << QStringLiteral("files %1 %2").arg(caption, filter);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
-    QString openFile(QWidget &, const QString &caption, const QString &filter) override
+    QString openFile(QWidget *, const QString &caption, const QString &filter) override
     {
         asked << QStringLiteral("file %1 %2").arg(caption, filter);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst().value(0);
     }
-    QString folder(QWidget &, const QString &prompt) override
+    QString chooseFolder(QWidget *, const QString &prompt) override
     {
         asked << QStringLiteral("folder %1").arg(prompt);
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
-    std::optional<QColor> colour(QWidget &, const QColor &initial) override
+    std::optional<QColor> chooseColour(QWidget *, const QColor &initial) override
     {
         asked << QStringLiteral("colour %1").arg(initial.name());
         return colourAnswer;
@@ -37,7 +37,7 @@ public:
     CommandContext context(const CommandWiring &commands)
     {
         const CommandContext &c = commands.context();
-        return {c.files, c.paths, c.launcher, c.icons, c.shell, c.window, c.alwaysOnTop, *this};
+        return {c.files, c.paths, c.launcher, c.icons, c.shell, *this, c.window, c.alwaysOnTop};
     }
 
     QList<QStringList> fileAnswers;

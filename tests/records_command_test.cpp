@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <functional>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -302,11 +303,12 @@ TEST_F(RecordsCommandTest, VerifyFindsTheOneDamagedFile)
          {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
     make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}});
     make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
-    const QString path = makeShortcuts();
+    makeShortcuts();
+    make(m_paths.shortcutFile(2, 1), schema::shortcutFields(), {});
 
     Result r = run({QStringLiteral("verify"), m_dir.path()});
     EXPECT_EQ(r.status, 0) << r.out.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("5 of 5 record files are fine\n"));
+    EXPECT_EQ(r.out, QStringLiteral("6 of 6 record files are fine\n"));
 
     const QByteArray good = bytes(m_paths.sectionFile(2));
     flipBit(m_paths.sectionFile(2), good.size() - 3); // in the authentication tag
@@ -316,11 +318,57 @@ TEST_F(RecordsCommandTest, VerifyFindsTheOneDamagedFile)
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(u"lb2lmzl.sjk: ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(u"文件已损坏")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("4 of 5 record files are fine"));
+    EXPECT_EQ(lines[1], QStringLiteral("5 of 6 record files are fine"));
 
     ASSERT_TRUE(QDir().mkpath(m_paths.iconDir()));
     EXPECT_EQ(run({QStringLiteral("verify"), m_paths.iconDir()}).status, 1)
         << "a folder without record files does not pass";
+}
+
+TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QString(const DataPaths &)> file;
+        bool asFolder;
+        const char *says;
+    } cases[] = {
+        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false, "bcsj.sjk: missing, needed for the settings"},
+        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false, "lbzl.sjk: missing, needed for the categories"},
+        {"a section file", [](const DataPaths &p) { return p.sectionFile(2); }, false,
+         "lb2lmzl.sjk: missing, needed for the sections of category 2"},
+        {"a section file as a folder", [](const DataPaths &p) { return p.sectionFile(2); }, true,
+         "lb2lmzl.sjk: a folder, not a record file, needed for the sections of category 2"},
+        {"a shortcut file", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, false,
+         "lb1lm2sj.sjk: missing, needed for the shortcuts of category 1 section 2"},
+        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, true,
+         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 section 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
+        make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
+        make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+        make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+        make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
+        make(m_paths.shortcutFile(1, 1), schema::shortcutFields(), {});
+        make(m_paths.shortcutFile(1, 2), schema::shortcutFields(), {});
+        make(m_paths.shortcutFile(2, 1), schema::shortcutFields(), {});
+        ASSERT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 0);
+
+        const QString file = c.file(m_paths);
+        ASSERT_TRUE(QFile::remove(file));
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        }
+        const Result r = run({QStringLiteral("verify"), m_dir.path()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.split(u'\n').contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
+            << r.out.toStdString();
+    }
 }
 
 // The real program, in a child process.

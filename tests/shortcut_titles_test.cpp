@@ -1,5 +1,6 @@
 // Titles, addresses and suggestions of new and edited shortcuts, the add-links checks, and what
 // a drop from another program stands for.
+#include "platform/file_pickers.h"
 #include "shortcuts/add_links_dialog.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut.h"
@@ -194,4 +195,12 @@ TEST(Drops, NetscapeTitlesAndNothingUsable)
     QMimeData text;
     text.setText(QStringLiteral("https://example.com"));
     EXPECT_TRUE(droppedShortcuts(text).isEmpty());
+}
+
+TEST(Pickers, FiltersInQtsForm)
+{
+    // "*.*" is every file, those without a dot too.
+    EXPECT_EQ(platform::qtFileFilter(QStringLiteral("所有文件(*.*)|*.*")), QStringLiteral("所有文件(*.*) (*)"));
+    EXPECT_EQ(platform::qtFileFilter(QStringLiteral("图片|*.png;*.ico|所有文件|*.*")),
+              QStringLiteral("图片 (*.png *.ico);;所有文件 (*)"));
 }

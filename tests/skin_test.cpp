@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(TabLook)
+
 // The skin pictures built into the program: each is there at its size, the window's shape is
 // cut only outside its rounded corners, and the pieces that follow the window's size meet
 // without a seam at every size.
@@ -150,7 +152,7 @@ void SkinTest::stretchedPiecesAreUniform()
     }
     // Each tab band is one column repeated between its two-pixel ends.
     const QImage tabs = image(SkinPiece::TabSource);
-    for (const int top : {1, 21}) {
+    for (const int top : {1, 21, 41}) {
         const QImage band = area(tabs, QRect(0, top, 40, 19));
         for (int x = 2; x < 38; ++x)
             QCOMPARE(column(band, x), column(band, 20));
@@ -193,6 +195,9 @@ void SkinTest::groundsMatchThePalette()
     QCOMPARE(image(SkinPiece::CategoryBar).pixel(20, 0), kSkinFrameGround);
     QCOMPARE(image(SkinPiece::CategoryNormal).pixel(15, 19), kSkinFrameGround);
     QCOMPARE(image(SkinPiece::RightEdge).pixel(3, 0), kSkinFrameGround);
+    // The open section's tab is of the grid's ground below it, so the two read as one sheet.
+    QCOMPARE(image(SkinPiece::TabSource).pixel(20, 59), kSkinGridGround);
+    QVERIFY(image(SkinPiece::TabSource).pixel(20, 41) != kSkinGridGround);
     // The hover marker lies over a normal cell; the arrows over the grid's ground.
     QCOMPARE(qAlpha(image(SkinPiece::CategoryHover).pixel(0, 0)), 0);
     const QImage arrows = image(SkinPiece::Indicators);
@@ -205,20 +210,21 @@ void SkinTest::groundsMatchThePalette()
 void SkinTest::tabPictureRepeatsTheMiddleColumn_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("hover");
-    QTest::newRow("narrowest strip") << 210 << false;
-    QTest::newRow("widest strip, hovered") << 410 << true;
-    QTest::newRow("only the ends") << 4 << false;
+    QTest::addColumn<TabLook>("look");
+    QTest::newRow("narrowest strip") << 210 << TabLook::Normal;
+    QTest::newRow("widest strip, hovered") << 410 << TabLook::Hover;
+    QTest::newRow("open section") << 300 << TabLook::Selected;
+    QTest::newRow("only the ends") << 4 << TabLook::Normal;
 }
 
 void SkinTest::tabPictureRepeatsTheMiddleColumn()
 {
     QFETCH(int, width);
-    QFETCH(bool, hover);
+    QFETCH(TabLook, look);
     const QImage source = image(SkinPiece::TabSource);
-    const QImage tab = skinTabPicture(source, width, hover).convertToFormat(QImage::Format_ARGB32);
+    const QImage tab = skinTabPicture(source, width, look).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(tab.size(), QSize(width, 19));
-    const QImage rows = area(source, QRect(0, hover ? 21 : 1, 40, 19));
+    const QImage rows = area(source, QRect(0, 1 + 20 * int(look), 40, 19));
     QCOMPARE(area(tab, QRect(0, 0, 2, 19)), area(rows, QRect(0, 0, 2, 19)));
     QCOMPARE(area(tab, QRect(width - 2, 0, 2, 19)), area(rows, QRect(38, 0, 2, 19)));
     for (int x = 2; x < width - 2; ++x)

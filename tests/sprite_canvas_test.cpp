@@ -89,6 +89,9 @@ private slots:
     void laterAndHigherLayersPaintAbove();
     void categoryCellLayers();
     void spritesOutsideAreClipped();
+    void layerClipHidesAndSkipsSprites();
+    void underlineRunsUnderTheWholeText_data();
+    void underlineRunsUnderTheWholeText();
     void backgroundAndIconTransparency();
     void textHasNoBackground();
     void textInkStaysWithinPaintBounds_data();
@@ -375,6 +378,62 @@ void SpriteCanvasTest::spritesOutsideAreClipped()
     QVERIFY(c.canvas.spriteExists(far));
     QCOMPARE(c.canvas.spriteLeft(far), -100);
     QCOMPARE(c.canvas.spriteTop(far), 500);
+}
+
+void SpriteCanvasTest::layerClipHidesAndSkipsSprites()
+{
+    Canvas c(40, 40);
+    const int low = c.canvas.createSprite(pictureTemplate(20, 20, kRed, 0), 0, 0);
+    const int high = c.canvas.createSprite(pictureTemplate(10, 10, kBlue, 3), 30, 0);
+    c.canvas.setLayerClip(0, QRect(0, 8, 40, 32));
+    c.canvas.setLayerClip(3, QRect()); // no clip: the canvas alone
+
+    QImage image = c.canvas.grab().toImage();
+    QCOMPARE(image.pixelColor(5, 7), kBackground);
+    QCOMPARE(image.pixelColor(5, 8), kRed);
+    QCOMPARE(image.pixelColor(35, 2), kBlue);
+    QCOMPARE(c.canvas.spriteAt({5, 7}), 0);
+    QCOMPARE(c.canvas.spriteAt({5, 8}), low);
+    QCOMPARE(c.canvas.spriteAt({35, 2}), high);
+
+    c.canvas.setLayerClip(0, QRect());
+    image = c.canvas.grab().toImage();
+    QCOMPARE(image.pixelColor(5, 0), kRed);
+    QCOMPARE(c.canvas.spriteAt({5, 0}), low);
+}
+
+void SpriteCanvasTest::underlineRunsUnderTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Chinese") << QStringLiteral("我的电脑");
+    QTest::newRow("mixed") << QStringLiteral("Kandrelo 快捷方式 ..");
+}
+
+// The hovered title's underline: one unbroken line from the text's first pixel to its last.
+void SpriteCanvasTest::underlineRunsUnderTheWholeText()
+{
+    QFETCH(QString, text);
+    Canvas c(240, 40);
+    QFont font(QStringLiteral("宋体"), 9);
+    font.setUnderline(true);
+    SpriteTemplate t;
+    t.setFont(font);
+    t.setTextColour(kRed);
+    t.setText(text);
+    const int id = c.canvas.createSprite(t, 10, 10);
+    const QRect r(10, 10, c.canvas.spriteWidth(id), c.canvas.spriteHeight(id));
+    const QImage image = c.canvas.grab().toImage();
+    int fullRows = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool full = true;
+        for (int x = r.left(); x <= r.right() && full; ++x)
+            full = image.pixelColor(x, y) == kRed;
+        fullRows += full ? 1 : 0;
+    }
+    QVERIFY(fullRows >= 1);
+    // Nothing of it reaches left of the text.
+    for (int y = 0; y < image.height(); ++y)
+        QCOMPARE(image.pixelColor(r.left() - 1, y), kBackground);
 }
 
 void SpriteCanvasTest::backgroundAndIconTransparency()

@@ -68,7 +68,8 @@ void TubIconsTest::iconIsDrawnAtEachSize_data()
         int firstSize;
     } shipped[] = {{u"菜单", 32},     {u"类别", 24},   {u"添加栏目", 24},
                    {u"栏目排序", 24}, {u"url", 32},    {u"MyDocument32", 32},
-                   {u"Recycle", 32},  {u"Folder", 32}, {u"kandrelo", 32}};
+                   {u"Recycle", 32},  {u"Folder", 32}, {u"kandrelo", 32},
+                   {u"computer", 32}, {u"mail", 32},   {u"terminal", 32}};
     for (const auto &icon : shipped) {
         const QString name = QString::fromUtf16(icon.name);
         QTest::newRow(qPrintable(name)) << paths.shippedIcon(name) << icon.firstSize;

@@ -7,8 +7,8 @@ class Launcher;
 class QWidget;
 class RecordFileService;
 namespace platform {
+class FilePickers;
 class IconProvider;
-class Pickers;
 class Shell;
 } // namespace platform
 
@@ -22,8 +22,8 @@ struct CommandContext
     Launcher &launcher;            // the state, the grid, the tabs, the category bar, reloads
     platform::IconProvider &icons; // icons of addresses, cached
     platform::Shell &shell;        // starting and opening things
+    platform::FilePickers &pickers; // choosing files and folders
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;
-    platform::Pickers &pickers; // the file, folder and colour dialogs
 };

@@ -6,7 +6,6 @@
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
 
-#include <QCursor>
 #include <QToolTip>
 
 namespace {
@@ -55,7 +54,8 @@ int GridMouse::iconTop(int k) const
 int GridMouse::shortcutAtForHover(QPoint point) const
 {
     for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k)
-        if (inHoverArea(m_state.view.viewMode, iconRect(k), titleRect(k), point))
+        if (m_grid.isShown(k) &&
+            inHoverArea(m_state.view.viewMode, iconRect(k), titleRect(k), point))
             return k;
     return 0;
 }
@@ -80,6 +80,8 @@ void GridMouse::trackPointer(int x, int y)
     if (const int k = shortcutAtForHover(p)) {
         if (k != m_state.selection.hoveredShortcut)
             m_grid.markHovered(k);
+        else
+            m_grid.restartTooltipTimer();
         return;
     }
     m_grid.forgetTooltip();
@@ -92,7 +94,7 @@ int GridMouse::showDropTarget(QPoint point, int dragged)
     c.clearDrawing();
     m_state.view.dropTarget = 0;
     for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
-        if (k == dragged)
+        if (k == dragged || !m_grid.isShown(k))
             continue;
         const DropCell drop = dropCell(m_state.view.viewMode, m_state.view.sideBySide, iconRect(k), titleRect(k),
                                        m_state.metrics.cellWidth, m_state.metrics.rowHeight, c.width());
@@ -123,8 +125,8 @@ bool GridMouse::pressIndicator(QPoint point, int interval)
 
 void GridMouse::pressGrid(int x, int y)
 {
+    QToolTip::hideText();
     if (const int k = m_state.selection.hoveredShortcut) {
-        QToolTip::hideText();
         m_grid.canvas().clearDrawing();
         m_grid.drawPressedLook(k);
         m_state.pressActive = true;
@@ -139,11 +141,12 @@ void GridMouse::releaseGrid(int x, int y)
     if (k != 0 && m_state.pressActive) {
         if (const int target = m_state.view.dropTarget) {
             const int top = iconTop(1);
-            emit moveRequested(target, k);
             m_state.view.dropTarget = 0;
             m_grid.canvas().clearDrawing();
             m_state.pressActive = false;
+            // The mark names the shortcut by its place, so it goes before the places change.
             m_grid.clearHoverMark();
+            emit moveRequested(target, k);
             m_grid.layoutGrid(GridStart::AtAnchor, top);
         } else {
             const bool onIt = inClickArea(m_state.view.viewMode, iconRect(k), titleRect(k), {x, y});

@@ -87,8 +87,13 @@ void Launcher::loadSections()
 {
     const int n = m_state.selection.currentCategory;
     const QString file = m_paths.sectionFile(n);
-    if (n == 0 || !QFileInfo::exists(file) || !m_files.open(file).ok())
+    if (n == 0 || !QFileInfo::exists(file) || !m_files.open(file).ok()) {
+        // No tabs of another category stay behind, and nothing acts on a section not shown.
+        m_tabs->clear();
+        m_state.selection.currentSection = 0;
+        m_grid->canvas().setGeometry(m_tabs->stackTabs(tabStripRect(), m_window.size()));
         return;
+    }
     m_files.makeCurrent(file);
     if (m_files.recordCount() == 0) {
         m_state.selection.currentSection = 1;
@@ -213,14 +218,7 @@ void Launcher::showSection(int m)
     }
 }
 
-void Launcher::onBottomBar(int button)
+void Launcher::onBottomBar(int)
 {
-    m_grid->clearHoverMark();
-    if (button != BottomBar::SectionOrder)
-        return; // the program menu and the dialogs come with their commands
-    const int sections = sectionCount();
-    if (sections == 1)
-        showNotice(QStringLiteral("此类别只有一个栏目,因此不能排序"));
-    else if (sections == 0)
-        showNotice(QStringLiteral("此类别没有栏目!!"));
+    m_grid->clearHoverMark(); // the buttons' commands are wired in app/
 }

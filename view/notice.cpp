@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 QMessageBox::StandardButtons buttonsFor(NoticeButtons buttons)
@@ -60,19 +61,37 @@ int answerFor(int button)
     }
 }
 
-QWidget *firstVisibleWindow()
+QPointer<QWidget> g_mainOwner;
+
+// A box centred on a tooltip or a menu would stand where that was, for a moment, and then over
+// nothing: only dialogs and plain windows own notices.
+bool canOwnNotices(const QWidget *w)
 {
+    const Qt::WindowType type = w->windowType();
+    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog) && !qobject_cast<const QMessageBox *>(w);
+}
+
+QWidget *defaultOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (g_mainOwner && g_mainOwner->isVisible())
+        return g_mainOwner;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox *>(w))
+        if (canOwnNotices(w))
             return w;
     }
-    return nullptr;
+    return g_mainOwner;
 }
 } // namespace
 
+void setMainNoticeOwner(QWidget *window)
+{
+    g_mainOwner = window;
+}
+
 int showNotice(const QString &text, NoticeStyle style, const QString &caption, QWidget *owner)
 {
-    QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons),
-                    owner ? owner : firstVisibleWindow());
+    QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons), owner ? owner : defaultOwner());
     return answerFor(box.exec());
 }

@@ -20,6 +20,10 @@ enum NoticeAnswer { NoticeOk = 0, NoticeCancel, NoticeAbort, NoticeRetry, Notice
 inline const QString kNoticeCaption = QStringLiteral("友情提醒");
 
 // Shows a modal message box and returns the pressed button (NoticeAnswer). Without an owner the
-// box belongs to the program's first visible top-level window, if there is one.
+// box belongs to the open modal dialog, else to the main window (see setMainNoticeOwner), else
+// to a visible top-level window that is not a tooltip, popup or message box.
 int showNotice(const QString &text, NoticeStyle style = {}, const QString &caption = kNoticeCaption,
                QWidget *owner = nullptr);
+
+// The window a notice belongs to when no dialog is open. Not owned; forgotten when destroyed.
+void setMainNoticeOwner(QWidget *window);

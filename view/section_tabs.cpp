@@ -8,10 +8,22 @@
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
 
+#include <QFontMetrics>
+
+#include <utility>
+
 namespace {
 constexpr int kTabLayer = 0;
 constexpr int kTitleLayer = 1;
+// Room kept free between a title and each end of its tab, the tab's border included.
+constexpr int kTitleInset = 6;
 } // namespace
+
+QString fitTabTitle(const QString &title, const QFont &font, int tabWidth)
+{
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight,
+                                         std::max(0, tabWidth - 2 * kTitleInset));
+}
 
 SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                          platform::SpriteCanvas &strip)
@@ -24,23 +36,40 @@ SectionTabs::~SectionTabs() = default;
 
 void SectionTabs::drawTabPictures(int width)
 {
-    if (width == m_normal.width() && !m_normal.isNull())
+    if (width == m_pictures[0].width() && !m_pictures[0].isNull())
         return;
-    m_normal = QPixmap::fromImage(skinTabPicture(m_source, width, false));
-    m_hover = QPixmap::fromImage(skinTabPicture(m_source, width, true));
-    for (int i = 1; i <= m_state.sectionTabSprites.size(); ++i)
-        m_strip.setSpritePicture(m_state.sectionTabSprites[i - 1], i == m_state.selection.hoveredTab ? m_hover : m_normal);
+    for (const TabLook look : {TabLook::Normal, TabLook::Hover, TabLook::Selected})
+        m_pictures[int(look)] = QPixmap::fromImage(skinTabPicture(m_source, width, look));
+    for (int i = 1; i <= m_state.sectionTabSprites.size(); ++i) {
+        showLook(i);
+        m_strip.setSpriteText(m_state.sectionTitleSprites[i - 1],
+                              fitTabTitle(m_titles.value(i - 1), ShortcutGrid::titleFont(), width));
+    }
 }
 
-void SectionTabs::build()
+void SectionTabs::showLook(int i)
+{
+    const TabLook look = i == m_state.selection.currentSection ? TabLook::Selected
+                         : i == m_state.selection.hoveredTab   ? TabLook::Hover
+                                                               : TabLook::Normal;
+    m_strip.setSpritePicture(m_state.sectionTabSprites.value(i - 1), m_pictures[int(look)]);
+}
+
+void SectionTabs::clear()
 {
     m_strip.destroySprites(m_state.sectionTabSprites);
     m_strip.destroySprites(m_state.sectionTitleSprites);
     m_state.selection.hoveredTab = 0;
+    m_titles.clear();
+}
+
+void SectionTabs::build()
+{
+    clear();
 
     platform::SpriteTemplate tab;
     tab.setLayer(kTabLayer);
-    tab.setPicture(m_normal);
+    tab.setPicture(m_pictures[int(TabLook::Normal)]);
     platform::SpriteTemplate title;
     title.setLayer(kTitleLayer);
     title.setFont(ShortcutGrid::titleFont());
@@ -51,7 +80,9 @@ void SectionTabs::build()
         m_files.goTo(m);
         const int y = 1 + kTabPitch * (m - 1);
         m_state.sectionTabSprites.append(m_strip.createSprite(tab, 1, y));
-        title.setText(m_files.readField(SectionTitle));
+        m_titles.append(m_files.readField(SectionTitle));
+        title.setText(
+            fitTabTitle(m_titles.last(), ShortcutGrid::titleFont(), m_pictures[0].width()));
         m_state.sectionTitleSprites.append(m_strip.createSprite(
             title, 1 + (m_strip.width() - title.templateWidth()) / 2, y + (kTabHeight - title.templateHeight()) / 2));
     }
@@ -66,6 +97,7 @@ QRect SectionTabs::stackTabs(const QRect &strip, QSize window)
     for (int i = 0; i < stack.tabs.size(); ++i) {
         m_strip.moveSprite(m_state.sectionTabSprites[i], stack.tabs[i].x(), stack.tabs[i].y());
         m_strip.moveSprite(m_state.sectionTitleSprites[i], stack.titles[i].x(), stack.titles[i].y());
+        showLook(i + 1);
     }
     return stack.grid;
 }
@@ -77,14 +109,14 @@ void SectionTabs::hover(int x, int y)
     QList<QPoint> tabs;
     for (int id : std::as_const(m_state.sectionTabSprites))
         tabs.append({m_strip.spriteLeft(id), m_strip.spriteTop(id)});
-    const int i = tabAt({x, y}, tabs, m_normal.width());
+    const int i = tabAt({x, y}, tabs, m_pictures[0].width());
     if (i == m_state.selection.hoveredTab)
         return;
     clearHover();
     if (i == 0)
         return;
     m_state.selection.hoveredTab = i;
-    m_strip.setSpritePicture(m_state.sectionTabSprites[i - 1], m_hover);
+    showLook(i);
 }
 
 void SectionTabs::clearHover()
@@ -92,8 +124,8 @@ void SectionTabs::clearHover()
     int &hovered = m_state.selection.hoveredTab;
     if (hovered == 0)
         return;
-    m_strip.setSpritePicture(m_state.sectionTabSprites.value(hovered - 1), m_normal);
-    hovered = 0;
+    const int was = std::exchange(hovered, 0);
+    showLook(was);
 }
 
 void SectionTabs::click(int sprite)

@@ -6,12 +6,19 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
+#include <QStringList>
+
+class QFont;
 
 class DataPaths;
 class RecordFileService;
 namespace platform {
 class SpriteCanvas;
 }
+
+// The title as a tab `tabWidth` wide shows it: whole, or cut with "…" so that it stays clear of
+// the tab's ends.
+QString fitTabTitle(const QString &title, const QFont &font, int tabWidth);
 
 // The tabs of the current category's sections, stacked like an accordion around the grid:
 // tabs 1 to M at the top of the strip, the grid below tab M, the others at the strip's bottom.
@@ -27,6 +34,8 @@ public:
 
     // Draws the normal and hover tab pictures for a strip this wide and gives them to the tabs.
     void drawTabPictures(int width);
+    // Removes every tab and title.
+    void clear();
     // Makes one tab and title per record of the open section file.
     void build();
     // Places tabs and titles for the current section; returns where the grid goes, in main
@@ -41,11 +50,14 @@ signals:
 
 private:
     void click(int sprite);
+    // Tab i in the look it has now: open, hovered or plain.
+    void showLook(int i);
 
     LauncherState &m_state;
     RecordFileService &m_files;
     const DataPaths &m_paths;
     platform::SpriteCanvas &m_strip;
     QImage m_source;
-    QPixmap m_normal, m_hover;
+    QPixmap m_pictures[3]; // by TabLook
+    QStringList m_titles;  // whole titles; the tabs show them shortened to fit
 };

@@ -6,17 +6,18 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/tooltip.h"
 
-#include <QCursor>
 #include <QFontMetrics>
 #include <QToolTip>
+
+#include <climits>
 
 namespace {
 // Layers of the grid: shortcuts below, the scroll indicators above them.
 constexpr int kShortcutLayer = 0;
 constexpr int kIndicatorLayer = 3;
 const QColor kMarkColour(0xC0, 0xC0, 0xC0);
-constexpr int kIndicatorSize = 15;
 
 int colourNumber(const QString &text)
 {
@@ -34,11 +35,7 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
     m_canvas.setPenColour(kMarkColour);
     m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
 
-    const QPixmap indicators = skinPicture(SkinPiece::Indicators);
-    m_indicatorPictures[0] = indicators.copy(0, 0, kIndicatorSize, kIndicatorSize);
-    m_indicatorPictures[1] = indicators.copy(kIndicatorSize, 0, kIndicatorSize, kIndicatorSize);
-    m_indicatorPictures[2] = indicators.copy(0, kIndicatorSize, kIndicatorSize, kIndicatorSize);
-    m_indicatorPictures[3] = indicators.copy(kIndicatorSize, kIndicatorSize, kIndicatorSize, kIndicatorSize);
+    m_indicatorPictures = skinIndicatorPictures();
 
     m_tooltipTimer.setInterval(1000);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &ShortcutGrid::tooltipTick);
@@ -134,6 +131,26 @@ void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
             m_canvas.moveSprite(m_state.shortcutTitleSprites[k - 1], place.title->x(), place.title->y());
     }
     m_state.metrics = layout.metrics;
+    clipScrolledRows();
+}
+
+bool ShortcutGrid::isShown(int shortcut) const
+{
+    return m_canvas.spriteTop(m_state.shortcutIconSprites.value(shortcut - 1)) >= 0;
+}
+
+void ShortcutGrid::clipScrolledRows()
+{
+    // A row whose icon starts above the grid is scrolled away: none of it shows, not the
+    // glyphs of its titles nor the edges of its icons. The clip ends just above the hover
+    // mark of the first row shown.
+    int firstShown = INT_MAX;
+    for (int id : std::as_const(m_state.shortcutIconSprites))
+        if (const int top = m_canvas.spriteTop(id); top >= 0)
+            firstShown = std::min(firstShown, top);
+    const int top = firstShown == INT_MAX ? 0 : std::max(0, firstShown - 2);
+    constexpr int kFar = 1 << 20;
+    m_canvas.setLayerClip(kShortcutLayer, top == 0 ? QRect() : QRect(-kFar, top, 2 * kFar, kFar));
 }
 
 void ShortcutGrid::updateScrollIndicators()
@@ -175,6 +192,7 @@ void ShortcutGrid::moveAll(int dy)
         m_canvas.moveSprite(id, m_canvas.spriteLeft(id), m_canvas.spriteTop(id) + dy);
     for (int id : std::as_const(m_state.shortcutTitleSprites))
         m_canvas.moveSprite(id, m_canvas.spriteLeft(id), m_canvas.spriteTop(id) + dy);
+    clipScrolledRows();
 }
 
 void ShortcutGrid::scrollRow(ScrollDirection direction)
@@ -239,12 +257,17 @@ void ShortcutGrid::markHovered(int shortcut)
     m_canvas.drawLine(l - 2, t + h + 1, l + w + 2, t + h + 1);
     m_canvas.drawLine(l + w + 1, t - 2, l + w + 1, t + h + 2);
     setTitleLook(shortcut, true);
+    restartTooltipTimer();
+    m_state.selection.hoveredShortcut = shortcut;
+}
+
+void ShortcutGrid::restartTooltipTimer()
+{
     if (m_state.view.menuOpen == 0 && m_state.tooltipText.isEmpty()) {
         QToolTip::hideText();
         m_state.view.tooltipTicks = 0;
         m_tooltipTimer.start();
     }
-    m_state.selection.hoveredShortcut = shortcut;
 }
 
 void ShortcutGrid::clearHoverMark()
@@ -285,9 +308,18 @@ void ShortcutGrid::tooltipTick()
     const int k = m_state.selection.hoveredShortcut;
     if (k == 0)
         return;
+    if (m_state.pressActive)
+        return; // no tooltip over a press or a drag; the next move starts the timer again
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    m_state.tooltipText = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
-    QToolTip::showText(QCursor::pos(), m_state.tooltipText, &m_canvas);
+    const QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    QRect cell = iconRect(k);
+    if (k <= m_state.shortcutTitleSprites.size()) {
+        const int id = m_state.shortcutTitleSprites[k - 1];
+        cell |= QRect(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), m_canvas.spriteWidth(id),
+                      m_canvas.spriteHeight(id));
+    }
+    if (showTooltip(m_canvas, cell.adjusted(0, 0, 0, 2), text, TooltipPlace::Below))
+        m_state.tooltipText = text;
 }

@@ -49,6 +49,10 @@ public:
     // The shortcut whose icon or title holds the point, 0 for none.
     int shortcutAt(QPoint point) const;
     void markHovered(int shortcut);
+    // The pointer moved over the marked shortcut: its tooltip waits a full second again.
+    void restartTooltipTimer();
+    // Whether the shortcut is shown: not in a row scrolled above the grid.
+    bool isShown(int shortcut) const;
     void clearHoverMark();
     void drawPressedLook(int shortcut);
     // Forgets the remembered tooltip and hides it (the pointer is over empty grid).
@@ -60,6 +64,7 @@ private:
     void tooltipTick();
     QRect iconRect(int shortcut) const;
     void moveAll(int dy);
+    void clipScrolledRows();
 
     LauncherState &m_state;
     RecordFileService &m_files;
@@ -68,5 +73,5 @@ private:
     platform::IconProvider &m_icons;
     const QWidget &m_window;
     QTimer m_tooltipTimer;
-    QPixmap m_indicatorPictures[4]; // up, up pressed, down, down pressed
+    std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 };

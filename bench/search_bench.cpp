@@ -1,0 +1,287 @@
+// Costs of finding shortcuts in a large collection: 14 categories of 20 sections of 100
+// shortcuts (28 000, every title and address distinct), none of whose files is open before the
+// first search. The search dialog's search runs what a click on "搜索" runs: the search over
+// the record files, the rows laid out (sprites for the rows in view) and the keyword saved.
+// Quick locate is timed for one keystroke in a section of 5000 shortcuts.
+#include "app/application.h"
+#include "app/command_wiring.h"
+#include "app/main_window.h"
+#include "platform/sprite_canvas.h"
+#include "shortcuts/quick_locate_dialog.h"
+#include "shortcuts/search_dialog.h"
+#include "store/data_paths.h"
+#include "store/first_start.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+#include "view/launcher.h"
+#include "view/shortcut_grid.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "gui_benchmark_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kCategories = 14;
+constexpr int kSections = 20;
+constexpr int kShortcuts = 100;
+constexpr int kTotal = kCategories * kSections * kShortcuts;
+// One shortcut in 280 carries this word in its title: 100 hits.
+const QString kRareWord = QStringLiteral("稀有");
+constexpr int kRareEvery = 280;
+// In every title.
+const QString kCommonWord = QStringLiteral("程序");
+
+double peakMemoryMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void fill(RecordFileService &files, const QString &path, const FieldList &fields,
+          const QList<QStringList> &records)
+{
+    files.create(path, fields);
+    (void)files.open(path);
+    files.makeCurrent(path);
+    for (const QStringList &r : records)
+        files.append(r);
+    (void)files.close(path);
+}
+
+// A program folder after a first start, its categories replaced by the large collection.
+class LargeFolder final
+{
+public:
+    LargeFolder() : m_paths(m_dir.path())
+    {
+        RecordFileService files;
+        (void)prepareRecordFiles(files, m_paths, {{QStringLiteral("/")}});
+        (void)files.flushAll();
+        for (const QString &path :
+             {m_paths.categoryFile(), m_paths.sectionFile(1), m_paths.sectionFile(2),
+              m_paths.sectionFile(3), m_paths.shortcutFile(1, 1), m_paths.shortcutFile(2, 1),
+              m_paths.shortcutFile(3, 1)})
+            (void)files.close(path);
+
+        QList<QStringList> categories;
+        int serial = 0;
+        for (int c = 1; c <= kCategories; ++c) {
+            categories.append(
+                {QStringLiteral("类别%1").arg(c), QStringLiteral("&desk"), QStringLiteral("1")});
+            QList<QStringList> sections;
+            for (int s = 1; s <= kSections; ++s) {
+                sections.append({QStringLiteral("栏目%1-%2").arg(c).arg(s), QStringLiteral(">3"),
+                                 schema::kTrue, QString(), QString()});
+                QList<QStringList> shortcuts;
+                for (int i = 1; i <= kShortcuts; ++i, ++serial) {
+                    const QString rare = serial % kRareEvery == 0 ? kRareWord : QString();
+                    const QString address =
+                        QStringLiteral("/opt/app%1/%2/tool%3.bin").arg(c).arg(s).arg(i);
+                    shortcuts.append({QStringLiteral("%1%2-%3-%4%5")
+                                          .arg(kCommonWord)
+                                          .arg(c)
+                                          .arg(s)
+                                          .arg(i)
+                                          .arg(rare),
+                                      address, address, QStringLiteral("0"), QString(), QString(),
+                                      QString(), QString(), schema::kFalse});
+                }
+                fill(files, m_paths.shortcutFile(c, s), schema::shortcutFields(), shortcuts);
+            }
+            fill(files, m_paths.sectionFile(c), schema::sectionFields(), sections);
+        }
+        fill(files, m_paths.categoryFile(), schema::categoryFields(), categories);
+    }
+
+    const DataPaths &paths() const { return m_paths; }
+
+private:
+    QTemporaryDir m_dir;
+    DataPaths m_paths;
+};
+
+const LargeFolder &largeFolder()
+{
+    static const LargeFolder folder;
+    return folder;
+}
+
+// The program started on a folder: only the files of the category shown are open.
+std::unique_ptr<Application> startProgram(const DataPaths &paths)
+{
+    auto app = std::make_unique<Application>(paths.appDir());
+    app->window().show();
+    (void)app->createWindow();
+    return app;
+}
+
+void searchAll(SearchDialog &dialog, const QString &keyword)
+{
+    dialog.keywordBox()->setText(keyword);
+    dialog.scopeButton(SearchScope::All)->setChecked(true);
+    dialog.searchShortcuts();
+}
+
+// A search in "全部" that finds 100 shortcuts, with every file but the shown category's still
+// closed: the first search of a session.
+void BM_SearchAllFirst(benchmark::State &state)
+{
+    const QString keyword = state.range(0) == 0 ? kRareWord : kCommonWord;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<SearchDialog> dialog;
+    const double before = peakMemoryMiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialog.reset();
+        app.reset();
+        app = startProgram(largeFolder().paths());
+        dialog = std::make_unique<SearchDialog>(app->commands().context());
+        state.ResumeTiming();
+        searchAll(*dialog, keyword);
+    }
+    state.counters["hits"] = double(dialog->results().size());
+    state.counters["sprites"] = dialog->canvas()->spriteCount();
+    state.counters["peak_MiB"] = peakMemoryMiB();
+    state.counters["peak_growth_MiB"] = peakMemoryMiB() - before;
+    dialog.reset();
+    app.reset();
+}
+BENCHMARK(BM_SearchAllFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The search alone, without the dialog, on files not yet open.
+void BM_SearchFunctionFirst(benchmark::State &state)
+{
+    std::unique_ptr<Application> app;
+    QList<SearchHit> hits;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.reset();
+        app = startProgram(largeFolder().paths());
+        state.ResumeTiming();
+        hits = searchShortcuts(app->files(), app->paths(),
+                               {kRareWord, true, SearchScope::All, 1, 1, 1, kCategories});
+    }
+    state.counters["hits"] = double(hits.size());
+}
+BENCHMARK(BM_SearchFunctionFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the first search spends on opening the 294 files alone (the record key is known).
+void BM_OpenEveryFile(benchmark::State &state)
+{
+    const DataPaths &paths = largeFolder().paths();
+    RecordFileService files;
+    QStringList all{paths.categoryFile()};
+    for (int c = 1; c <= kCategories; ++c) {
+        all.append(paths.sectionFile(c));
+        for (int s = 1; s <= kSections; ++s)
+            all.append(paths.shortcutFile(c, s));
+    }
+    (void)files.open(all.first());
+    for (auto _ : state) {
+        for (const QString &path : all)
+            (void)files.open(path);
+        state.PauseTiming();
+        for (const QString &path : all)
+            (void)files.close(path);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = double(all.size());
+}
+BENCHMARK(BM_OpenEveryFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Saving the keyword after a search, which waits for the disk.
+void BM_SaveKeyword(benchmark::State &state)
+{
+    auto app = startProgram(largeFolder().paths());
+    for (auto _ : state) {
+        if (writeSetting(app->files(), app->paths(), int(Setting::LastSearch), kRareWord))
+            (void)app->files().flush();
+    }
+}
+BENCHMARK(BM_SaveKeyword)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same search again in the same dialog: the files are open.
+void BM_SearchAllAgain(benchmark::State &state)
+{
+    const QString keyword = state.range(0) == 0 ? kRareWord : kCommonWord;
+    auto app = startProgram(largeFolder().paths());
+    SearchDialog dialog(app->commands().context());
+    searchAll(dialog, keyword);
+    for (auto _ : state)
+        searchAll(dialog, keyword);
+    state.counters["hits"] = double(dialog.results().size());
+    state.counters["sprites"] = dialog.canvas()->spriteCount();
+    state.counters["total"] = kTotal;
+}
+BENCHMARK(BM_SearchAllAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Scrolling the 28 000 rows of a search that found everything by one page.
+void BM_ScrollAllHits(benchmark::State &state)
+{
+    auto app = startProgram(largeFolder().paths());
+    SearchDialog dialog(app->commands().context());
+    dialog.show();
+    searchAll(dialog, kCommonWord);
+    int page = 0;
+    for (auto _ : state) {
+        page = (page + 1) % 700;
+        dialog.scrollBar()->setValue(page * dialog.canvas()->height());
+    }
+    state.counters["sprites"] = dialog.canvas()->spriteCount();
+}
+BENCHMARK(BM_ScrollAllHits)->Unit(benchmark::kMicrosecond);
+
+// One keystroke in quick locate over a section of 5000 shortcuts shown in large icons. Arg 0:
+// the first hit is in view; arg 1: it lies far below, so the grid scrolls to it.
+void BM_QuickLocateKeystroke(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const DataPaths paths(dir.path());
+    {
+        RecordFileService files;
+        (void)prepareRecordFiles(files, paths, {{QStringLiteral("/")}});
+        QList<QStringList> shortcuts;
+        for (int i = 1; i <= 5000; ++i) {
+            const QString address = QStringLiteral("/opt/tool%1.bin").arg(i);
+            const QString word = i == 4000 ? QStringLiteral("远处")
+                                 : i == 3  ? QStringLiteral("近处")
+                                           : QString();
+            shortcuts.append({QStringLiteral("工具%1%2").arg(i).arg(word), address, address,
+                              QStringLiteral("0"), QString(), QString(), QString(), QString(),
+                              schema::kFalse});
+        }
+        (void)files.close(paths.shortcutFile(1, 1));
+        fill(files, paths.shortcutFile(1, 1), schema::shortcutFields(), shortcuts);
+        (void)files.flushAll();
+    }
+    auto app = startProgram(paths);
+    QuickLocateDialog dialog(app->commands().context());
+    const QString text = state.range(0) == 0 ? QStringLiteral("近") : QStringLiteral("远");
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialog.textBox()->clear();
+        app->launcher().grid().layoutGrid();
+        state.ResumeTiming();
+        dialog.textBox()->setText(text);
+    }
+    state.counters["hits"] = double(dialog.hits().matches().size());
+}
+BENCHMARK(BM_QuickLocateKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runGuiBenchmarks(argc, argv);
+}

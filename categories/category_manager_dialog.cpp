@@ -1,0 +1,439 @@
+#include "categories/category_manager_dialog.h"
+
+#include "categories/category_changes.h"
+#include "categories/category_icon_panel.h"
+#include "categories/category_rows.h"
+#include "categories/icon_library.h"
+#include "platform/file_pickers.h"
+#include "platform/shell.h"
+#include "platform/sprite_canvas.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "store/settings.h"
+#include "store/status.h"
+#include "view/command_context.h"
+#include "view/launcher.h"
+#include "view/launcher_state.h"
+#include "view/notice.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kIconLeft = 10;
+constexpr int kNameLeft = 31;
+constexpr int kIconSize = 16;
+// A wheel notch scrolls the list by one row.
+constexpr int kWheelPixels = CategoryManagerDialog::kRowPitch;
+
+const QString kBuiltinFolderIcon = QStringLiteral(":/builtin/Folder.ico");
+
+QPixmap iconPicture(const QString &path)
+{
+    return QIcon(path).pixmap(kIconSize, kIconSize);
+}
+
+QFrame *separator(QWidget *parent, int top)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setGeometry(8, top + 11, 373, 3);
+    return line;
+}
+} // namespace
+
+CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, CategoryRows &rows)
+    : QDialog(&context.window), m_context(context), m_rows(rows), m_list(new platform::SpriteCanvas(this)),
+      m_bar(new QScrollBar(Qt::Vertical, this))
+{
+    setWindowTitle(QStringLiteral("类别管理"));
+    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    m_list->setObjectName(QStringLiteral("动画框1"));
+    m_list->setGeometry(7, 4, 375, 224);
+    m_list->setBackgroundColour(Qt::white);
+    m_bar->setObjectName(QStringLiteral("纵向滚动条1"));
+    m_bar->setGeometry(365, 5, 16, 222);
+    connect(m_list, &platform::SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);
+    connect(m_list, &platform::SpriteCanvas::leftButtonDown, this, &CategoryManagerDialog::select);
+    connect(m_list, &platform::SpriteCanvas::wheel, this, &CategoryManagerDialog::wheel);
+    connect(m_bar, &QScrollBar::valueChanged, this, &CategoryManagerDialog::layoutRows);
+
+    auto *iconLabel = new QLabel(QStringLiteral("修改图标："), this);
+    iconLabel->setGeometry(8, 232, 64, 24);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("画板1"));
+    m_preview->setGeometry(84, 233, 22, 22);
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setCursor(Qt::PointingHandCursor);
+    m_preview->installEventFilter(this);
+    iconLabel->installEventFilter(this);
+    separator(this, 248)->installEventFilter(this);
+    separator(this, 285)->installEventFilter(this);
+
+    connect(button("按钮5", QStringLiteral("添加图标"), {127, 232, 64, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::importIcons);
+    connect(button("按钮6", QStringLiteral("管理图标"), {191, 232, 64, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::manageIcons);
+    connect(button("按钮4", QStringLiteral("关闭"), {319, 232, 64, 24}), &QPushButton::clicked, this,
+            &QDialog::close);
+    connect(button("按钮1", QStringLiteral("新建"), {7, 268, 56, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::newRow);
+    connect(button("按钮2", QStringLiteral("重命名"), {65, 268, 56, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::renameRow);
+    connect(button("按钮3", QStringLiteral("删除"), {123, 268, 56, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::deleteRow);
+    connect(button("按钮9", QStringLiteral("上移"), {201, 268, 56, 24}), &QPushButton::clicked, this,
+            [this] { move(true); });
+    connect(button("按钮10", QStringLiteral("下移"), {259, 268, 56, 24}), &QPushButton::clicked, this,
+            [this] { move(false); });
+
+    m_nameLabel = new QLabel(QStringLiteral("重命类别名称："), this);
+    m_nameLabel->setObjectName(QStringLiteral("标签3"));
+    m_nameLabel->setGeometry(8, 305, 88, 24);
+    m_nameLabel->installEventFilter(this);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("编辑框1"));
+    m_edit->setGeometry(96, 306, 179, 20);
+    connect(m_edit, &QLineEdit::returnPressed, this, &CategoryManagerDialog::confirm);
+    connect(button("按钮7", QStringLiteral("确定"), {282, 304, 49, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::confirm);
+    connect(button("按钮8", QStringLiteral("取消"), {334, 304, 49, 24}), &QPushButton::clicked, this,
+            &CategoryManagerDialog::cancel);
+
+    m_panel = new CategoryIconPanel(m_context.paths.iconDir() + QStringLiteral("/lbtb"), this);
+    m_panel->setObjectName(QStringLiteral("高级选择夹1"));
+    m_panel->installEventFilter(this);
+    connect(m_panel, &CategoryIconPanel::chosen, this, &CategoryManagerDialog::chooseIcon);
+
+    for (int i = 1; i <= m_rows.count(); ++i)
+        addRowSprites(i, iconPicture(m_context.paths.categoryIcon(m_rows.row(i).iconAddress)));
+    highlight();
+    setUpScrollBar();
+    setExpanded(false);
+    const int n = m_rows.selectedRow(), count = m_rows.count();
+    if (kFirstRowTop + kRowPitch * n > m_list->height() && count > 0)
+        m_bar->setValue(int(qint64(m_bar->maximum()) * n / count));
+}
+
+CategoryManagerDialog::~CategoryManagerDialog() = default;
+
+QPushButton *CategoryManagerDialog::button(const char *name, const QString &text, QRect geometry)
+{
+    auto *b = new QPushButton(text, this);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(geometry);
+    // Enter in the name box confirms the name, never the button that happens to be default.
+    b->setAutoDefault(false);
+    return b;
+}
+
+int CategoryManagerDialog::offset() const
+{
+    return m_iconSprites.isEmpty() ? 0 : kFirstRowTop - m_list->spriteTop(m_iconSprites.first());
+}
+
+void CategoryManagerDialog::addRowSprites(int i, const QPixmap &icon)
+{
+    const int top = kFirstRowTop + kRowPitch * (i - 1) - offset();
+    m_template.setPicture(icon);
+    m_iconSprites.insert(i - 1, m_list->createSprite(m_template, kIconLeft, top));
+    m_template.setText(m_rows.row(i).name);
+    m_nameSprites.insert(i - 1, m_list->createSprite(m_template, kNameLeft, top + 2));
+}
+
+void CategoryManagerDialog::layoutRows(int offset)
+{
+    for (int k = 1; k <= m_iconSprites.size(); ++k) {
+        const int top = kFirstRowTop - offset + kRowPitch * (k - 1);
+        m_list->moveSprite(m_iconSprites[k - 1], kIconLeft, top);
+        m_list->moveSprite(m_nameSprites[k - 1], kNameLeft, top + 2);
+    }
+    m_list->clearDrawing();
+    drawFrame(m_rows.selectedRow());
+}
+
+void CategoryManagerDialog::setUpScrollBar()
+{
+    const int content = kRowPitch * m_rows.count() + kFirstRowTop;
+    const bool scrolls = content > m_list->height();
+    if (scrolls) {
+        const QSignalBlocker quiet(m_bar);
+        m_bar->setRange(0, content - m_list->height());
+        m_bar->setPageStep(m_list->height());
+        m_bar->setSingleStep(kRowPitch);
+        m_bar->setValue(offset());
+    }
+    m_bar->setVisible(scrolls);
+}
+
+void CategoryManagerDialog::drawFrame(int i)
+{
+    if (i < 1 || i > m_iconSprites.size())
+        return;
+    if (i == m_rows.selectedRow()) {
+        m_list->setBrushColour(colourFromBgr(0xFFFCE8));
+        m_list->setPenColour(colourFromBgr(0xFF8080));
+    } else {
+        m_list->setBrushColour(colourFromBgr(0xFFFEFB));
+        m_list->setPenColour(colourFromBgr(0xFF00FF));
+    }
+    m_list->setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
+    const int icon = m_iconSprites[i - 1], name = m_nameSprites[i - 1];
+    const int left = m_list->spriteLeft(icon), top = m_list->spriteTop(icon);
+    const int right = m_list->spriteLeft(name) + m_list->spriteWidth(name);
+    m_list->drawRoundRect(left - 5, top - 10, right + 5, top + kIconSize + 10, 5, 5);
+}
+
+void CategoryManagerDialog::highlight()
+{
+    m_list->clearDrawing();
+    const int i = m_rows.selectedRow();
+    drawFrame(i);
+    // New categories are given "&folder": the folder icon is put back when it went missing.
+    const QString lbtb = m_context.paths.iconDir() + QStringLiteral("/lbtb");
+    const QString folderIcon = lbtb + QStringLiteral("/Folder.ico");
+    if (!QFileInfo::exists(folderIcon)) {
+        QFile builtin(kBuiltinFolderIcon);
+        QSaveFile file(folderIcon);
+        if (QDir().mkpath(lbtb) && builtin.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly)) {
+            file.write(builtin.readAll());
+            file.commit();
+        }
+    }
+    if (i >= 1)
+        m_preview->setPixmap(iconPicture(m_context.paths.categoryIcon(m_rows.row(i).iconAddress)));
+}
+
+int CategoryManagerDialog::rowAt(int x, int y) const
+{
+    for (int i = 1; i <= m_iconSprites.size(); ++i) {
+        const int icon = m_iconSprites[i - 1], name = m_nameSprites[i - 1];
+        const int left = m_list->spriteLeft(icon), top = m_list->spriteTop(icon);
+        const int right = m_list->spriteLeft(name) + m_list->spriteWidth(name);
+        if (x >= left && x <= right && y >= top && y <= top + kIconSize)
+            return i;
+    }
+    return 0;
+}
+
+void CategoryManagerDialog::hover(int x, int y)
+{
+    if (m_panel->isOpen())
+        return;
+    m_list->clearDrawing();
+    drawFrame(m_rows.selectedRow());
+    for (int i = 1; i <= m_iconSprites.size(); ++i) {
+        if (i != m_rows.selectedRow() && rowAt(x, y) == i) {
+            drawFrame(i);
+            return;
+        }
+    }
+}
+
+void CategoryManagerDialog::select(int x, int y)
+{
+    m_panel->close();
+    if (const int i = rowAt(x, y)) {
+        m_rows.select(i);
+        highlight();
+    }
+}
+
+void CategoryManagerDialog::wheel(int notches)
+{
+    if (m_bar->isVisible())
+        m_bar->setValue(std::clamp(m_bar->value() - kWheelPixels * notches, m_bar->minimum(), m_bar->maximum()));
+}
+
+void CategoryManagerDialog::setExpanded(bool expanded)
+{
+    setFixedSize(kWidth, expanded ? kExpandedHeight : kCompactHeight);
+}
+
+void CategoryManagerDialog::openNameRow(bool newRow, const QString &text)
+{
+    m_newMode = newRow;
+    m_nameLabel->setText(newRow ? QStringLiteral("新建类别名称：") : QStringLiteral("重命类别名称："));
+    m_edit->setText(text);
+    setExpanded(true);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
+void CategoryManagerDialog::newRow()
+{
+    if (const QString refusal = m_rows.checkNew(); !refusal.isEmpty()) {
+        showNotice(refusal, {}, kNoticeCaption, this);
+        return;
+    }
+    m_panel->close();
+    openNameRow(true, QStringLiteral("新的类别"));
+}
+
+void CategoryManagerDialog::renameRow()
+{
+    m_panel->close();
+    if (m_rows.selectedRow() >= 1)
+        openNameRow(false, m_rows.row(m_rows.selectedRow()).name);
+}
+
+void CategoryManagerDialog::confirm()
+{
+    m_panel->close();
+    const QString name = m_edit->text();
+    if (const QString refusal = m_newMode ? m_rows.add(name) : m_rows.rename(name); !refusal.isEmpty()) {
+        showNotice(refusal, {}, kNoticeCaption, this);
+        return;
+    }
+    const int i = m_rows.selectedRow();
+    if (m_newMode) {
+        QPixmap folder = iconPicture(kBuiltinFolderIcon);
+        addRowSprites(i, folder);
+        setUpScrollBar();
+        if (kFirstRowTop + kRowPitch * i > m_list->height())
+            m_bar->setValue(m_bar->maximum());
+    } else {
+        m_list->setSpriteText(m_nameSprites.value(i - 1), name);
+    }
+    highlight();
+    setExpanded(false);
+}
+
+void CategoryManagerDialog::cancel()
+{
+    m_panel->close();
+    setExpanded(false);
+}
+
+void CategoryManagerDialog::deleteRow()
+{
+    m_panel->close();
+    if (const QString refusal = m_rows.checkDelete(); !refusal.isEmpty()) {
+        showNotice(refusal, {}, kNoticeCaption, this);
+        return;
+    }
+    const int i = m_rows.selectedRow();
+    const QString question = QStringLiteral("真的要删除 ") + m_rows.row(i).name + QStringLiteral(" 这个类别吗?");
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Information}, kNoticeCaption, this) != NoticeYes)
+        return;
+    const int before = offset();
+    m_list->destroySprite(m_iconSprites.takeAt(i - 1));
+    m_list->destroySprite(m_nameSprites.takeAt(i - 1));
+    m_rows.removeSelected();
+    layoutRows(before > 0 ? std::max(before - kRowPitch, 0) : 0);
+    setUpScrollBar();
+    highlight();
+}
+
+void CategoryManagerDialog::move(bool up)
+{
+    m_panel->close();
+    const int from = m_rows.selectedRow();
+    if (!(up ? m_rows.moveUp() : m_rows.moveDown()))
+        return;
+    const int to = m_rows.selectedRow();
+    m_iconSprites.swapItemsAt(from - 1, to - 1);
+    m_nameSprites.swapItemsAt(from - 1, to - 1);
+    layoutRows(0);
+    setUpScrollBar();
+    highlight();
+}
+
+void CategoryManagerDialog::chooseIcon(const QString &iconAddress)
+{
+    const int i = m_rows.selectedRow();
+    if (i < 1)
+        return;
+    m_list->setSpritePicture(m_iconSprites[i - 1], iconPicture(m_context.paths.categoryIcon(iconAddress)));
+    m_rows.chooseIcon(iconAddress);
+    highlight();
+}
+
+void CategoryManagerDialog::importIcons()
+{
+    m_panel->close();
+    const QStringList files =
+        m_context.pickers.openFiles(this, QStringLiteral("导入图标"), QStringLiteral("图标(ico)|*.ico"));
+    if (files.isEmpty())
+        return;
+    const auto result = iconlibrary::import(files, m_context.paths.iconDir() + QStringLiteral("/lbtb"));
+    showNotice(iconlibrary::importMessage(result),
+               {NoticeButtons::Ok, result.refused.isEmpty() ? NoticeIcon::Information : NoticeIcon::Warning},
+               kNoticeCaption, this);
+}
+
+void CategoryManagerDialog::manageIcons()
+{
+    m_panel->close();
+    const QString lbtb = m_context.paths.iconDir() + QStringLiteral("/lbtb");
+    QDir().mkpath(lbtb);
+    m_context.shell.shellOpen(lbtb);
+}
+
+void CategoryManagerDialog::togglePanel()
+{
+    if (m_panel->isOpen()) {
+        m_panel->close();
+    } else {
+        m_preview->setStyleSheet(QString());
+        m_panel->open();
+    }
+}
+
+void CategoryManagerDialog::mousePressEvent(QMouseEvent *event)
+{
+    m_panel->close();
+    QDialog::mousePressEvent(event);
+}
+
+bool CategoryManagerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_preview) {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            togglePanel();
+            return true;
+        }
+        if (event->type() == QEvent::Enter && !m_panel->isOpen())
+            m_preview->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #8080ff; border-radius: 2px; }"));
+        else if (event->type() == QEvent::Leave)
+            m_preview->setStyleSheet(QString());
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        m_panel->close(); // a press on a label or the panel's own frame
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CategoryManagerDialog::run(const CommandContext &context)
+{
+    CategoryRows rows(context.files, context.paths);
+    rows.load(context.launcher.state().selection.currentCategory);
+    {
+        CategoryManagerDialog dialog(context, rows);
+        dialog.exec();
+    }
+    const QString categoryFile = context.paths.categoryFile();
+    const int oldCount = context.files.makeCurrent(categoryFile) ? context.files.recordCount() : 0;
+    const CategoryChangePlan plan = planCategoryChanges(rows.rows(), oldCount);
+    if (!plan.renumbers && !rows.edited())
+        return;
+    context.window.setEnabled(false);
+    if (Status done = applyCategoryChanges(context.files, context.paths, rows.rows()); !done)
+        showNotice(done.message(), {NoticeButtons::Ok, NoticeIcon::Warning});
+    context.launcher.loadAll(readSettings(context.files, context.paths));
+    context.window.setEnabled(true);
+}

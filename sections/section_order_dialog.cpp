@@ -1,0 +1,189 @@
+#include "sections/section_order_dialog.h"
+
+#include "platform/sprite_canvas.h"
+#include "platform/sprite_template.h"
+#include "sections/section_commands.h"
+#include "sections/section_files.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+#include "view/command_context.h"
+#include "view/launcher.h"
+#include "view/notice.h"
+#include "view/shortcut_grid.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kRowPitch = 21;
+const QColor kMarkerPen = colourFromBgr(0x808080);
+const QColor kTargetPen = colourFromBgr(0xFF8080);
+const QColor kHoveredText = colourFromBgr(0xFF00FF);
+} // namespace
+
+SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(&context.window), m_context(context)
+{
+    setWindowTitle(QStringLiteral("栏目排序"));
+    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
+    setModal(true);
+    setFixedSize(282, 312);
+
+    auto *label = new QLabel(QStringLiteral("请通过拖动来交换栏目位置："), this);
+    label->setGeometry(10, 12, 248, 16);
+    m_canvas = new platform::SpriteCanvas(this);
+    m_canvas->setGeometry(10, 31, 256, 216);
+    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setPenColour(kMarkerPen);
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setGeometry(186, 252, 80, 24);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    platform::SpriteTemplate icon;
+    icon.setPicture(QIcon(context.paths.shippedIcon(QStringLiteral("栏目排序"))).pixmap(16, 16));
+    platform::SpriteTemplate text;
+    text.setFont(ShortcutGrid::titleFont());
+    text.setTextColour(Qt::black);
+    RecordFileService &files = context.files;
+    const QString sectionFile = context.paths.sectionFile(context.launcher.state().selection.currentCategory);
+    (void)files.open(sectionFile);
+    files.makeCurrent(sectionFile);
+    const int count = context.launcher.sectionCount();
+    for (int i = 1; i <= count; ++i) {
+        files.goTo(i);
+        const int top = 5 + kRowPitch * (i - 1);
+        m_icons.append(m_canvas->createSprite(icon, 5, top));
+        text.setText(QStringLiteral("(%1)%2").arg(i).arg(files.readField(SectionTitle)));
+        m_texts.append(m_canvas->createSprite(text, 26, top + 3));
+    }
+
+    connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
+    connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
+    connect(m_canvas, &platform::SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
+}
+
+SectionOrderDialog::~SectionOrderDialog() = default;
+
+QString SectionOrderDialog::rowText(int row) const
+{
+    return m_canvas->getSpriteText(m_texts.value(row - 1));
+}
+
+void SectionOrderDialog::setHovered(int row, bool hovered)
+{
+    const int id = m_texts.value(row - 1);
+    m_canvas->setSpriteText(id, m_canvas->getSpriteText(id), ShortcutGrid::titleFont(),
+                            hovered ? kHoveredText : QColor(Qt::black));
+}
+
+void SectionOrderDialog::drawPickedMarker()
+{
+    const int icon = m_icons.value(m_pickedRow - 1);
+    const int top = m_canvas->spriteTop(icon);
+    const int width = m_canvas->spriteWidth(icon), height = m_canvas->spriteHeight(icon);
+    m_canvas->clearDrawing();
+    m_canvas->drawLine(3, top - 2, width + 7, top - 2);
+    m_canvas->drawLine(3, top - 2, 3, top + height + 2);
+}
+
+void SectionOrderDialog::pointerMoved(int x, int y)
+{
+    const auto inside = [&](int id) {
+        const int left = m_canvas->spriteLeft(id), top = m_canvas->spriteTop(id);
+        return left <= x && x <= left + m_canvas->spriteWidth(id) && top <= y && y <= top + m_canvas->spriteHeight(id);
+    };
+    if (m_pickedRow == 0) {
+        int found = 0;
+        for (int i = 1; i <= rowCount() && found == 0; ++i)
+            if (inside(m_icons[i - 1]) || inside(m_texts[i - 1]))
+                found = i;
+        if (m_hoverRow != 0 && found != m_hoverRow)
+            setHovered(m_hoverRow, false);
+        if (found == 0) {
+            m_hoverRow = 0;
+            m_canvas->clearDrawing();
+            return;
+        }
+        const int icon = m_icons[found - 1];
+        const int left = m_canvas->spriteLeft(icon), top = m_canvas->spriteTop(icon);
+        const int width = m_canvas->spriteWidth(icon), height = m_canvas->spriteHeight(icon);
+        m_canvas->clearDrawing();
+        m_canvas->drawLine(width + 7, top - 2, width + 7, top + height + 2);
+        m_canvas->drawLine(3, top + height + 2, left + width + 3, top + height + 2);
+        setHovered(found, true);
+        m_hoverRow = found;
+        return;
+    }
+
+    m_dropRow = 0;
+    for (int i = 1; i <= rowCount() && m_dropRow == 0; ++i) {
+        const int top = m_canvas->spriteTop(m_icons[i - 1]);
+        if (i != m_pickedRow && top - 4 <= y && y <= top + m_canvas->spriteHeight(m_icons[i - 1]) + 2)
+            m_dropRow = i;
+    }
+    drawPickedMarker();
+    if (m_dropRow != 0) {
+        const int icon = m_icons[m_dropRow - 1];
+        const int left = m_canvas->spriteLeft(icon), top = m_canvas->spriteTop(icon);
+        m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Dotted);
+        m_canvas->setPenColour(kTargetPen);
+        m_canvas->drawRoundRect(left - 4, top - 4, m_canvas->width() - 3, top + m_canvas->spriteHeight(icon) + 2, 2, 2);
+        m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+        m_canvas->setPenColour(kMarkerPen);
+    }
+}
+
+void SectionOrderDialog::buttonDown()
+{
+    if (m_hoverRow == 0)
+        return;
+    m_pickedRow = m_hoverRow;
+    drawPickedMarker();
+}
+
+void SectionOrderDialog::buttonUp(int x, int y)
+{
+    if (m_pickedRow != 0 && m_dropRow != 0) {
+        const int a = m_texts[m_pickedRow - 1], b = m_texts[m_dropRow - 1];
+        const QString textA = m_canvas->getSpriteText(a);
+        const QString textB = m_canvas->getSpriteText(b);
+        m_canvas->setSpriteText(a, textB, ShortcutGrid::titleFont(), QColor(Qt::black));
+        m_canvas->setSpriteText(b, textA, ShortcutGrid::titleFont(), QColor(Qt::black));
+        m_pickedRow = 0;
+        m_dropRow = 0;
+    }
+    m_canvas->clearDrawing();
+    pointerMoved(x, y);
+}
+
+void SectionOrderDialog::done(int result)
+{
+    if (!m_applied) {
+        m_applied = true;
+        applySectionOrder();
+    }
+    QDialog::done(result);
+}
+
+void SectionOrderDialog::applySectionOrder()
+{
+    if (m_texts.isEmpty())
+        return;
+    QList<int> order;
+    for (int i = 1; i <= rowCount(); ++i)
+        order.append(sectionNumberOfRow(rowText(i)));
+    bool unchanged = true;
+    for (int i = 1; i <= rowCount(); ++i)
+        unchanged = unchanged && order[i - 1] == i;
+    if (unchanged)
+        return;
+    setEnabled(false);
+    const Status applied = reorderSectionFiles(m_context.files, m_context.paths,
+                                               m_context.launcher.state().selection.currentCategory, order);
+    // The section that now stands at the number shown becomes the one shown.
+    reloadSections(m_context);
+    if (!applied)
+        showNotice(applied.message(), {NoticeButtons::Ok, NoticeIcon::Warning}, kNoticeCaption, this);
+    setEnabled(true);
+}

@@ -1,0 +1,103 @@
+#include "shortcuts/shortcut_search.h"
+
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+// Opens a file once; a file that does not exist is not created.
+bool openExisting(RecordFileService &files, const QString &path)
+{
+    if (files.isOpen(path))
+        return files.makeCurrent(path);
+    return QFileInfo::exists(path) && files.open(path).ok() && files.makeCurrent(path);
+}
+
+// The titles of category n's sections, at most count of them (all with count < 0).
+QStringList sectionTitles(RecordFileService &files, const DataPaths &paths, int n, int count)
+{
+    QStringList titles;
+    if (!openExisting(files, paths.sectionFile(n)))
+        return titles;
+    const int records = count < 0 ? files.recordCount() : std::min(count, files.recordCount());
+    for (int j = 1; j <= records; ++j) {
+        files.goTo(j);
+        titles.append(files.readField(SectionTitle));
+    }
+    return titles;
+}
+
+QString categoryName(RecordFileService &files, const DataPaths &paths, int n)
+{
+    if (!openExisting(files, paths.categoryFile()) || !files.goTo(n))
+        return {};
+    return files.readField(CategoryName);
+}
+} // namespace
+
+bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
+                    bool fuzzy)
+{
+    if (fuzzy)
+        return title.contains(keyword, Qt::CaseSensitive) ||
+               address.contains(keyword, Qt::CaseSensitive);
+    return title == keyword || address == keyword;
+}
+
+QString searchLocation(const QString &categoryName, const QString &sectionTitle)
+{
+    return QStringLiteral("位置: ") + categoryName + QStringLiteral(" - ") + sectionTitle;
+}
+
+void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
+                bool fuzzy, const QString &location, QList<SearchHit> &hits)
+{
+    if (!openExisting(files, shortcutFile))
+        return;
+    const int count = files.recordCount();
+    for (int k = 1; k <= count; ++k) {
+        files.goTo(k);
+        const QString title = files.readField(ShortcutTitle);
+        const QString address = files.readField(ShortcutAddress);
+        if (keywordMatches(title, address, keyword, fuzzy))
+            hits.append({title, address, files.readField(ShortcutIcon), location});
+    }
+}
+
+QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths,
+                                 const SearchRequest &request)
+{
+    QList<SearchHit> hits;
+    const int n = request.category;
+    switch (request.scope) {
+    case SearchScope::Section: {
+        const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
+        if (request.section >= 1 && request.section <= titles.size())
+            searchFile(
+                files, paths.shortcutFile(n, request.section), request.keyword, request.fuzzy,
+                searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits);
+        break;
+    }
+    case SearchScope::Category: {
+        const QString name = categoryName(files, paths, n);
+        const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
+        for (int i = 1; i <= titles.size(); ++i)
+            searchFile(files, paths.shortcutFile(n, i), request.keyword, request.fuzzy,
+                       searchLocation(name, titles[i - 1]), hits);
+        break;
+    }
+    case SearchScope::All:
+        for (int c = 1; c <= request.categoryCount; ++c) {
+            const QString name = categoryName(files, paths, c);
+            const QStringList titles = sectionTitles(files, paths, c, -1);
+            for (int j = 1; j <= titles.size(); ++j)
+                searchFile(files, paths.shortcutFile(c, j), request.keyword, request.fuzzy,
+                           searchLocation(name, titles[j - 1]), hits);
+        }
+        break;
+    }
+    return hits;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DataPaths;
+class RecordFileService;
+
+// Finding shortcuts by a keyword, over the record files themselves: nothing here touches a
+// widget, so the search dialog only shows what these functions return.
+
+enum class SearchScope
+{
+    Section,  // "当前栏目"
+    Category, // "当前类别"
+    All,      // "全部"
+};
+
+struct SearchRequest
+{
+    QString keyword; // as typed, not trimmed
+    bool fuzzy = true;
+    SearchScope scope = SearchScope::Section;
+    // The category and section shown (1-based), and how many sections of that category are
+    // shown as tabs.
+    int category = 0;
+    int section = 0;
+    int sectionCount = 0;
+    // Categories 1 to this number are searched in "全部": the ones shown on the bar.
+    int categoryCount = 0;
+};
+
+struct SearchHit
+{
+    QString title;
+    QString address;
+    QString iconAddress;
+    QString location; // "位置: " + category name + " - " + section title
+};
+
+// Whether a shortcut with this title and address is a hit. Fuzzy: the title or the address
+// contains the keyword; exact: one of them equals it. Comparisons are exact and case-sensitive
+// and go by whole characters, so a keyword never matches across two characters' halves. An
+// empty keyword is contained in every text: a fuzzy search for nothing lists every shortcut.
+bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
+                    bool fuzzy);
+
+QString searchLocation(const QString &categoryName, const QString &sectionTitle);
+
+// Every hit in the scope, in category, section and record order. Files are opened on the way
+// and stay open; missing files and records give no hits.
+QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths,
+                                 const SearchRequest &request);
+
+// Appends the hits of one shortcut file to hits.
+void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
+                bool fuzzy, const QString &location, QList<SearchHit> &hits);

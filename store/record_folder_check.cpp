@@ -1,0 +1,88 @@
+#include "store/record_folder_check.h"
+
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// The file name of a data file, whatever folder holds it.
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+} // namespace
+
+RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &password)
+{
+    RecordFolderCheck check;
+    check.names = QDir(folder).entryList({QStringLiteral("*.sjk")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    RecordFileService files(password);
+    for (const QString &name : std::as_const(check.names)) {
+        const QString path = folder + u'/' + name;
+        if (const Status opened = files.open(path); !opened)
+            check.unreadable.append({name, opened.reason(), opened.message()});
+    }
+
+    // The files the data leads to, named as in any program folder.
+    const DataPaths names(QString{});
+    auto need = [&](const QString &path, const QString &use) {
+        const QFileInfo info(folder + u'/' + fileName(path));
+        if (!info.isFile())
+            check.missing.append({fileName(path), use, info.isDir()});
+        return info.isFile();
+    };
+    // The record count of a needed file that can be read; 0 otherwise.
+    auto recordCount = [&](const QString &path) {
+        const QString inFolder = folder + u'/' + fileName(path);
+        return files.makeCurrent(inFolder) ? files.recordCount() : 0;
+    };
+    need(names.settingsFile(), QStringLiteral("settings"));
+    if (!need(names.categoryFile(), QStringLiteral("categories")))
+        return check;
+    const int categories = recordCount(names.categoryFile());
+    for (int n = 1; n <= categories; ++n) {
+        if (!need(names.sectionFile(n), QStringLiteral("sections of category %1").arg(n)))
+            continue;
+        const int sections = recordCount(names.sectionFile(n));
+        for (int m = 1; m <= sections; ++m)
+            need(names.shortcutFile(n, m), QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m));
+    }
+    return check;
+}
+
+QString unreadableFilesNotice(const RecordFolderCheck &check)
+{
+    if (check.unreadable.isEmpty())
+        return {};
+    // One line per reason, in the order the reasons first appear.
+    QStringList reasons;
+    QList<QStringList> namesByReason;
+    for (const RecordFolderCheck::Unreadable &file : check.unreadable) {
+        qsizetype at = reasons.indexOf(file.reason);
+        if (at < 0) {
+            at = reasons.size();
+            reasons.append(file.reason);
+            namesByReason.append(QStringList());
+        }
+        namesByReason[at].append(file.name);
+    }
+    QStringList lines;
+    lines.append(QStringLiteral("数据文件夹中有 %1 个数据文件无法读取(共 %2 个):")
+                     .arg(check.unreadable.size())
+                     .arg(check.names.size()));
+    for (qsizetype i = 0; i < reasons.size(); ++i) {
+        const QStringList &names = namesByReason[i];
+        const QString which = names.size() == check.names.size() && names.size() > 1
+            ? QStringLiteral("全部 %1 个文件").arg(names.size())
+            : names.size() <= 3 ? names.join(u'、')
+                                : QStringLiteral("%1 等 %2 个文件").arg(names.mid(0, 2).join(u'、')).arg(names.size());
+        lines.append(QStringLiteral("%1:%2").arg(which, reasons[i]));
+    }
+    if (reasons.contains(kWrongPasswordReason))
+        lines.append(QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
+                                    "请用写这些文件时的数据密码重新启动程序。"));
+    lines.append(QStringLiteral("为保护您的数据,程序不会修改这些文件。"));
+    return lines.join(u'\n');
+}

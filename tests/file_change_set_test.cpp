@@ -1,0 +1,300 @@
+#include "store/file_change_set.h"
+
+#include "platform/folder_swap.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using State = QMap<QString, QString>; // file name -> its records, or "<unreadable>"
+
+const QStringList kNames = {QStringLiteral("a.sjk"), QStringLiteral("b.sjk"), QStringLiteral("c.sjk"),
+                            QStringLiteral("d.sjk"), QStringLiteral("e.sjk")};
+
+QString table(RecordFileService &files, const QString &path)
+{
+    if (!files.open(path).ok())
+        return QStringLiteral("<unreadable>");
+    files.makeCurrent(path);
+    QStringList records;
+    for (bool more = files.goFirst(); more; more = files.skip())
+        records.append(files.readField(1));
+    (void)files.close(path);
+    return records.join(u',');
+}
+
+struct Case
+{
+    const char *name;
+    std::function<void(FileChangeSet &, const QString &dir)> change;
+    State after;
+};
+
+QString at(const QString &dir, const char *name)
+{
+    return dir + u'/' + QLatin1StringView(name);
+}
+
+// Each file a..e holds one record naming it; the changes are the three shapes the commands use.
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> all = {
+        {"DeleteOneAndRenumberDown",
+         [](FileChangeSet &c, const QString &d) {
+             c.remove(at(d, "b.sjk"));
+             c.move(at(d, "c.sjk"), at(d, "b.sjk"));
+             c.move(at(d, "d.sjk"), at(d, "c.sjk"));
+             c.move(at(d, "e.sjk"), at(d, "d.sjk"));
+             c.write(at(d, "a.sjk"), schema::shortcutFields(), {{QStringLiteral("新a")}});
+         },
+         {{"a.sjk", "新a"}, {"b.sjk", "c"}, {"c.sjk", "d"}, {"d.sjk", "e"}}},
+        {"Reverse",
+         [](FileChangeSet &c, const QString &d) {
+             c.move(at(d, "a.sjk"), at(d, "e.sjk"));
+             c.move(at(d, "e.sjk"), at(d, "a.sjk"));
+             c.move(at(d, "b.sjk"), at(d, "d.sjk"));
+             c.move(at(d, "d.sjk"), at(d, "b.sjk"));
+             c.write(at(d, "c.sjk"), schema::shortcutFields(), {{QStringLiteral("x")}, {QStringLiteral("y")}});
+         },
+         {{"a.sjk", "e"}, {"b.sjk", "d"}, {"c.sjk", "x,y"}, {"d.sjk", "b"}, {"e.sjk", "a"}}},
+        {"FamiliesRemovedMovedAndCreated",
+         [](FileChangeSet &c, const QString &d) {
+             c.remove(at(d, "a.sjk"));
+             c.remove(at(d, "missing.sjk"));
+             c.move(at(d, "b.sjk"), at(d, "a.sjk"));
+             c.move(at(d, "c.sjk"), at(d, "n.sjk"));
+             c.move(at(d, "never.sjk"), at(d, "c.sjk"));
+             c.write(at(d, "new.sjk"), schema::sectionFields(), {});
+         },
+         {{"a.sjk", "b"}, {"d.sjk", "d"}, {"e.sjk", "e"}, {"n.sjk", "c"}, {"new.sjk", ""}}},
+    };
+    return all;
+}
+
+class FileChangeSetTest : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        reset();
+    }
+    void TearDown() override { platform::FolderSwap::setExchangeAllowed(true); }
+
+    QString path(const QString &name) const { return m_paths.dataDir() + u'/' + name; }
+
+    void reset()
+    {
+        QDir(m_paths.dataDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
+        RecordFileService files;
+        for (const QString &name : kNames) {
+            ASSERT_TRUE(files.create(path(name), schema::shortcutFields()));
+            ASSERT_TRUE(files.open(path(name)).ok());
+            files.makeCurrent(path(name));
+            ASSERT_TRUE(files.append({name.left(1)}));
+            ASSERT_TRUE(files.close(path(name)).ok());
+        }
+    }
+
+    State state() const
+    {
+        RecordFileService files;
+        State s;
+        for (const QString &name : QDir(m_paths.dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            s.insert(name, table(files, path(name)));
+        return s;
+    }
+    static State before()
+    {
+        State s;
+        for (const QString &name : kNames)
+            s.insert(name, name.left(1));
+        return s;
+    }
+    // Nothing but the data folder itself may be left in the program folder.
+    QStringList programFolder() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    Status apply(RecordFileService &files, const Case &c)
+    {
+        FileChangeSet change(files, m_paths.dataDir());
+        c.change(change, m_paths.dataDir());
+        return change.commit();
+    }
+
+    // Runs the change in a child process set up by prepare; its exit status.
+    int applyInChild(const Case &c, const std::function<void()> &prepare)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            prepare();
+            RecordFileService files;
+            std::_Exit(apply(files, c).ok() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    QTemporaryDir m_dir;
+    DataPaths m_paths{m_dir.path()};
+};
+
+TEST_P(FileChangeSetTest, AppliesTheWholeChange)
+{
+    RecordFileService files;
+    const int syncs = platform::FolderSwap::syncCount();
+    ASSERT_TRUE(apply(files, GetParam()).ok());
+    EXPECT_EQ(state(), GetParam().after);
+    EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
+    EXPECT_EQ(platform::FolderSwap::syncCount() - syncs, 2);
+}
+
+TEST_P(FileChangeSetTest, WorksWhereFoldersCannotBeExchanged)
+{
+    platform::FolderSwap::setExchangeAllowed(false);
+    RecordFileService files;
+    ASSERT_TRUE(apply(files, GetParam()).ok());
+    EXPECT_EQ(state(), GetParam().after);
+    EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
+}
+
+// A crash at every step of the change, with and without the atomic exchange: the next start
+// finds all files as before or all as after, and nothing left beside them.
+TEST_P(FileChangeSetTest, CrashAtAnyStepLeavesBeforeOrAfter)
+{
+    for (const bool exchange : {true, false}) {
+        int step = 1;
+        for (;; ++step) {
+            reset();
+            const int exit = applyInChild(GetParam(), [&] {
+                platform::FolderSwap::setExchangeAllowed(exchange);
+                qputenv("KANDRELO_SWAP_CRASH_STEP", QByteArray::number(step));
+            });
+            ASSERT_TRUE(exit == platform::kSwapCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
+            ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
+            const State s = state();
+            EXPECT_TRUE(s == before() || s == GetParam().after) << "step " << step << " exchange " << exchange;
+            EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")}) << "step " << step;
+            if (exit == 0) {
+                EXPECT_EQ(s, GetParam().after);
+                break;
+            }
+        }
+        EXPECT_GT(step, 5);
+    }
+}
+
+// A write that fails part-way (the file size limit stands in for a full disk).
+TEST_P(FileChangeSetTest, FailedWriteLeavesEverythingAsBefore)
+{
+    const int exit = applyInChild(GetParam(), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    EXPECT_EQ(exit, 1);
+    EXPECT_EQ(state(), before());
+    EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileChangeSetTest, testing::ValuesIn(cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class FileChangeSetRules : public FileChangeSetTest
+{
+};
+
+TEST_F(FileChangeSetRules, OpenFilesAreFlushedFirstAndTouchedOnesClosed)
+{
+    RecordFileService files;
+    ASSERT_TRUE(files.open(path(QStringLiteral("b.sjk"))).ok());
+    ASSERT_TRUE(files.open(path(QStringLiteral("d.sjk"))).ok());
+    files.makeCurrent(path(QStringLiteral("b.sjk")));
+    ASSERT_TRUE(files.append({QStringLiteral("unsaved")}));
+
+    FileChangeSet change(files, m_paths.dataDir());
+    change.move(path(QStringLiteral("b.sjk")), path(QStringLiteral("z.sjk")));
+    ASSERT_TRUE(change.commit().ok());
+    EXPECT_FALSE(files.isOpen(path(QStringLiteral("b.sjk"))));
+    EXPECT_FALSE(files.isOpen(path(QStringLiteral("z.sjk"))));
+    EXPECT_TRUE(files.isOpen(path(QStringLiteral("d.sjk"))));
+    EXPECT_EQ(state().value(QStringLiteral("z.sjk")), QStringLiteral("b,unsaved"));
+}
+
+TEST_F(FileChangeSetRules, RefusedChangesTouchNothing)
+{
+    // b.sjk cannot be read: it may be removed or replaced by no change, but it may be moved.
+    QFile damaged(path(QStringLiteral("b.sjk")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a record file");
+    damaged.close();
+    State was = before();
+    was[QStringLiteral("b.sjk")] = QStringLiteral("<unreadable>");
+
+    const std::vector<std::pair<const char *, std::function<void(FileChangeSet &)>>> refused = {
+        {"remove unreadable", [&](FileChangeSet &c) { c.remove(path(QStringLiteral("b.sjk"))); }},
+        {"rewrite unreadable",
+         [&](FileChangeSet &c) { c.write(path(QStringLiteral("b.sjk")), schema::shortcutFields(), {}); }},
+        {"move onto a staying file",
+         [&](FileChangeSet &c) { c.move(path(QStringLiteral("a.sjk")), path(QStringLiteral("c.sjk"))); }},
+        {"two files onto one name",
+         [&](FileChangeSet &c) {
+             c.move(path(QStringLiteral("a.sjk")), path(QStringLiteral("x.sjk")));
+             c.move(path(QStringLiteral("c.sjk")), path(QStringLiteral("x.sjk")));
+         }},
+        {"outside the folder",
+         [&](FileChangeSet &c) { c.move(path(QStringLiteral("a.sjk")), m_dir.path() + QStringLiteral("/a.sjk")); }},
+    };
+    for (const auto &[what, build] : refused) {
+        RecordFileService files;
+        FileChangeSet change(files, m_paths.dataDir());
+        build(change);
+        const Status result = change.commit();
+        EXPECT_FALSE(result.ok()) << what;
+        EXPECT_TRUE(result.message().startsWith(u"数据文件没有改动")) << what;
+        EXPECT_EQ(state(), was) << what;
+        EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")}) << what;
+    }
+
+    RecordFileService files;
+    FileChangeSet change(files, m_paths.dataDir());
+    change.move(path(QStringLiteral("b.sjk")), path(QStringLiteral("q.sjk")));
+    ASSERT_TRUE(change.commit().ok());
+    EXPECT_EQ(state().value(QStringLiteral("q.sjk")), QStringLiteral("<unreadable>"));
+}
+
+TEST_F(FileChangeSetRules, ReadOnlyFolderIsLeftAlone)
+{
+    QFile::setPermissions(m_paths.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    RecordFileService files;
+    FileChangeSet change(files, m_paths.dataDir());
+    change.remove(path(QStringLiteral("a.sjk")));
+    EXPECT_FALSE(change.commit().ok());
+    QFile::setPermissions(m_paths.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(state(), before());
+    EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "categories/icon_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest .ico the header check accepts: one directory entry and a few image bytes.
+QByteArray tinyIcon(char mark)
+{
+    QByteArray b("\0\0\1\0\1\0", 6);
+    b += QByteArray(16, '\0');
+    b += QByteArray(8, mark);
+    return b;
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(IconLibrary, LabelsAreCutByGbkBytes)
+{
+    const struct
+    {
+        const char *name, *label;
+    } cases[] = {
+        {"desk", "desk"},       {"abcdef", "abcdef"},   {"abcdefg", "abcde.."},
+        {"汉字汉", "汉字汉"},   {"汉字汉字", "汉字.."}, // 5 bytes would split the third character
+        {"a汉字汉", "a汉字.."}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(iconlibrary::label(QString::fromUtf8(c.name)), QString::fromUtf8(c.label)) << c.name;
+}
+
+TEST(IconLibrary, ListsIconNamesUpToTheLastDot)
+{
+    QTemporaryDir dir;
+    for (const char *f : {"desk.ico", "a.b.ico", "readme.txt", "UPPER.ICO"})
+        write(dir.filePath(QString::fromUtf8(f)), tinyIcon('x'));
+    QDir(dir.path()).mkdir(QStringLiteral("sub.ico"));
+    EXPECT_EQ(iconlibrary::iconNames(dir.path()), (QStringList{QStringLiteral("a.b"), QStringLiteral("desk"), QStringLiteral("UPPER")}));
+    EXPECT_TRUE(iconlibrary::iconNames(dir.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+TEST(IconLibrary, IconsWrapBeforeTheRightEdgeAndTheLastLineCanBeScrolledIn)
+{
+    const int p = iconlibrary::pitch(12); // 67
+    EXPECT_EQ(p, 67);
+    const QList<QPoint> at = iconlibrary::positions(6, p, 285, 0);
+    EXPECT_EQ(at, (QList<QPoint>{{5, 5}, {72, 5}, {139, 5}, {206, 5}, {5, 31}, {72, 31}}));
+    EXPECT_EQ(iconlibrary::positions(2, p, 285, 20).constLast(), QPoint(72, -15));
+
+    EXPECT_EQ(iconlibrary::scrollMaximum(32, p, 285, 210), 0); // 8 lines: last top 187, bottom 208
+    const int max = iconlibrary::scrollMaximum(33, p, 285, 210);
+    const QPoint last = iconlibrary::positions(33, p, 285, max).constLast();
+    EXPECT_GT(max, 0);
+    EXPECT_LE(last.y() + iconlibrary::kIconSize, 210);
+}
+
+TEST(IconLibrary, ImportCopiesIconsAndNamesWhatItRefused)
+{
+    QTemporaryDir from, lbtb;
+    write(from.filePath(QStringLiteral("new.ico")), tinyIcon('n'));
+    write(from.filePath(QStringLiteral("Caps.ICO")), tinyIcon('c'));
+    write(from.filePath(QStringLiteral("desk.ico")), tinyIcon('d'));
+    write(from.filePath(QStringLiteral("fake.ico")), QByteArray("not an icon at all"));
+    write(lbtb.filePath(QStringLiteral("desk.ico")), tinyIcon('o'));
+
+    const iconlibrary::ImportResult r = iconlibrary::import(
+        {from.filePath(QStringLiteral("new.ico")), from.filePath(QStringLiteral("Caps.ICO")),
+         from.filePath(QStringLiteral("desk.ico")), from.filePath(QStringLiteral("fake.ico")),
+         from.filePath(QStringLiteral("gone.ico"))},
+        lbtb.path());
+    EXPECT_EQ(r.copied, 2);
+    EXPECT_EQ(read(lbtb.filePath(QStringLiteral("new.ico"))), tinyIcon('n'));
+    EXPECT_EQ(read(lbtb.filePath(QStringLiteral("Caps.ico"))), tinyIcon('c'));
+    EXPECT_EQ(read(lbtb.filePath(QStringLiteral("desk.ico"))), tinyIcon('o')); // the one in use stays
+    EXPECT_FALSE(QFile::exists(lbtb.filePath(QStringLiteral("fake.ico"))));
+    EXPECT_EQ(iconlibrary::importMessage(r),
+              QStringLiteral("导入2个图标成功!!\r\n以下文件没有导入:\r\n"
+                             "desk.ico: 已有同名图标,未替换\r\nfake.ico: 不是图标文件\r\ngone.ico: 不是图标文件"));
+    EXPECT_EQ(iconlibrary::importMessage({3, {}}), QStringLiteral("导入3个图标成功!!"));
+}
+
+} // namespace

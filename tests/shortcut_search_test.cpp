@@ -1,0 +1,234 @@
+#include "shortcuts/quick_locate.h"
+#include "shortcuts/shortcut_search.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList shortcut(const QString &title, const QString &address)
+{
+    return {title, address, QStringLiteral("#icon"), QStringLiteral("0")};
+}
+
+// Two categories shown on the bar and a third that is not: 办公 (文档, 程序), 工具 (系统, 空),
+// 隐藏 (杂项). Section 空 has no shortcut file.
+class ShortcutSearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(m_paths.dataDir());
+        write(m_paths.categoryFile(), schema::categoryFields(),
+              {{"办公", "&a", "1"}, {"工具", "&b", "1"}, {"隐藏", "&c", "1"}});
+        write(m_paths.sectionFile(1), schema::sectionFields(), {{"文档"}, {"程序"}});
+        write(m_paths.sectionFile(2), schema::sectionFields(), {{"系统"}, {"空"}});
+        write(m_paths.sectionFile(3), schema::sectionFields(), {{"杂项"}});
+        write(m_paths.shortcutFile(1, 1), schema::shortcutFields(),
+              {shortcut("记事本", "/usr/bin/notepad.exe"), shortcut("画图", "mspaint.exe")});
+        write(m_paths.shortcutFile(1, 2), schema::shortcutFields(),
+              {shortcut("计算器", "calc.EXE"), shortcut("写字板", "write.exe")});
+        write(m_paths.shortcutFile(2, 1), schema::shortcutFields(),
+              {shortcut("命令行", "cmd.exe"), shortcut("Exe工具", "/opt/tool"),
+               shortcut("", "/opt/untitled")});
+        write(m_paths.shortcutFile(3, 1), schema::shortcutFields(),
+              {shortcut("隐藏的", "hidden.exe")});
+    }
+
+    void write(const QString &path, const FieldList &fields, const QList<QStringList> &records)
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.create(path, fields));
+        ASSERT_TRUE(files.open(path).ok());
+        files.makeCurrent(path);
+        for (const QStringList &r : records)
+            files.append(r);
+        ASSERT_TRUE(files.flush().ok());
+    }
+
+    // "title @ location" of each hit, in order.
+    QStringList search(SearchScope scope, const QString &keyword, bool fuzzy, int category = 1,
+                       int section = 1)
+    {
+        const QList<SearchHit> hits =
+            searchShortcuts(m_files, m_paths, {keyword, fuzzy, scope, category, section, 2, 2});
+        QStringList out;
+        for (const SearchHit &h : hits)
+            out.append(h.title + " @ " + h.location);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    DataPaths m_paths{m_dir.path()};
+    RecordFileService m_files;
+};
+
+TEST_F(ShortcutSearchTest, FindsHitsInOrderWithTheirOwnLocations)
+{
+    const struct
+    {
+        SearchScope scope;
+        QString keyword;
+        bool fuzzy;
+        int category, section;
+        QStringList expected;
+    } cases[] = {
+        {SearchScope::Section,
+         "exe",
+         true,
+         1,
+         1,
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档"}},
+        {SearchScope::Section, "exe", true, 1, 2, {"写字板 @ 位置: 办公 - 程序"}},
+        {SearchScope::Category,
+         "exe",
+         true,
+         1,
+         1,
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序"}},
+        // Every category on the bar, in category, section and record order; not the hidden one.
+        {SearchScope::All,
+         "exe",
+         true,
+         2,
+         1,
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序",
+          "命令行 @ 位置: 工具 - 系统"}},
+        // Titles are searched as well as addresses; letters keep their case.
+        {SearchScope::All, "Exe", true, 1, 1, {"Exe工具 @ 位置: 工具 - 系统"}},
+        {SearchScope::All, "EXE", true, 1, 1, {"计算器 @ 位置: 办公 - 程序"}},
+        {SearchScope::All, "记", true, 1, 1, {"记事本 @ 位置: 办公 - 文档"}},
+        // Exact: the whole title or the whole address.
+        {SearchScope::All, "write.exe", false, 1, 1, {"写字板 @ 位置: 办公 - 程序"}},
+        {SearchScope::All, "画图", false, 1, 1, {"画图 @ 位置: 办公 - 文档"}},
+        {SearchScope::All, "Write.exe", false, 1, 1, {}},
+        {SearchScope::All, "write", false, 1, 1, {}},
+        // The keyword is used as typed.
+        {SearchScope::All, " cmd", true, 1, 1, {}},
+        // Exact and empty: the shortcuts with an empty title or address.
+        {SearchScope::All, "", false, 1, 1, {" @ 位置: 工具 - 系统"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(search(c.scope, c.keyword, c.fuzzy, c.category, c.section), c.expected)
+            << c.keyword.toStdString() << " scope " << int(c.scope);
+    }
+}
+
+TEST_F(ShortcutSearchTest, AnEmptyFuzzyKeywordListsTheWholeScope)
+{
+    EXPECT_EQ(search(SearchScope::Section, "", true).size(), 2);
+    EXPECT_EQ(search(SearchScope::Category, "", true).size(), 4);
+    EXPECT_EQ(search(SearchScope::All, "", true).size(), 7);
+}
+
+TEST_F(ShortcutSearchTest, AHitCarriesItsAddressAndIcon)
+{
+    const QList<SearchHit> hits =
+        searchShortcuts(m_files, m_paths, {"画图", false, SearchScope::Section, 1, 1, 2, 2});
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].address, "mspaint.exe");
+    EXPECT_EQ(hits[0].iconAddress, "#icon");
+}
+
+TEST_F(ShortcutSearchTest, AMissingShortcutFileGivesNoHitsAndIsNotCreated)
+{
+    EXPECT_EQ(search(SearchScope::Section, "", true, 2, 2), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_paths.shortcutFile(2, 2)));
+    EXPECT_EQ(search(SearchScope::Category, "", true, 2, 1).size(), 3);
+}
+
+TEST_F(ShortcutSearchTest, AKeywordNeverMatchesAcrossTwoCharacters)
+{
+    // In GBK 啊阿 is B0 A1 B0 A2, and the bytes A1 B0 across the two are “.
+    EXPECT_FALSE(keywordMatches("啊阿", "", "“", true));
+    EXPECT_FALSE(keywordMatches("", "啊阿", "“", true));
+    EXPECT_TRUE(keywordMatches("啊阿", "", "阿", true));
+}
+
+class QuickLocateTest : public ShortcutSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        ShortcutSearchTest::SetUp();
+        write(m_paths.shortcutFile(1, 1), schema::shortcutFields(),
+              {shortcut("记事本", "notepad"), shortcut("计算器", "记"), shortcut("日记", "diary"),
+               shortcut("Note", "note")});
+        ASSERT_TRUE(m_files.open(m_paths.shortcutFile(1, 1)).ok());
+    }
+    QuickLocate m_locate;
+};
+
+TEST_F(QuickLocateTest, FindsTitlesOnly)
+{
+    const struct
+    {
+        QString text;
+        QList<int> matches;
+        QString status;
+    } cases[] = {
+        {"记", {1, 3}, "找到的总数是:2个 目前选中的是第1个"},
+        {"Note", {4}, "找到的总数是:1个 目前选中的是第1个"},
+        {"note", {}, "找到的总数是:0个 目前选中的是第0个"},
+        {"diary", {}, "找到的总数是:0个 目前选中的是第0个"},
+        {"", {}, "找到的总数是:0个 目前选中的是第0个"},
+    };
+    for (const auto &c : cases) {
+        const int marked = m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text);
+        EXPECT_EQ(m_locate.matches(), c.matches) << c.text.toStdString();
+        EXPECT_EQ(marked, c.matches.value(0)) << c.text.toStdString();
+        EXPECT_EQ(m_locate.status(), c.status) << c.text.toStdString();
+    }
+}
+
+TEST_F(QuickLocateTest, StepsStopAtBothEnds)
+{
+    EXPECT_EQ(m_locate.next(), QuickLocate::Step::Nothing);
+    m_locate.find(m_files, m_paths.shortcutFile(1, 1), "记");
+    EXPECT_EQ(m_locate.previous(), QuickLocate::Step::AtFirst);
+    EXPECT_EQ(m_locate.next(), QuickLocate::Step::Moved);
+    EXPECT_EQ(m_locate.marked(), 3);
+    EXPECT_EQ(m_locate.status(), "找到的总数是:2个 目前选中的是第2个");
+    EXPECT_EQ(m_locate.next(), QuickLocate::Step::AtLast);
+    EXPECT_EQ(m_locate.index(), 2);
+    EXPECT_EQ(m_locate.previous(), QuickLocate::Step::Moved);
+    EXPECT_EQ(m_locate.marked(), 1);
+    EXPECT_EQ(m_locate.previous(), QuickLocate::Step::AtFirst);
+}
+
+TEST(LocateFrame, FollowsTheViewMode)
+{
+    const QRect icon(10, 20, 32, 32);
+    const struct
+    {
+        int mode;
+        QRect title, expected; // expected as (left, top) to (right, bottom)
+    } cases[] = {
+        {3, {0, 55, 52, 12}, QRect(QPoint(-2, 18), QPoint(54, 69))}, // title wider than the icon
+        {3, {14, 55, 24, 12}, QRect(QPoint(8, 18), QPoint(44, 69))}, // icon wider
+        {2, {}, QRect(QPoint(8, 18), QPoint(44, 54))},
+        {4, {}, QRect(QPoint(8, 18), QPoint(44, 54))},
+        {1, {47, 22, 60, 12}, QRect(QPoint(8, 18), QPoint(109, 54))},
+        {5, {47, 30, 60, 12}, QRect(QPoint(8, 18), QPoint(109, 54))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(locateFrame(c.mode, icon, c.title), c.expected) << "mode " << c.mode;
+}
+
+TEST(LocateScrollAnchor, PutsAHiddenRowAtTheTop)
+{
+    // Rows 37 apart from y = 5; a grid 200 high.
+    EXPECT_EQ(locateScrollAnchor(5, 5, 200, 37), std::nullopt);
+    EXPECT_EQ(locateScrollAnchor(5, 163, 200, 37), std::nullopt); // 200 - 37: still whole
+    // The row at 189 comes to 5: the first row moves up by 184; the anchor is a row above it.
+    EXPECT_EQ(locateScrollAnchor(5, 189, 200, 37), 5 - 184 - 37);
+    // Scrolled past it: the row at -69 comes down to 5.
+    EXPECT_EQ(locateScrollAnchor(-180, -69, 200, 37), -180 + 74 - 37);
+}
+
+} // namespace

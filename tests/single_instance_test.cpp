@@ -1,0 +1,79 @@
+#include "platform/single_instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class SingleInstanceTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneHolderPerFolderAndALaterStartAsksItToShow()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("sjk"));
+        auto running = std::make_unique<platform::SingleInstance>(data);
+        QVERIFY(running->acquire());
+        QSignalSpy asked(running.get(), &platform::SingleInstance::activationRequested);
+
+        platform::SingleInstance later(data);
+        QVERIFY(!later.acquire());
+        QVERIFY(later.activateRunning());
+        QTRY_COMPARE(asked.size(), 1);
+
+        platform::SingleInstance otherFolder(dir.filePath(QStringLiteral("other/sjk")));
+        QVERIFY(otherFolder.acquire());
+
+        running.reset();
+        platform::SingleInstance next(data);
+        QVERIFY(next.acquire());
+        QVERIFY(!platform::SingleInstance(data).acquire());
+    }
+
+    // The real program, twice on one folder: the second start ends at once and the first
+    // goes on; once the first is killed, its lock is gone with it.
+    void aSecondLauncherOnTheSameFolderEnds()
+    {
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/single-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString exe = dir.filePath(QStringLiteral("kandrelo"));
+        // A hard link, so that the program folder is the temporary one.
+        if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0)
+            QVERIFY(QFile::copy(QStringLiteral(KANDRELO_EXE), exe));
+
+        auto start = [&](QProcess &p) {
+            p.setProgram(exe);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start();
+            QVERIFY(p.waitForStarted());
+        };
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))), 20000);
+
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QProcess third;
+        start(third);
+        QVERIFY(!third.waitForFinished(1500)); // holds the folder now
+        third.kill();
+        QVERIFY(third.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"
