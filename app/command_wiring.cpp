@@ -5,8 +5,12 @@
 #include "sections/rename_section_dialog.h"
 #include "sections/section_commands.h"
 #include "sections/view_settings_dialog.h"
+#include "shortcuts/add_links_dialog.h"
+#include "shortcuts/add_shortcuts.h"
+#include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/quick_locate_dialog.h"
 #include "shortcuts/search_dialog.h"
+#include "shortcuts/shortcut_drops.h"
 #include "shortcuts/type_to_locate.h"
 #include "shortcuts/move_to_position_dialog.h"
 #include "shortcuts/remove_shortcut.h"
@@ -25,6 +29,7 @@ CommandWiring::CommandWiring(const CommandContext &context, ContextMenus &menus,
     wireSections();
     wireCategories();
     wireSearch();
+    wireShortcutAdding();
 }
 
 CommandWiring::~CommandWiring() = default;
@@ -99,4 +104,14 @@ void CommandWiring::wireSearch()
     };
     m_menus.setCommand(ContextMenus::QuickLocate, [locate] { locate(QString()); });
     new TypeToLocate(m_context.window, locate, this);
+}
+
+void CommandWiring::wireShortcutAdding()
+{
+    const CommandContext &c = m_context;
+    m_menus.setCommand(ContextMenus::AddFiles, [&c] { addFiles(c); });
+    m_menus.setCommand(ContextMenus::AddFolder, [&c] { addDirectory(c); });
+    m_menus.setCommand(ContextMenus::AddLinks, [&c] { showAddLinksDialog(c); });
+    m_menus.setCommand(ContextMenus::EditShortcut, [&c] { showEditShortcutDialog(c); });
+    m_drops = std::make_unique<ShortcutDrops>(m_context);
 }

@@ -5,8 +5,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class BottomBar;
 class ContextMenus;
+class ShortcutDrops;
 
 // Connects the context menus' entries and the bottom bar's buttons to the commands in
 // shortcuts/, sections/ and categories/. The only place that knows which entry runs which
@@ -29,9 +32,12 @@ private:
     void wireCategories();
     // "搜索(&F)...", "快速定位(&W)" and typing on the grid.
     void wireSearch();
+    // Adding files, folders and web links, dropping them on the grid, and editing a shortcut.
+    void wireShortcutAdding();
 
     CommandContext m_context;
     ContextMenus &m_menus;
     BottomBar &m_bottomBar;
     ShortcutClipboard m_clipboard;
+    std::unique_ptr<ShortcutDrops> m_drops;
 };

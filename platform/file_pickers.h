@@ -1,15 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace platform {
 
-// The system's dialogs for choosing files and folders, modal over the owner.
+// The system's dialogs for choosing files, folders and colours, modal over the owner.
 class FilePickers
 {
 public:
@@ -19,8 +21,12 @@ public:
     // the program's way: pairs of "description|patterns" joined by '|', patterns separated by ';'
     // ("图标(ico)|*.ico").
     virtual QStringList openFiles(QWidget *owner, const QString &title, const QString &filter) = 0;
+    // One existing file, empty when cancelled.
+    virtual QString openFile(QWidget *owner, const QString &title, const QString &filter) = 0;
     // The folder the user chose, empty when cancelled.
     virtual QString chooseFolder(QWidget *owner, const QString &title) = 0;
+    // A colour, none when cancelled.
+    virtual std::optional<QColor> chooseColour(QWidget *owner, const QColor &initial) = 0;
 
 protected:
     FilePickers() = default;
@@ -28,6 +34,7 @@ protected:
 };
 
 // "图标(ico)|*.ico|所有文件|*" -> "图标(ico) (*.ico);;所有文件 (*)", the form Qt's dialogs read.
+// "*.*" means every file, as it does on Windows: "*" (a file without a dot is shown too).
 QString qtFileFilter(const QString &filter);
 
 // The pickers of this platform.

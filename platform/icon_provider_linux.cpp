@@ -1,5 +1,6 @@
 #include "platform/icon_provider_linux.h"
 
+#include "platform/desktop_entry.h"
 #include "platform/program_file.h"
 
 #include <QDir>
@@ -64,7 +65,6 @@ const QString kTrashGuid = QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E"
 const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
                                    QStringLiteral("svg"), QStringLiteral("xpm")};
 const QString kFallbackIconFile = QStringLiteral("unknown.ico");
-constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
 constexpr int kMaxIconSize = 1024;
 // How long the window waits to learn what an icon's path is before it shows the fallback.
 constexpr std::chrono::milliseconds kPathProbeTimeout{300};
@@ -255,59 +255,6 @@ QPixmap drawnPage(int size)
     painter.drawPolyline(QPolygonF{{x + w - fold, y}, {x + w - fold, y + fold}, {x + w, y + fold}});
     painter.end();
     return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
-}
-
-// The values of a desktop entry that choose its icon.
-struct DesktopEntry
-{
-    QString type;
-    QString icon;
-};
-
-QString unescapeDesktopValue(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        const QChar next = value[++i];
-        out += next == u's'   ? QChar(u' ')
-               : next == u't' ? QChar(u'\t')
-               : next == u'n' ? QChar(u'\n')
-                              : next;
-    }
-    return out;
-}
-
-// The [Desktop Entry] group of a .desktop file; empty values when it cannot be read.
-DesktopEntry readDesktopEntry(const QString &path)
-{
-    DesktopEntry entry;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
-        return entry;
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            if (inEntry)
-                break;
-            inEntry = line == u"[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inEntry || line.startsWith(u'#') || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (key == u"Icon")
-            entry.icon = unescapeDesktopValue(line.mid(equals + 1).trimmed());
-        else if (key == u"Type")
-            entry.type = line.mid(equals + 1).trimmed();
-    }
-    return entry;
 }
 
 QStringList dataDirs()

@@ -49,7 +49,9 @@ public:
         asked.append(title + u'|' + filter);
         return files;
     }
+    QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
+    std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
     QStringList files;
     QStringList asked;
 };

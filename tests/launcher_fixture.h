@@ -40,6 +40,15 @@ public:
         QCOMPARE(m_app->createWindow(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
     }
+    // The program ends and starts again on the same program folder.
+    void restart()
+    {
+        m_app.reset();
+        m_app = std::make_unique<Application>(m_dir->path());
+        m_app->window().show();
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->window()));
+    }
     void stop()
     {
         m_app.reset();

@@ -34,3 +34,22 @@ inline QString storedSetting(const QString &dir, Setting record)
         return QStringLiteral("<unreadable>");
     return files.readField(1);
 }
+
+// Record k of a record file, every field, as a later start reads it: from the file on disk.
+inline QStringList storedRecord(const QString &path, int k)
+{
+    RecordFileService files;
+    QStringList fields;
+    if (!files.open(path).ok() || !files.makeCurrent(path) || !files.goTo(k))
+        return fields;
+    for (int f = 1; f <= files.fieldCount(); ++f)
+        fields << files.readField(f);
+    return fields;
+}
+
+// The number of records of a record file on disk; -1 when it cannot be read.
+inline int storedRecordCount(const QString &path)
+{
+    RecordFileService files;
+    return files.open(path).ok() && files.makeCurrent(path) ? files.recordCount() : -1;
+}

@@ -66,32 +66,11 @@ void GridMouse::trackPointer(int x, int y)
     const int n = int(m_state.shortcutIconSprites.size());
     if (n == 0 || m_state.pressedButton != 0 || m_state.sectionTabSprites.isEmpty())
         return;
-    platform::SpriteCanvas &c = m_grid.canvas();
     const QPoint p(x, y);
 
     if (m_state.pressActive) {
         const int dragged = m_state.selection.hoveredShortcut;
-        for (int k = 1; k <= n; ++k) {
-            if (k == dragged || !m_grid.isShown(k))
-                continue;
-            const DropCell drop = dropCell(m_state.view.viewMode, m_state.view.sideBySide, iconRect(k), titleRect(k),
-                                           m_state.metrics.cellWidth, m_state.metrics.rowHeight, c.width());
-            if (!drop.cell.contains(p))
-                continue;
-            c.clearDrawing();
-            c.setPenColour(kDropFrameColour);
-            c.setPenStyle(platform::SpriteCanvas::PenStyle::Dotted);
-            c.drawRoundRect(drop.frame.left(), drop.frame.top(), drop.frame.right(), drop.frame.bottom(), 2, 2);
-            c.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
-            c.setPenColour(kMarkColour);
-            m_state.view.dropTarget = k;
-            m_grid.drawPressedLook(dragged);
-            m_state.view.scrollAnchor = iconTop(1);
-            return;
-        }
-        m_state.view.dropTarget = 0;
-        m_state.view.scrollAnchor = 0;
-        c.clearDrawing();
+        m_state.view.scrollAnchor = showDropTarget(p, dragged) != 0 ? iconTop(1) : 0;
         m_grid.drawPressedLook(dragged);
         return;
     }
@@ -107,6 +86,29 @@ void GridMouse::trackPointer(int x, int y)
     }
     m_grid.forgetTooltip();
     m_grid.clearHoverMark();
+}
+
+int GridMouse::showDropTarget(QPoint point, int dragged)
+{
+    platform::SpriteCanvas &c = m_grid.canvas();
+    c.clearDrawing();
+    m_state.view.dropTarget = 0;
+    for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
+        if (k == dragged || !m_grid.isShown(k))
+            continue;
+        const DropCell drop = dropCell(m_state.view.viewMode, m_state.view.sideBySide, iconRect(k), titleRect(k),
+                                       m_state.metrics.cellWidth, m_state.metrics.rowHeight, c.width());
+        if (!drop.cell.contains(point))
+            continue;
+        c.setPenColour(kDropFrameColour);
+        c.setPenStyle(platform::SpriteCanvas::PenStyle::Dotted);
+        c.drawRoundRect(drop.frame.left(), drop.frame.top(), drop.frame.right(), drop.frame.bottom(), 2, 2);
+        c.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+        c.setPenColour(kMarkColour);
+        m_state.view.dropTarget = k;
+        break;
+    }
+    return m_state.view.dropTarget;
 }
 
 bool GridMouse::pressIndicator(QPoint point, int interval)

@@ -31,6 +31,9 @@ public:
     void stopAutoScroll();
     bool isAutoScrolling() const { return m_autoScroll.isActive(); }
     int autoScrollInterval() const { return m_autoScroll.interval(); }
+    // Frames the drop cell under the point (shortcut `dragged` has none, 0 for an outside
+    // drag) and makes its shortcut the drop target; returns it, 0 over no cell.
+    int showDropTarget(QPoint point, int dragged);
 
 signals:
     // A click on shortcut k (record number of the current section).

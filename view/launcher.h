@@ -67,6 +67,8 @@ public:
     // Appends the sprites of the current record of the open shortcut file, its title prepared
     // as loading prepares it for the view mode. The caller lays the grid out.
     void addCurrentShortcutSprites();
+    // Lays the main window out; partial skips the shape, the handles and saving the size.
+    void layoutWindow(bool partial);
     void showCategory(int n);
     void showSection(int m);
 
@@ -76,7 +78,6 @@ public:
     QString shortcutField(int shortcut, int field);
 
 private:
-    void layoutWindow(bool partial);
     void onBottomBar(int button);
 
     RecordFileService &m_files;

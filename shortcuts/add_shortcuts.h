@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct CommandContext;
+
+// The fields of a new shortcut that differ from one to the next; the others are the same for
+// every new shortcut (the default title colour, empty texts, "假").
+struct NewShortcut
+{
+    QString title;
+    QString address;
+    QString icon;
+};
+
+// A file's title: its name without the last extension ("7z.exe" gives "7z", "README" stays,
+// ".profile" gives ""), except that a desktop entry shows the name it gives itself.
+QString fileTitle(const QString &path);
+// A folder's title: its own name; the root of the file system is "/".
+QString folderTitle(const QString &path);
+// A folder's address: its path ending in "/".
+QString folderAddress(const QString &path);
+
+NewShortcut fileShortcut(const QString &path);
+NewShortcut folderShortcut(const QString &path);
+// A web address whose icon is the shipped "url" picture.
+NewShortcut linkShortcut(const QString &title, const QString &address);
+
+// Appends the shortcuts, in order, to the current section's shortcut file and shows each at
+// the end of the grid. Nothing is laid out or flushed. False when the section has no file.
+bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts);
+// After appending: the grid from its first row, the window laid out with its size saved, and
+// the shortcut file flushed.
+void finishAdding(const CommandContext &context);
+
+// "添加文件(&1)": one shortcut per chosen file, in the dialog's order.
+void addFiles(const CommandContext &context);
+// "添加目录(&2)": one shortcut for the chosen folder.
+void addDirectory(const CommandContext &context);

@@ -1,0 +1,36 @@
+#include "shortcuts/dialog_look.h"
+
+#include "view/shortcut_grid.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+void prepareDialog(QDialog &dialog, QSize size, bool alwaysOnTop)
+{
+    QFont font = ShortcutGrid::titleFont();
+    font.setPixelSize(12);
+    font.setHintingPreference(QFont::PreferDefaultHinting);
+    dialog.setFont(font);
+    dialog.setFixedSize(size);
+    dialog.setModal(true);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);
+}
+
+QLabel *placeLabel(QWidget &parent, const QString &text, const QRect &at)
+{
+    auto *label = new QLabel(text, &parent);
+    label->setGeometry(at);
+    // Wide enough for its text in this face, should a design width be short.
+    label->resize(std::max(at.width(), label->sizeHint().width()), at.height());
+    return label;
+}
+
+QPushButton *placeButton(QWidget &parent, const QString &text, const QRect &at)
+{
+    auto *button = new QPushButton(text, &parent);
+    button->setGeometry(at);
+    button->setAutoDefault(false);
+    return button;
+}

@@ -1,0 +1,165 @@
+#include "shortcuts/shortcut_drops.h"
+
+#include "platform/sprite_canvas.h"
+#include "shortcuts/move_shortcut.h"
+#include "store/record_file_service.h"
+#include "view/grid_mouse.h"
+#include "view/launcher.h"
+#include "view/shortcut_grid.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString kMozUrl = QStringLiteral("text/x-moz-url");
+const QString kNetscapeUrl = QStringLiteral("_NETSCAPE_URL");
+
+// Browsers send text/x-moz-url as UTF-16 (a byte order mark optional), older ones and
+// _NETSCAPE_URL as UTF-8.
+QString decodeUrlText(const QByteArray &bytes)
+{
+    if (bytes.size() % 2 == 0 && bytes.contains('\0'))
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    return QString::fromUtf8(bytes);
+}
+
+// Page titles by address: both formats hold lines of address, title, address, title...
+QHash<QString, QString> pageTitles(const QMimeData &data)
+{
+    QHash<QString, QString> titles;
+    for (const QString &format : {kMozUrl, kNetscapeUrl}) {
+        if (!data.hasFormat(format))
+            continue;
+        QString text = decodeUrlText(data.data(format));
+        text.remove(QChar(0xFEFF));
+        text.remove(QChar(u'\0'));
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+            const QString address = lines[i].trimmed(), title = lines[i + 1].trimmed();
+            if (!title.isEmpty() && !titles.contains(address))
+                titles.insert(address, title);
+        }
+    }
+    return titles;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == u"http" || scheme == u"https" || scheme == u"ftp") && !url.host().isEmpty();
+}
+
+} // namespace
+
+QList<NewShortcut> droppedShortcuts(const QMimeData &data)
+{
+    QList<NewShortcut> shortcuts;
+    if (!data.hasUrls())
+        return shortcuts;
+    const QHash<QString, QString> titles = pageTitles(data);
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile()) {
+            const QFileInfo file(url.toLocalFile());
+            if (file.isDir())
+                shortcuts.append(folderShortcut(file.filePath()));
+            else if (file.exists())
+                shortcuts.append(fileShortcut(file.filePath()));
+        } else if (isWebAddress(url)) {
+            const QString address = url.toString();
+            QString title = titles.value(address);
+            if (title.isEmpty())
+                title = titles.value(QString::fromUtf8(url.toEncoded()));
+            shortcuts.append(linkShortcut(title.isEmpty() ? url.host() : title, address));
+        }
+    }
+    return shortcuts;
+}
+
+bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at)
+{
+    Launcher &launcher = context.launcher;
+    LauncherState &state = launcher.state();
+    const int before = int(state.shortcutIconSprites.size());
+    if (shortcuts.isEmpty() || !appendShortcuts(context, shortcuts))
+        return false;
+    const QString file = launcher.shortcutFile();
+    if (at >= 1 && at <= before) {
+        for (int i = 0; i < shortcuts.size(); ++i)
+            moveShortcut(context.files, file, state, at + i, before + 1 + i);
+    }
+    ShortcutGrid &grid = launcher.grid();
+    const int top = before > 0 ? grid.canvas().spriteTop(state.shortcutIconSprites.first()) : 5;
+    grid.layoutGrid(GridStart::AtAnchor, top);
+    grid.updateScrollIndicators();
+    context.files.makeCurrent(file);
+    (void)context.files.flush();
+    return true;
+}
+
+ShortcutDrops::ShortcutDrops(const CommandContext &context) : m_context(context)
+{
+    platform::SpriteCanvas &canvas = m_context.launcher.grid().canvas();
+    canvas.setAcceptDrops(true);
+    canvas.installEventFilter(this);
+}
+
+ShortcutDrops::~ShortcutDrops() = default;
+
+bool ShortcutDrops::acceptable(QDropEvent *event) const
+{
+    // The shortcut links to the item: a drag that would move the file away is taken as a link
+    // or a copy, so the file manager never deletes what was dropped.
+    const Qt::DropActions offered = event->possibleActions();
+    const Qt::DropAction action = offered & Qt::LinkAction ? Qt::LinkAction
+                                  : offered & Qt::CopyAction ? Qt::CopyAction
+                                                             : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction || m_context.launcher.state().sectionTabSprites.isEmpty()
+        || droppedShortcuts(*event->mimeData()).isEmpty())
+        return false;
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
+void ShortcutDrops::clearTarget()
+{
+    m_context.launcher.grid().canvas().clearDrawing();
+    m_context.launcher.state().view.dropTarget = 0;
+}
+
+bool ShortcutDrops::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        m_context.launcher.grid().clearHoverMark();
+        if (!acceptable(static_cast<QDropEvent *>(event)))
+            event->ignore();
+        return true;
+    case QEvent::DragMove: {
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        m_context.launcher.mouse().showDropTarget(move->position().toPoint(), 0);
+        if (!acceptable(move))
+            move->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+        clearTarget();
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int at = m_context.launcher.mouse().showDropTarget(drop->position().toPoint(), 0);
+        clearTarget();
+        if (acceptable(drop))
+            insertShortcuts(m_context, droppedShortcuts(*drop->mimeData()), at);
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

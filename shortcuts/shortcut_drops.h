@@ -1,0 +1,40 @@
+#pragma once
+
+#include "view/command_context.h"
+#include "shortcuts/add_shortcuts.h"
+
+#include <QObject>
+
+class QMimeData;
+class QDropEvent;
+
+// The shortcuts that dropped data stands for: files, folders and desktop entries of the local
+// file system, and web addresses (titled by the page title the drag carries, else by their
+// host). Anything else in the drag is left out.
+QList<NewShortcut> droppedShortcuts(const QMimeData &data);
+
+// Inserts the shortcuts into the current section at position `at` (1-based: the first new one
+// becomes shortcut `at`), or at the end when `at` is 0, lays the grid out where it was
+// scrolled to and flushes. False when nothing was added.
+bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at);
+
+// Takes drags from other programs onto the grid: the drop cell under the pointer is framed as
+// in the grid's own drag and drop, and a drop inserts the shortcuts there.
+class ShortcutDrops final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShortcutDrops)
+
+public:
+    explicit ShortcutDrops(const CommandContext &context);
+    ~ShortcutDrops() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool acceptable(QDropEvent *event) const;
+    void clearTarget();
+
+    CommandContext m_context;
+};

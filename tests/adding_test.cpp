@@ -1,0 +1,245 @@
+#include "launcher_fixture.h"
+#include "recording_pickers.h"
+
+#include "shortcuts/add_shortcuts.h"
+#include "view/context_menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+
+// Adding files and folders from the menu, and dropping them from other programs, with a real
+// program folder and window.
+class AddingTest final : public QObject, private LauncherFixture
+{
+    Q_OBJECT
+
+    platform::SpriteCanvas *grid() { return canvases().grid; }
+    QString section() { return paths().shortcutFile(1, 1); }
+    int shown() { return int(state().shortcutIconSprites.size()); }
+    QStringList titlesShown()
+    {
+        QStringList titles;
+        for (int id : std::as_const(state().shortcutTitleSprites))
+            titles << grid()->getSpriteText(id);
+        return titles;
+    }
+    QStringList stored(int k) { return storedRecord(section(), k); }
+    int storedCount() { return storedRecordCount(section()); }
+    static QStringList record(const QString &title, const QString &address, const QString &icon,
+                              const QString &colour = QStringLiteral("0"))
+    {
+        return {title, address, icon, colour, "", "", "", "", "假"};
+    }
+    QString file(const QString &name, const QByteArray &content = "x")
+    {
+        const QString path = m_files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+
+    // A section of five shortcuts "1" to "5", new shortcuts red.
+    void startWithFive()
+    {
+        start([](const DataPaths &p) {
+            QList<QStringList> five;
+            for (int i = 1; i <= 5; ++i)
+                five.append(shortcut(QString::number(i)));
+            replaceRecords(p.shortcutFile(1, 1), five);
+            RecordFileService files;
+            QVERIFY(files.open(p.settingsFile()).ok());
+            QVERIFY(writeSetting(files, p, int(Setting::DefaultTitleColour), QStringLiteral("255")));
+            QVERIFY(files.flush().ok());
+        });
+    }
+
+    // Chooses an entry of the general menu with the pointer, and closes the dialog it opens;
+    // returns the dialog's caption and kind.
+    QString openFromGeneralMenu(ContextMenus::Entry entry)
+    {
+        ContextMenus &menus = app().launcher().menus();
+        const QPoint empty(grid()->width() / 2, grid()->height() - 30);
+        move(grid(), empty);
+        click(grid(), empty, Qt::RightButton);
+        if (!QTest::qWaitFor([&] { return menus.generalMenu()->isVisible(); }))
+            return QStringLiteral("<no menu>");
+        return closeDialogOf(menus.generalMenu(), menus.action(entry));
+    }
+    QString closeDialogOf(QMenu *menu, QAction *action)
+    {
+        QString seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen = dialog->windowTitle() + u'|' + QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+                poll.stop();
+            }
+        });
+        poll.start(20);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (!QTest::qWaitFor([&] { return !seen.isEmpty(); }))
+            return QStringLiteral("<no dialog>");
+        return seen;
+    }
+
+    // Drags data from another program onto a grid point and drops it there.
+    bool drop(QMimeData *data, QPoint at, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+    {
+        QDragEnterEvent enter(at, offered, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent over(at, offered, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid(), &over);
+        QDropEvent dropped(at, offered, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid(), &dropped);
+        m_lastAction = dropped.dropAction();
+        return dropped.isAccepted();
+    }
+    QPoint iconCentre(int k) { return spriteCentre(grid(), state().shortcutIconSprites[k - 1]); }
+
+    QTemporaryDir m_files;
+    Qt::DropAction m_lastAction = Qt::IgnoreAction;
+
+private slots:
+    void init() { startWithFive(); }
+    void cleanup() { stop(); }
+
+    void menuEntriesOpenTheirDialogs()
+    {
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles), QStringLiteral("添加|QFileDialog"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder), QStringLiteral("Morvessa提示:选中需要添加目录|QFileDialog"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddLinks), QStringLiteral("添加超链接|AddLinksDialog"));
+        QTRY_COMPARE(state().view.menuOpen, 0);
+        QCOMPARE(storedCount(), 5);
+
+        ContextMenus &menus = app().launcher().menus();
+        click(grid(), iconCentre(2), Qt::RightButton);
+        QTRY_VERIFY(menus.shortcutMenu()->isVisible());
+        QCOMPARE(closeDialogOf(menus.shortcutMenu(), menus.action(ContextMenus::EditShortcut)),
+                 QStringLiteral("修改快捷方式|EditShortcutDialog"));
+        QTRY_COMPARE(state().view.menuOpen, 0);
+        QCOMPARE(stored(2), shortcut("2"));
+    }
+
+    void filesBecomeShortcutsInTheDialogsOrder()
+    {
+        const QString tool = file("7z.exe"), readme = file("README");
+        const QString entry = file("editor.desktop", "[Desktop Entry]\nName=Text Editor\nName[zh_CN]=文本编辑器\n");
+        RecordingPickers pickers;
+        pickers.fileAnswers = {{tool, readme, entry}};
+        addFiles(pickers.context(app().commands()));
+
+        QCOMPARE(pickers.asked, QStringList{"files 添加 所有文件(*.*)|*.*"});
+        QCOMPARE(storedCount(), 8);
+        QCOMPARE(stored(6), record("7z", tool, tool, "255"));
+        QCOMPARE(stored(7), record("README", readme, readme, "255"));
+        QCOMPARE(stored(8), record("文本编辑器", entry, entry, "255"));
+        const QStringList expected{"1", "2", "3", "4", "5", "7z", "README", "文本编辑器"};
+        QCOMPARE(titlesShown(), expected);
+        QCOMPARE(grid()->sprite(state().shortcutTitleSprites[5])->colour(), QColor(Qt::red));
+        QCOMPARE(grid()->spriteTop(state().shortcutIconSprites[0]), 5); // the first row shows
+        QVERIFY(!grid()->sprite(state().shortcutIconSprites[5])->picture().isNull());
+
+        restart();
+        QCOMPARE(titlesShown(), expected);
+    }
+
+    void cancellingAddsNothing()
+    {
+        RecordingPickers pickers;
+        const CommandContext context = pickers.context(app().commands());
+        addFiles(context);
+        addDirectory(context);
+        QCOMPARE(pickers.asked.size(), 2);
+        QCOMPARE(storedCount(), 5);
+        QCOMPARE(shown(), 5);
+    }
+
+    void foldersEndInASlash_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("folder") << "/usr/share" << "share" << "/usr/share/";
+        QTest::newRow("root") << "/" << "/" << "/";
+    }
+    void foldersEndInASlash()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        RecordingPickers pickers;
+        pickers.folderAnswers = {chosen};
+        addDirectory(pickers.context(app().commands()));
+        QCOMPARE(pickers.asked, QStringList{"folder Morvessa提示:选中需要添加目录"});
+        QCOMPARE(stored(6), record(title, address, address, "255"));
+        QCOMPARE(titlesShown().value(5), title);
+    }
+
+    void longTitlesShowShortenedAsAfterLoading()
+    {
+        const QString longName = file("一二三四五六七八.txt");
+        RecordingPickers pickers;
+        pickers.fileAnswers = {{longName}};
+        addFiles(pickers.context(app().commands()));
+        QCOMPARE(stored(6).value(0), QStringLiteral("一二三四五六七八"));
+        const QString shownNow = titlesShown().value(5);
+        restart();
+        QCOMPARE(titlesShown().value(5), shownNow);
+        QCOMPARE(shownNow, QStringLiteral("一二三四五.."));
+    }
+
+    void aDroppedFileLandsOnTheCellItIsDroppedOn()
+    {
+        const QString dropped = file("notes.txt");
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(dropped)});
+        std::unique_ptr<QMimeData> owner(data);
+        QVERIFY(drop(data, iconCentre(3)));
+        QCOMPARE(m_lastAction, Qt::LinkAction); // never a move: the file stays where it is
+        QCOMPARE(stored(3), record("notes", dropped, dropped, "255"));
+        QCOMPARE(stored(4), shortcut("3"));
+        QCOMPARE(titlesShown(), (QStringList{"1", "2", "notes", "3", "4", "5"}));
+        QCOMPARE(state().view.dropTarget, 0);
+        restart();
+        QCOMPARE(titlesShown(), (QStringList{"1", "2", "notes", "3", "4", "5"}));
+    }
+
+    void linksDroppedOnEmptySpaceGoToTheEnd()
+    {
+        const QString folder = m_files.filePath("相册");
+        QDir().mkpath(folder);
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl("https://example.com/a"), QUrl::fromLocalFile(folder), QUrl("https://www.debian.org/")});
+        const QString moz = QStringLiteral("https://example.com/a\n示例");
+        data->setData("text/x-moz-url", QByteArray(reinterpret_cast<const char *>(moz.utf16()), moz.size() * 2));
+        QVERIFY(drop(data.get(), {grid()->width() / 2, grid()->height() - 30}, Qt::CopyAction | Qt::MoveAction));
+        QCOMPARE(m_lastAction, Qt::CopyAction);
+        QCOMPARE(storedCount(), 8);
+        QCOMPARE(stored(6), record("示例", "https://example.com/a", "#url", "255"));
+        QCOMPARE(stored(7), record("相册", folder + "/", folder + "/", "255"));
+        QCOMPARE(stored(8), record("www.debian.org", "https://www.debian.org/", "#url", "255"));
+    }
+
+    void unusableDropsChangeNothing()
+    {
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl("mailto:someone@example.com"), QUrl::fromLocalFile("/no/such/file")});
+        QVERIFY(!drop(data.get(), iconCentre(2)));
+        std::unique_ptr<QMimeData> onlyMove(new QMimeData);
+        onlyMove->setUrls({QUrl::fromLocalFile(file("a.txt"))});
+        QVERIFY(!drop(onlyMove.get(), iconCentre(2), Qt::MoveAction));
+        QCOMPARE(storedCount(), 5);
+        QCOMPARE(shown(), 5);
+    }
+};
+
+QTEST_MAIN(AddingTest)
+#include "adding_test.moc"
