@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,7 +182,10 @@ TEST_F(QuickLocateTest, FindsTitlesOnly)
     };
     for (const auto &c : cases) {
         const int marked = m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text);
-        EXPECT_EQ(m_locate.matches(), c.matches) << c.text.toStdString();
+        // Compared as vectors: Qt 6.4 compares two empty QList<int> with memcmp on null data.
+        const QList<int> found = m_locate.matches();
+        EXPECT_EQ(std::vector<int>(found.begin(), found.end()), std::vector<int>(c.matches.begin(), c.matches.end()))
+            << c.text.toStdString();
         EXPECT_EQ(marked, c.matches.value(0)) << c.text.toStdString();
         EXPECT_EQ(m_locate.status(), c.status) << c.text.toStdString();
     }
