@@ -11,8 +11,8 @@ namespace platform {
 // "快捷方式".
 QString linkFileName(const QString &title);
 
-// One argument of a desktop entry's Exec line, quoted where the Desktop Entry Specification
-// asks for it ("%" doubled, reserved characters in double quotes with ", `, $ and \ escaped).
+// One argument of a desktop entry's Exec line, quoted where the desktop's launchers need it
+// ("%" doubled, reserved characters in double quotes with ", `, $ and \ escaped).
 // The string escapes of the key file (\\, \n ...) are added when the line is written.
 QString quoteExecArgument(const QString &argument);
 

@@ -58,7 +58,7 @@ TEST(DesktopLinkName, KeepsTheLinkInsideItsFolder)
     EXPECT_EQ(cut, QString(66, QChar(u'汉')));
 }
 
-TEST(DesktopLinkExec, QuotesWhatTheSpecificationReserves)
+TEST(DesktopLinkExec, QuotesReservedCharacters)
 {
     const struct
     {
