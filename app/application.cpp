@@ -2,6 +2,7 @@
 
 #include "app/command_wiring.h"
 #include "app/docking.h"
+#include "app/first_frame.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/skin_button.h"
@@ -31,7 +32,7 @@
 #include <utility>
 
 Application::Application(const QString &appDir)
-    : m_paths(appDir), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+    : m_paths(appDir), m_files(configuredRecordPassword(), m_paths.categoryFile()), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
@@ -102,34 +103,49 @@ int Application::run()
 {
     // Everything is placed and laid out before the window is mapped, so it appears at its
     // stored place and size with its content, instead of at the corner and then jumping.
-    if (const auto failure = createWindow()) {
+    if (const auto failure = prepareWindow()) {
         showNotice(*failure, {NoticeButtons::Ok, NoticeIcon::Error});
         return 1;
     }
     m_window->show();
+    m_firstFrame = std::make_unique<FirstFrame>(*m_window, [] { return true; }, [this] { addDesktopServices(); });
     return QApplication::exec();
 }
 
 std::optional<QString> Application::createWindow()
 {
+    if (auto failure = prepareWindow())
+        return failure;
+    addDesktopServices();
+    return std::nullopt;
+}
+
+std::optional<QString> Application::prepareWindow()
+{
     QIcon icon(m_paths.shippedIcon(QStringLiteral("kandrelo")));
     if (icon.isNull())
         icon = QIcon(m_paths.shippedIcon(QStringLiteral("菜单")));
     m_window->setWindowIcon(icon);
-    m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("Kandrelo"));
-    m_docking->setTrayIcon(m_tray.get());
-    QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(), &Docking::restoreFromTray);
 
     if (auto failure = prepareDataStore())
         return failure;
     m_window->layoutMainWindow(false);
     m_docking->updateEdgeWatch();
+    m_window->setReady();
+    return std::nullopt;
+}
+
+void Application::addDesktopServices()
+{
+    if (m_shutDown || m_tray)
+        return;
+    m_tray = std::make_unique<platform::TrayIcon>(m_window->windowIcon(), QStringLiteral("Kandrelo"));
+    m_docking->setTrayIcon(m_tray.get());
+    QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(), &Docking::restoreFromTray);
 
     m_gesture = platform::createPointerGesture();
     m_docking->setPointerGesture(m_gesture.get());
     platform::trimWorkingSet();
-    m_window->setReady();
-    return std::nullopt;
 }
 
 std::optional<QString> Application::prepareDataStore()

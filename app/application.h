@@ -7,6 +7,7 @@
 #include <optional>
 
 class CommandWiring;
+class FirstFrame;
 class Docking;
 class Launcher;
 class MainWindow;
@@ -43,9 +44,14 @@ public:
     RecordFileService &files() { return m_files; }
     const DataPaths &paths() const { return m_paths; }
 
-    // The start-up steps, done before the window is first shown. Returns the failure text when
-    // a record file could not be created; the program must then end.
+    // The start-up steps: prepareWindow() and addDesktopServices() at once. Returns the failure
+    // text when a record file could not be created; the program must then end.
     std::optional<QString> createWindow();
+    // What the window's first frame needs: the data loaded, the window placed and laid out.
+    std::optional<QString> prepareWindow();
+    // The tray icon and the pointer gesture, which talk to the desktop and can wait until the
+    // window is first drawn.
+    void addDesktopServices();
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
 
@@ -71,5 +77,6 @@ private:
     std::unique_ptr<platform::TrayIcon> m_tray;
     std::unique_ptr<platform::PointerGesture> m_gesture;
     std::unique_ptr<CommandWiring> m_commands;
+    std::unique_ptr<FirstFrame> m_firstFrame;
     bool m_shutDown = false;
 };

@@ -257,6 +257,28 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     return result;
 }
 
+std::optional<std::pair<MasterKey::Salt, KdfParams>> RecordFile::keySettings(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(kHeaderCheckOffset);
+    Reader in(header);
+    char magic[4];
+    in.bytes(magic, 4);
+    in.u16();
+    const quint8 kdf = in.u8();
+    in.u8();
+    KdfParams params;
+    params.opsLimit = in.u32();
+    params.memLimit = in.u32();
+    MasterKey::Salt salt;
+    in.bytes(salt.data(), salt.size());
+    if (!in.ok() || std::memcmp(magic, kMagic, 4) != 0 || kdf != kKdfArgon2id)
+        return std::nullopt;
+    return std::pair(salt, params);
+}
+
 Status RecordFile::save()
 {
     const QString error = platform::writeFileAtomically(m_path, encoded());

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <variant>
 
 class RecordKeyring;
@@ -39,6 +41,11 @@ public:
     // is missing, damaged, from a newer version, or locked with another password.
     static std::variant<std::unique_ptr<RecordFile>, Status> load(const QString &path, const QByteArray &password,
                                                                   RecordKeyring &keyring);
+
+    // The salt and derivation settings in the header of the file at path, read without the
+    // password; nothing when the file is not one of this program's. Enough to begin deriving
+    // its key before the file is loaded.
+    static std::optional<std::pair<MasterKey::Salt, KdfParams>> keySettings(const QString &path);
 
     Status save();
     // The bytes of a file holding this table (the serialised fields and records) under the key.

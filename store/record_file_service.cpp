@@ -6,6 +6,14 @@
 
 RecordFileService::RecordFileService(QByteArray password) : m_password(std::move(password)) {}
 
+RecordFileService::RecordFileService(QByteArray password, const QString &keyFile) : RecordFileService(std::move(password))
+{
+    if (const auto settings = RecordFile::keySettings(keyFile))
+        m_keyring.prepare(m_password, settings->first, settings->second);
+    else if (!QFileInfo::exists(keyFile))
+        m_keyring.prepare(m_password, std::nullopt, kDefaultKdf);
+}
+
 RecordFileService::~RecordFileService()
 {
     (void)flushAll();

@@ -27,6 +27,10 @@ public:
     using Reporter = std::function<void(const QString &message)>;
 
     explicit RecordFileService(QByteArray password = configuredRecordPassword());
+    // keyFile names the record file read first: its key (or, when the file does not exist yet,
+    // the key for new files) starts being derived on a worker thread at once, so the slow
+    // derivation runs beside whatever the caller builds next.
+    RecordFileService(QByteArray password, const QString &keyFile);
     ~RecordFileService();
     RecordFileService(const RecordFileService &) = delete;
     RecordFileService &operator=(const RecordFileService &) = delete;

@@ -19,6 +19,25 @@ void keyedHash(unsigned char *out, std::size_t outLen, const unsigned char *key,
         crypto_generichash_update(&state, message, messageLen);
     crypto_generichash_final(&state, out, outLen);
 }
+
+std::shared_ptr<const MasterKey> deriveKey(const QByteArray &password, const MasterKey::Salt &salt, KdfParams params)
+{
+    MasterKey::Bytes bytes;
+    if (crypto_pwhash(bytes.data(), bytes.size(), password.constData(), size_t(password.size()), salt.data(),
+                      params.opsLimit, params.memLimit, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return nullptr;
+    auto key = std::make_shared<const MasterKey>(bytes, salt, params);
+    sodium_memzero(bytes.data(), bytes.size());
+    return key;
+}
+
+std::shared_future<std::shared_ptr<const MasterKey>> ready(std::shared_ptr<const MasterKey> key)
+{
+    std::promise<std::shared_ptr<const MasterKey>> promise;
+    promise.set_value(std::move(key));
+    return promise.get_future().share();
+}
 } // namespace
 
 bool isAcceptedKdf(KdfParams params)
@@ -66,25 +85,37 @@ QByteArray RecordKeyring::hashPassword(const QByteArray &password) const
     return hash;
 }
 
+RecordKeyring::~RecordKeyring()
+{
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.key.wait();
+}
+
+const RecordKeyring::Entry *RecordKeyring::find(const QByteArray &passwordHash, const MasterKey::Salt &salt,
+                                                KdfParams params) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.passwordHash == passwordHash && entry.salt == salt && entry.params == params)
+            return &entry;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const MasterKey> RecordKeyring::derive(const QByteArray &password,
                                                        const MasterKey::Salt &salt, KdfParams params)
 {
     const QByteArray passwordHash = hashPassword(password);
-    for (const Entry &entry : std::as_const(m_entries)) {
-        if (entry.passwordHash == passwordHash && entry.key->salt() == salt && entry.key->params() == params)
-            return entry.key;
+    if (const Entry *known = find(passwordHash, salt, params)) {
+        if (auto key = known->key.get())
+            return key;
+        // A derivation begun ahead of time that failed is tried again, as any other.
+        m_entries.removeAt(known - m_entries.constData());
     }
     if (!isAcceptedKdf(params))
         return nullptr;
-
-    MasterKey::Bytes bytes;
-    if (crypto_pwhash(bytes.data(), bytes.size(), password.constData(), size_t(password.size()),
-                      salt.data(), params.opsLimit, params.memLimit, crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
-        return nullptr;
-    auto key = std::make_shared<const MasterKey>(bytes, salt, params);
-    sodium_memzero(bytes.data(), bytes.size());
-    m_entries.append({passwordHash, key});
+    auto key = deriveKey(password, salt, params);
+    if (key)
+        m_entries.append({passwordHash, salt, params, ready(key)});
     return key;
 }
 
@@ -92,12 +123,32 @@ std::shared_ptr<const MasterKey> RecordKeyring::keyForNewFile(const QByteArray &
 {
     const QByteArray passwordHash = hashPassword(password);
     for (const Entry &entry : std::as_const(m_entries)) {
-        if (entry.passwordHash == passwordHash)
-            return entry.key;
+        if (entry.passwordHash == passwordHash) {
+            if (auto key = entry.key.get())
+                return key;
+        }
     }
     MasterKey::Salt salt;
     randombytes_buf(salt.data(), salt.size());
     return derive(password, salt, kDefaultKdf);
+}
+
+void RecordKeyring::prepare(const QByteArray &password, const std::optional<MasterKey::Salt> &salt, KdfParams params)
+{
+    if (!isAcceptedKdf(params))
+        return;
+    MasterKey::Salt chosen;
+    if (salt)
+        chosen = *salt;
+    else
+        randombytes_buf(chosen.data(), chosen.size());
+    const QByteArray passwordHash = hashPassword(password);
+    if (find(passwordHash, chosen, params))
+        return;
+    // The thread gets its own deep copy: nothing of the caller's is touched while it runs.
+    const QByteArray secret(password.constData(), password.size());
+    m_entries.append({passwordHash, chosen, params,
+                      std::async(std::launch::async, deriveKey, secret, chosen, params).share()});
 }
 
 QByteArray configuredRecordPassword()

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 
 // Password derivation settings, kept in every file's header so that later versions can change
 // them and still read older files.
@@ -55,11 +57,16 @@ private:
 };
 
 // Derives master keys and keeps them for the session, so the slow derivation is paid once per
-// password and salt, not once per file.
+// password and salt, not once per file. Used from one thread; only prepare() hands work to
+// another.
 class RecordKeyring final
 {
 public:
     RecordKeyring();
+    // Waits for a derivation that prepare() started.
+    ~RecordKeyring();
+    RecordKeyring(const RecordKeyring &) = delete;
+    RecordKeyring &operator=(const RecordKeyring &) = delete;
 
     // nullptr when the parameters are out of the accepted range or memory ran out.
     std::shared_ptr<const MasterKey> derive(const QByteArray &password, const MasterKey::Salt &salt,
@@ -67,14 +74,22 @@ public:
     // The key new files are written with: the first key known for this password, so that all
     // files of a folder share one salt, or a fresh one.
     std::shared_ptr<const MasterKey> keyForNewFile(const QByteArray &password);
+    // Starts the derivation of a key on a thread of its own; derive() and keyForNewFile() wait
+    // for it when they need that key. Without a salt it prepares a fresh key for new files.
+    // The derivation is pure computation, so a start can run it beside other work.
+    void prepare(const QByteArray &password, const std::optional<MasterKey::Salt> &salt, KdfParams params);
 
 private:
     struct Entry
     {
         QByteArray passwordHash;
-        std::shared_ptr<const MasterKey> key;
+        MasterKey::Salt salt;
+        KdfParams params;
+        // Ready, or still being derived; holds nullptr when the derivation failed.
+        std::shared_future<std::shared_ptr<const MasterKey>> key;
     };
     QByteArray hashPassword(const QByteArray &password) const;
+    const Entry *find(const QByteArray &passwordHash, const MasterKey::Salt &salt, KdfParams params) const;
 
     QList<Entry> m_entries;
 };
