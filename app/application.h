@@ -3,6 +3,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,8 @@ public:
     // The tray icon and the pointer gesture, which talk to the desktop and can wait until the
     // window is first drawn.
     void addDesktopServices();
+    // Shows the prepared window; the desktop services follow its first frame.
+    void showWindow();
     // Creates missing record files (the defaults on a first start) and loads the data.
     std::optional<QString> prepareDataStore();
 
@@ -66,6 +69,7 @@ public:
 private:
     DataPaths m_paths;
     RecordFileService m_files;
+    std::future<void> m_titleFontReady;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::Desktop> m_desktop;

@@ -23,6 +23,7 @@
 #include "store/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -584,8 +585,7 @@ QImage draw(SkinPiece piece)
 bool writePicture(const QString &path, const QImage &image)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           image.convertToFormat(QImage::Format_ARGB32).save(&file, "PNG") && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(skinBytes(image)) >= 0 && file.commit();
 }
 
 // ---- Mock-up --------------------------------------------------------------------------------
@@ -593,8 +593,13 @@ bool writePicture(const QString &path, const QImage &image)
 QImage load(const QString &folder, SkinPiece piece)
 {
     for (const SkinPieceFile &file : kSkinPieceFiles) {
-        if (file.piece == piece)
-            return QImage(folder + u'/' + QString::fromUtf16(file.name));
+        if (file.piece != piece)
+            continue;
+        QFile in(folder + u'/' + QString::fromUtf16(file.name));
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = in.readAll();
+        return skinImageFromBytes(file, bytes).copy();
     }
     return {};
 }

@@ -1,23 +1,50 @@
 #include "assets/skin.h"
 
-#include <QImageReader>
 #include <QPainter>
+#include <QResource>
 
 #include <algorithm>
 
+namespace {
+const SkinPieceFile &pieceFile(SkinPiece piece)
+{
+    return *std::find_if(std::begin(kSkinPieceFiles), std::end(kSkinPieceFiles),
+                         [piece](const SkinPieceFile &f) { return f.piece == piece; });
+}
+} // namespace
+
 QString skinResourcePath(SkinPiece piece)
 {
-    const auto file = std::find_if(std::begin(kSkinPieceFiles), std::end(kSkinPieceFiles),
-                                   [piece](const SkinPieceFile &f) { return f.piece == piece; });
-    return QStringLiteral(":/skin/") + QString::fromUtf16(file->name);
+    return QStringLiteral(":/skin/") + QString::fromUtf16(pieceFile(piece).name);
+}
+
+QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes)
+{
+    const qsizetype rowBytes = qsizetype(file.width) * 4;
+    if (bytes.size() != rowBytes * file.height)
+        return {};
+    // The image refers to the bytes, which the caller keeps; copies detach.
+    return QImage(reinterpret_cast<const uchar *>(bytes.data()), file.width, file.height, rowBytes,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+QByteArray skinBytes(const QImage &image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(pixels.width()) * pixels.height() * 4);
+    for (int y = 0; y < pixels.height(); ++y)
+        bytes.append(reinterpret_cast<const char *>(pixels.constScanLine(y)), qsizetype(pixels.width()) * 4);
+    return bytes;
 }
 
 QImage skinImage(SkinPiece piece)
 {
-    // Named as PNG: left to guess, Qt would load every image plugin to ask it first.
-    QImageReader reader(skinResourcePath(piece), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    // The built-in bytes stay in memory for the whole run, uncompressed.
+    const QResource resource(skinResourcePath(piece));
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return skinImageFromBytes(pieceFile(piece), QByteArrayView(resource.data(), resource.size()));
 }
 
 QPixmap skinPicture(SkinPiece piece)

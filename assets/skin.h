@@ -44,6 +44,9 @@ enum class SkinPiece
     Indicators,
 };
 
+// A piece is stored as its raw pixels: width x height premultiplied ARGB32 words in this
+// machine's byte order, rows without padding. The program shows it straight from the built-in
+// bytes, with nothing to decode at start.
 struct SkinPieceFile
 {
     SkinPiece piece;
@@ -53,35 +56,39 @@ struct SkinPieceFile
 };
 
 inline constexpr SkinPieceFile kSkinPieceFiles[] = {
-    {SkinPiece::TopLeft, u"top_left.png", 80, 90},
-    {SkinPiece::TopEdge, u"top_edge.png", 168, 90},
-    {SkinPiece::TopRight, u"top_right.png", 212, 90},
-    {SkinPiece::CategoryBar, u"category_bar.png", 39, 568},
-    {SkinPiece::RightEdge, u"right_edge.png", 9, 567},
-    {SkinPiece::BottomLeft, u"bottom_left.png", 109, 43},
-    {SkinPiece::BottomEdge, u"bottom_edge.png", 334, 43},
-    {SkinPiece::BottomRight, u"bottom_right.png", 17, 43},
-    {SkinPiece::TabStrip, u"tab_strip.png", 412, 567},
-    {SkinPiece::MinimiseButton, u"button_minimise.png", 16, 16},
-    {SkinPiece::MinimiseButtonHover, u"button_minimise_hover.png", 16, 16},
-    {SkinPiece::MinimiseButtonPressed, u"button_minimise_pressed.png", 16, 16},
-    {SkinPiece::SpecialButton, u"button_special.png", 16, 16},
-    {SkinPiece::SpecialButtonHover, u"button_special_hover.png", 16, 16},
-    {SkinPiece::SpecialButtonPressed, u"button_special_pressed.png", 16, 16},
-    {SkinPiece::CloseButton, u"button_close.png", 16, 16},
-    {SkinPiece::CloseButtonHover, u"button_close_hover.png", 16, 16},
-    {SkinPiece::CloseButtonPressed, u"button_close_pressed.png", 16, 16},
-    {SkinPiece::CategoryNormal, u"category_normal.png", 31, 39},
-    {SkinPiece::CategoryHover, u"category_hover.png", 31, 39},
-    {SkinPiece::CategorySelected, u"category_selected.png", 31, 39},
-    {SkinPiece::TabSource, u"tab_source.png", 40, 60},
-    {SkinPiece::Indicators, u"indicators.png", 30, 30},
+    {SkinPiece::TopLeft, u"top_left.argb", 80, 90},
+    {SkinPiece::TopEdge, u"top_edge.argb", 168, 90},
+    {SkinPiece::TopRight, u"top_right.argb", 212, 90},
+    {SkinPiece::CategoryBar, u"category_bar.argb", 39, 568},
+    {SkinPiece::RightEdge, u"right_edge.argb", 9, 567},
+    {SkinPiece::BottomLeft, u"bottom_left.argb", 109, 43},
+    {SkinPiece::BottomEdge, u"bottom_edge.argb", 334, 43},
+    {SkinPiece::BottomRight, u"bottom_right.argb", 17, 43},
+    {SkinPiece::TabStrip, u"tab_strip.argb", 412, 567},
+    {SkinPiece::MinimiseButton, u"button_minimise.argb", 16, 16},
+    {SkinPiece::MinimiseButtonHover, u"button_minimise_hover.argb", 16, 16},
+    {SkinPiece::MinimiseButtonPressed, u"button_minimise_pressed.argb", 16, 16},
+    {SkinPiece::SpecialButton, u"button_special.argb", 16, 16},
+    {SkinPiece::SpecialButtonHover, u"button_special_hover.argb", 16, 16},
+    {SkinPiece::SpecialButtonPressed, u"button_special_pressed.argb", 16, 16},
+    {SkinPiece::CloseButton, u"button_close.argb", 16, 16},
+    {SkinPiece::CloseButtonHover, u"button_close_hover.argb", 16, 16},
+    {SkinPiece::CloseButtonPressed, u"button_close_pressed.argb", 16, 16},
+    {SkinPiece::CategoryNormal, u"category_normal.argb", 31, 39},
+    {SkinPiece::CategoryHover, u"category_hover.argb", 31, 39},
+    {SkinPiece::CategorySelected, u"category_selected.argb", 31, 39},
+    {SkinPiece::TabSource, u"tab_source.argb", 40, 60},
+    {SkinPiece::Indicators, u"indicators.argb", 30, 30},
 };
 
 // ":/skin/<file name>".
 QString skinResourcePath(SkinPiece piece);
 
 QImage skinImage(SkinPiece piece);
+// The picture of a piece's raw pixels; null when the bytes are not width x height pixels.
+QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes);
+// The raw pixels of a piece's picture, as the program reads them.
+QByteArray skinBytes(const QImage &image);
 
 // Needs a QGuiApplication.
 QPixmap skinPicture(SkinPiece piece);

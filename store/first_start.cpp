@@ -59,54 +59,63 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
         if (name.contains(u".sjk.tmp-", Qt::CaseInsensitive))
             data.remove(name);
 
+    // Every missing default file is written in one change of the folder: a crash leaves all of
+    // them or none, and the whole first start costs two syncs of the disk, not two per file.
+    FileChangeSet change(files, paths.dataDir());
+    QStringList planned;
+    const auto plan = [&](const QString &path, const FieldList &fields, QList<QStringList> records) {
+        change.write(path, fields, std::move(records));
+        planned.append(path);
+    };
     if (!QFileInfo::exists(paths.settingsFile())) {
         QList<QStringList> records;
         for (const QString &value : firstStartSettings())
             records.append({value});
-        if (!files.create(paths.settingsFile(), schema::settingsFields(), records))
-            return creationFailure(paths.settingsFile());
+        plan(paths.settingsFile(), schema::settingsFields(), records);
     }
 
-    // The category file is written last, each file in one save: a start finds either no
-    // category file, and writes every default file again, or all of them.
-    if (QFileInfo::exists(paths.categoryFile()) && !isUnfinishedFirstStart(files, paths))
+    // Without a category file every default file is written again.
+    if (!QFileInfo::exists(paths.categoryFile()) || isUnfinishedFirstStart(files, paths)) {
+        const QStringList sectionTitles = {QStringLiteral("常用软件"), QStringLiteral("文件夹"), QStringLiteral("网址")};
+        for (int n = 1; n <= 3; ++n) {
+            const QStringList section = {sectionTitles[n - 1], QStringLiteral(">3"), schema::kTrue, QString(), QString()};
+            plan(paths.sectionFile(n), schema::sectionFields(), QList<QStringList>{section});
+        }
+
+        plan(paths.shortcutFile(1, 1), schema::shortcutFields(),
+             {
+                 shortcut(QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
+                          QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
+                 shortcut(QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
+                          QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
+                 shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
+                          QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
+             });
+
+        QList<QStringList> drives;
+        for (const QString &drive : facts.localDrives)
+            drives.append(shortcut(QStringLiteral("本地磁盘(%1)").arg(drive), drive, drive, QStringLiteral("0"), QString()));
+        plan(paths.shortcutFile(2, 1), schema::shortcutFields(), drives);
+
+        plan(paths.shortcutFile(3, 1), schema::shortcutFields(),
+             {shortcut(QStringLiteral("百度"), QString::fromUtf16(kDefaultWebAddress), QStringLiteral("#url"),
+                       QStringLiteral("0"), QStringLiteral("百度"))});
+
+        plan(paths.categoryFile(), schema::categoryFields(),
+             {
+                 {QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")},
+                 {QStringLiteral("我的文件夹"), QStringLiteral("&MyDocument"), QStringLiteral("1")},
+                 {QStringLiteral("网址"), QStringLiteral("&inetcpl"), QStringLiteral("1")},
+             });
+    }
+    if (planned.isEmpty())
         return std::nullopt;
-
-    const QStringList sectionTitles = {QStringLiteral("常用软件"), QStringLiteral("文件夹"), QStringLiteral("网址")};
-    for (int n = 1; n <= 3; ++n) {
-        const QStringList section = {sectionTitles[n - 1], QStringLiteral(">3"), schema::kTrue, QString(), QString()};
-        if (!files.create(paths.sectionFile(n), schema::sectionFields(), QList<QStringList>{section}))
-            return creationFailure(paths.sectionFile(n));
-    }
-
-    const QList<QStringList> places = {
-        shortcut(QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
-                 QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
-        shortcut(QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
-                 QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
-        shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
-                 QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
-    };
-    if (!files.create(paths.shortcutFile(1, 1), schema::shortcutFields(), places))
-        return creationFailure(paths.shortcutFile(1, 1));
-
-    QList<QStringList> drives;
-    for (const QString &drive : facts.localDrives)
-        drives.append(shortcut(QStringLiteral("本地磁盘(%1)").arg(drive), drive, drive, QStringLiteral("0"), QString()));
-    if (!files.create(paths.shortcutFile(2, 1), schema::shortcutFields(), drives))
-        return creationFailure(paths.shortcutFile(2, 1));
-
-    const QList<QStringList> web = {shortcut(QStringLiteral("百度"), QString::fromUtf16(kDefaultWebAddress),
-                                             QStringLiteral("#url"), QStringLiteral("0"), QStringLiteral("百度"))};
-    if (!files.create(paths.shortcutFile(3, 1), schema::shortcutFields(), web))
-        return creationFailure(paths.shortcutFile(3, 1));
-
-    const QList<QStringList> categories = {
-        {QStringLiteral("我的程序"), QStringLiteral("&desk"), QStringLiteral("1")},
-        {QStringLiteral("我的文件夹"), QStringLiteral("&MyDocument"), QStringLiteral("1")},
-        {QStringLiteral("网址"), QStringLiteral("&inetcpl"), QStringLiteral("1")},
-    };
-    if (!files.create(paths.categoryFile(), schema::categoryFields(), categories))
-        return creationFailure(paths.categoryFile());
+    // A file that is there but cannot be read may be the user's only copy: it is never
+    // replaced, and the failure names it.
+    for (const QString &path : std::as_const(planned))
+        if (QFileInfo::exists(path) && !files.isOpen(path) && !files.open(path).ok())
+            return creationFailure(path);
+    if (!QFileInfo(paths.dataDir()).isDir() || !change.commit())
+        return creationFailure(planned.first());
     return std::nullopt;
 }

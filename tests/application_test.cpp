@@ -54,6 +54,21 @@ private slots:
         QVERIFY(app.window().isVisible());
     }
 
+    // The window is drawn first; the tray icon and the pointer gesture, which wait on the
+    // desktop, come right after its first frame.
+    void desktopServicesFollowTheFirstFrame()
+    {
+        QTemporaryDir dir;
+        Application app(dir.path());
+        QCOMPARE(app.prepareWindow(), std::nullopt);
+        QVERIFY(!app.trayIcon());
+        app.showWindow();
+        QVERIFY(!app.trayIcon());
+        QTRY_VERIFY(app.trayIcon());
+        QVERIFY(app.window().isVisible());
+        QCOMPARE(app.window().pos(), QPoint(50, 50));
+    }
+
     void storedSizeAndPlaceAreUsed()
     {
         QTemporaryDir dir;

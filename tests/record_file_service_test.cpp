@@ -430,6 +430,60 @@ TEST(RecordKeyTest, OnlyDerivationSettingsOfThisProgramAreDerived)
     }
 }
 
+// A start begins deriving the key of the first file it reads before reading it. The key it
+// gets must be the one the file was written with, and a folder without files must still end
+// up with one salt for all of its new files.
+TEST_F(RecordFileServiceTest, AKeyPreparedAheadOpensTheFileAndKeysNewFiles)
+{
+    const QString p = makeFile();
+    const auto settings = RecordFile::keySettings(p);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->second, kDefaultKdf);
+    {
+        RecordFileService files(configuredRecordPassword(), p);
+        ASSERT_TRUE(files.open(p).ok());
+        files.makeCurrent(p);
+        ASSERT_TRUE(files.goTo(1));
+        EXPECT_EQ(files.readField(1), QStringLiteral("我的电脑"));
+        // A new file shares the salt of the one already there.
+        const QString q = path("new.sjk");
+        ASSERT_TRUE(files.create(q, kFields));
+        EXPECT_EQ(RecordFile::keySettings(q)->first, settings->first);
+    }
+    {
+        // With no file yet, the prepared key is the one every new file gets.
+        const QString first = path("first.sjk"), second = path("second.sjk");
+        RecordFileService files(configuredRecordPassword(), first);
+        ASSERT_TRUE(files.create(first, kFields));
+        ASSERT_TRUE(files.create(second, kFields));
+        EXPECT_EQ(RecordFile::keySettings(first)->first, RecordFile::keySettings(second)->first);
+        EXPECT_NE(RecordFile::keySettings(first)->first, settings->first);
+    }
+    {
+        // Another password: the prepared key fails its check and the file is refused as before.
+        RecordFileService files(QByteArrayLiteral("another"), p);
+        EXPECT_EQ(files.open(p).reason(), kWrongPasswordReason);
+    }
+}
+
+TEST_F(RecordFileServiceTest, KeySettingsAreReadOnlyFromThisProgramsFiles)
+{
+    const QString p = makeFile();
+    QByteArray other = contents(p);
+    other[0] = 'X';
+    overwrite(path("other.sjk"), other);
+    // Cut inside the salt.
+    overwrite(path("short.sjk"), contents(p).first(24));
+    QDir(m_dir.path()).mkdir(QStringLiteral("folder.sjk"));
+    for (const char *name : {"other.sjk", "short.sjk", "folder.sjk", "missing.sjk"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(RecordFile::keySettings(path(name)).has_value());
+        // Nothing prepared ahead stands in the way of the usual answers.
+        RecordFileService files(configuredRecordPassword(), path(name));
+        EXPECT_FALSE(files.open(path(name)).ok());
+    }
+}
+
 TEST_F(RecordFileServiceTest, WritingTheSameTextLeavesTheFileAsItIs)
 {
     const QString p = makeFile();
