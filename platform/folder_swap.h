@@ -3,12 +3,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 
 // A new state of a folder, built in a hidden folder beside it and put in its place in one step.
 // Files that stay are hard links to the same files, so only new contents are written. Building
-// touches nothing of the folder itself; commit() syncs the new state once, exchanges the two
-// folders atomically (or, where the file system cannot exchange, renames the folder aside and the
+// touches nothing of the folder itself; commit() syncs each file written for the new state and
+// the new folder's entries (only this change's own data: a sync of the whole file system would
+// wait for whatever other programs have pending), exchanges the two folders atomically (or, where the file system cannot exchange, renames the folder aside and the
 // new one in) and syncs their parent once; the old state is then deleted. A crash at any moment
 // leaves either folder in place, whole; recover() clears the rest at the next start.
 //
@@ -50,6 +53,7 @@ private:
     int m_parentFd = -1;
     int m_folderFd = -1;
     int m_newFd = -1;
+    std::vector<int> m_written; // files written for the new state, open until the commit
     bool m_committed = false;
 };
 

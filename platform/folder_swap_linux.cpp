@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -115,6 +116,9 @@ FolderSwap::~FolderSwap()
 
 void FolderSwap::discard()
 {
+    for (int fd : m_written)
+        ::close(fd);
+    m_written.clear();
     if (m_newFd >= 0)
         ::close(m_newFd);
     m_newFd = -1;
@@ -193,17 +197,32 @@ QString FolderSwap::write(const QString &newName, QByteArrayView data)
         p += n;
         left -= n;
     }
-    if (::close(fd) != 0 && error.isEmpty())
-        error = systemError("write", newName);
-    return error;
+    if (!error.isEmpty()) {
+        ::close(fd);
+        return error;
+    }
+    // Its writing to the disk starts now, beside the rest of the building.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_written.push_back(fd);
+    return {};
 }
 
 QString FolderSwap::commit()
 {
-    // One sync makes every new file and link of the new state durable before it becomes the folder.
+    // Every new file of the new state, then its entries (the new files and the links to the
+    // files that stay, whose contents are on the disk already), are durable before it becomes
+    // the folder.
     step();
-    ++g_syncs;
-    if (::syncfs(m_newFd) != 0)
+    for (int fd : m_written) {
+        ++g_syncs;
+        const bool synced = ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !synced) {
+            std::erase(m_written, fd);
+            return systemError("sync", newStateName(m_name));
+        }
+    }
+    m_written.clear();
+    if (!syncFolder(m_newFd))
         return systemError("sync", newStateName(m_name));
 
     const QByteArray name = QFile::encodeName(m_name);

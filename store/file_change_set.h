@@ -34,7 +34,8 @@ class RecordFileService;
 // change did not touch stay open as they were. A refused or failed change leaves the service's
 // files open as they were.
 //
-// Cost: a constant number of syncs per change (two), whatever the number of files.
+// Cost: two syncs per change plus one per file with new contents; files that stay or only move
+// cost none.
 class FileChangeSet final
 {
 public:

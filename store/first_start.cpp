@@ -60,7 +60,7 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
             data.remove(name);
 
     // Every missing default file is written in one change of the folder: a crash leaves all of
-    // them or none, and the whole first start costs two syncs of the disk, not two per file.
+    // them or none, and each file costs one sync of its own contents, not two syncs of its own.
     FileChangeSet change(files, paths.dataDir());
     QStringList planned;
     const auto plan = [&](const QString &path, const FieldList &fields, QList<QStringList> records) {

@@ -168,7 +168,9 @@ TEST_P(FileChangeSetTest, AppliesTheWholeChange)
     ASSERT_TRUE(apply(files, GetParam()).ok());
     EXPECT_EQ(state(), GetParam().after);
     EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
-    EXPECT_EQ(platform::FolderSwap::syncCount() - syncs, 2);
+    // The one file with new contents, the new folder, the program folder: files that stay or
+    // move are not synced again.
+    EXPECT_EQ(platform::FolderSwap::syncCount() - syncs, 3);
 }
 
 TEST_P(FileChangeSetTest, WorksWhereFoldersCannotBeExchanged)
