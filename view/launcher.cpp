@@ -171,9 +171,8 @@ void Launcher::loadShortcuts()
 void Launcher::addCurrentShortcutSprites()
 {
     const int mode = m_state.view.viewMode;
-    const QString icon = m_files.readField(ShortcutIcon);
     if (!viewModeInfo(mode).hasTitle) {
-        m_grid->addShortcutSprites(icon, QString(), false);
+        m_grid->addShortcutSprites(QString(), false);
         return;
     }
     QString title = m_files.readField(ShortcutTitle);
@@ -181,7 +180,7 @@ void Launcher::addCurrentShortcutSprites()
         m_state.fullTitles.append(title);
     else
         title = shortenTitleOnLoad(title);
-    m_grid->addShortcutSprites(icon, title, true);
+    m_grid->addShortcutSprites(title, true);
 }
 
 void Launcher::showCategory(int n)
