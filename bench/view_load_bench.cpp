@@ -130,6 +130,15 @@ struct Window
     std::unique_ptr<Launcher> launcher;
 };
 
+// A new window whose icon cache is empty, the section's shortcut file closed so that it is
+// opened and read again.
+void renewWindow(std::unique_ptr<Window> &w, RecordFileService &files, const DataPaths &paths, int section)
+{
+    w.reset();
+    (void)files.close(paths.shortcutFile(1, section));
+    w = std::make_unique<Window>(files, paths);
+}
+
 // Pictures the grid's icon sprites show that are not the same pixmap.
 int distinctPictures(Launcher &launcher)
 {
@@ -158,10 +167,11 @@ void fetchTheRest(Launcher &launcher)
         QCoreApplication::processEvents();
 }
 
-// Bytes in use on the heap.
+// Bytes in use on the heap, large blocks (mapped of their own) included.
 double heapInUse()
 {
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 void report(benchmark::State &state, Launcher &launcher)
@@ -181,9 +191,7 @@ void BM_LoadSectionColdIcons(benchmark::State &state)
     std::unique_ptr<Window> w;
     for (auto _ : state) {
         state.PauseTiming();
-        w.reset();
-        (void)files.close(folder.paths().shortcutFile(1, 1));
-        w = std::make_unique<Window>(files, folder.paths());
+        renewWindow(w, files, folder.paths(), 1);
         state.ResumeTiming();
         loadSection(*w->launcher);
         paintGrid(*w->launcher);
@@ -222,9 +230,7 @@ void BM_ShowBigSection(benchmark::State &state)
     double shown = 0, all = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.reset();
-        (void)files.close(folder.paths().shortcutFile(1, 1));
-        w = std::make_unique<Window>(files, folder.paths());
+        renewWindow(w, files, folder.paths(), 1);
         const double before = heapInUse();
         state.ResumeTiming();
         loadSection(*w->launcher);
@@ -249,9 +255,7 @@ void BM_BigSectionRestOfIcons(benchmark::State &state)
     std::unique_ptr<Window> w;
     for (auto _ : state) {
         state.PauseTiming();
-        w.reset();
-        (void)files.close(folder.paths().shortcutFile(1, 1));
-        w = std::make_unique<Window>(files, folder.paths());
+        renewWindow(w, files, folder.paths(), 1);
         loadSection(*w->launcher);
         paintGrid(*w->launcher);
         state.ResumeTiming();
@@ -271,9 +275,7 @@ void BM_FirstSwitchToBigSection(benchmark::State &state)
     std::unique_ptr<Window> w;
     for (auto _ : state) {
         state.PauseTiming();
-        w.reset();
-        (void)files.close(folder.paths().shortcutFile(1, 2));
-        w = std::make_unique<Window>(files, folder.paths());
+        renewWindow(w, files, folder.paths(), 2);
         loadSection(*w->launcher);
         fetchTheRest(*w->launcher);
         state.ResumeTiming();

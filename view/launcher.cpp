@@ -158,6 +158,7 @@ void Launcher::loadShortcuts()
         return;
     m_files.makeCurrent(file);
     const int count = m_files.recordCount();
+    m_grid->canvas().reserveSprites(2 * count); // an icon and a title each
     for (int k = 1; k <= count; ++k) {
         m_files.goTo(k);
         addCurrentShortcutSprites();
