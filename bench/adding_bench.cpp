@@ -1,7 +1,8 @@
 // Costs of filling a section and of editing a shortcut, on the running program (window, grid,
 // record files) in a temporary program folder:
 // - adding 1000 files in one command, the file dialog left out: records, sprites with the
-//   icons of files the program has not seen before, the window's layout and the flush; the
+//   icons of the files on screen, which the program has not seen before, the window's layout
+//   and the flush ("restCpuMs": the other icons, fetched from the event loop afterwards); the
 //   counter "saves" is how often the section's file was written (renamed into place) by the
 //   command. The icon theme's pictures of the file types stay cached between iterations, as
 //   they do in a running program; BM_AddThousandFilesColdIcons forgets them too;
@@ -15,6 +16,7 @@
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "store/first_start.h"
 #include "view/launcher.h"
+#include "view/shortcut_grid.h"
 
 #include "first_paint_quit.h"
 #include "gui_benchmark_main.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -122,6 +125,14 @@ public:
     QStringList files;
 };
 
+// CPU time of the whole process, the icon provider's worker thread included.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void addThousandFiles(benchmark::State &state, bool coldIcons)
 {
     Program program;
@@ -133,6 +144,7 @@ void addThousandFiles(benchmark::State &state, bool coldIcons)
     const QString section = launcher.shortcutFile();
     SaveCounter saves(c.paths.dataDir(), QFileInfo(section).fileName());
     int savesPerCommand = 0, round = 0;
+    double restMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c.files.makeCurrent(section);
@@ -149,21 +161,28 @@ void addThousandFiles(benchmark::State &state, bool coldIcons)
 
         state.PauseTiming();
         savesPerCommand = saves.take();
+        const double restStart = processCpuMs();
+        while (launcher.grid().pendingIcons() > 0)
+            QCoreApplication::processEvents();
+        restMs += processCpuMs() - restStart;
         state.ResumeTiming();
     }
     state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
     state.counters["saves"] = savesPerCommand;
+    // CPU of the icons off screen, fetched from the event loop after the command: not in the
+    // time.
+    state.counters["restCpuMs"] = restMs / double(state.iterations());
 }
 void BM_AddThousandFiles(benchmark::State &state)
 {
     addThousandFiles(state, false);
 }
-BENCHMARK(BM_AddThousandFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddThousandFiles)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 void BM_AddThousandFilesColdIcons(benchmark::State &state)
 {
     addThousandFiles(state, true);
 }
-BENCHMARK(BM_AddThousandFilesColdIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddThousandFilesColdIcons)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The time from creating the dialog to its first paint, the shortcut's icon not cached. The
 // first run in the process also pays for the dialog's style and face.

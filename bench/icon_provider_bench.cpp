@@ -1,6 +1,6 @@
 // Costs of the shortcut grid's icons: 1000 shortcuts whose icons come from 50 distinct
-// addresses, the first time in the process, with an empty cache, and with a full one; and one
-// uncached lookup of each kind of address.
+// addresses, the first time in the process, with an empty cache, and with a full one; 1000
+// distinct files; and one uncached lookup of each kind of address.
 #include "platform/icon_provider.h"
 
 #include <QDir>
@@ -132,6 +132,38 @@ void BM_GridWarm(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kShortcuts);
 }
 BENCHMARK(BM_GridWarm)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// 1000 text files of their own: what a grid of distinct files costs per icon, asked one by one
+// or in one list first (as the grid asks), the cache emptied each time.
+struct DistinctFiles
+{
+    QTemporaryDir dir;
+    QStringList files;
+    DistinctFiles()
+    {
+        const char *suffixes[] = {"txt", "pdf", "odt", "mp3", "html", "tar.gz"};
+        for (int i = 0; i < kShortcuts; ++i) {
+            files << dir.filePath(QStringLiteral("文件%1.%2").arg(i).arg(QString::fromLatin1(suffixes[i % 6])));
+            writeText(files.last(), "x\n");
+        }
+    }
+};
+
+void BM_DistinctFiles(benchmark::State &state)
+{
+    static DistinctFiles distinct;
+    const bool askAhead = state.range(0) != 0;
+    auto icons = platform::createIconProvider(QString());
+    for (auto _ : state) {
+        icons->clearCache();
+        if (askAhead)
+            icons->prepare(distinct.files, 32);
+        for (const QString &file : std::as_const(distinct.files))
+            benchmark::DoNotOptimize(icons->iconFor(file, 32));
+    }
+    state.SetItemsProcessed(state.iterations() * kShortcuts);
+}
+BENCHMARK(BM_DistinctFiles)->ArgName("askAhead")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One uncached lookup of one kind of address, at 32 pixels.
 void lookUpOnce(benchmark::State &state, const QString &address)

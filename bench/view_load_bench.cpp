@@ -1,7 +1,7 @@
-// Costs of filling the main window's grid: loading and laying out a section of 1000 shortcuts
-// whose icons come from 50 files, in each view mode, the first time (a new icon provider, the
-// shortcut file not yet open) and again (every icon cached); and switching between two
-// sections of 500 shortcuts.
+// Costs of filling the main window's grid, every shortcut pointing at a file of its own:
+// loading, laying out and painting a section of 1000 shortcuts in each view mode, the first
+// time (a new icon provider, the shortcut file not yet open) and again (every icon cached);
+// big sections of 1000 and 5000 shortcuts shown, the first switch to one and later switches.
 #include "app/main_window.h"
 #include "platform/icon_provider.h"
 #include "platform/sprite_canvas.h"
@@ -24,9 +24,9 @@
 
 #include <memory>
 
-namespace {
+#include <malloc.h>
 
-constexpr int kDistinctIcons = 50;
+namespace {
 
 void writeText(const QString &path, const QByteArray &text)
 {
@@ -35,43 +35,40 @@ void writeText(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-// 50 files a shortcut's icon can come from: pictures in .png and .ico, text files and folders.
-QStringList makeIconFiles(const QString &root)
+// count distinct files a shortcut can point at, of the kinds people keep: documents of many
+// types, one folder in 25 and one picture in 25 (each its own colour, so its own icon).
+QStringList makeDistinctFiles(const QString &root, int count)
 {
     QDir().mkpath(root);
+    const char *suffixes[] = {"txt", "pdf", "odt", "mp3", "html", "tar.gz", "ods", "jpg.part"};
     QStringList files;
-    for (int i = 0; i < 15; ++i) {
-        QImage image(48, 48, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(i * 24, 255, 255));
-        files << root + QStringLiteral("/picture%1.png").arg(i);
-        image.save(files.last());
+    files.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString base = root + QStringLiteral("/文件%1").arg(i);
+        if (i % 25 == 7) {
+            files << base;
+            QDir().mkpath(base);
+        } else if (i % 25 == 13) {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            image.fill(QColor::fromHsv((i * 7) % 360, 255, 255));
+            files << base + QStringLiteral(".png");
+            image.save(files.last());
+        } else {
+            files << base + u'.' + QString::fromLatin1(suffixes[i % 8]);
+            writeText(files.last(), "x\n");
+        }
     }
-    for (int i = 0; i < 10; ++i) {
-        QImage image(32, 32, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(i * 36, 200, 200));
-        files << root + QStringLiteral("/icon%1.ico").arg(i);
-        image.save(files.last(), "ico");
-    }
-    for (int i = 0; i < 15; ++i) {
-        files << root + QStringLiteral("/notes%1.txt").arg(i);
-        writeText(files.last(), "notes\n");
-    }
-    for (int i = 0; i < 10; ++i) {
-        files << root + QStringLiteral("/folder%1").arg(i);
-        QDir().mkpath(files.last());
-    }
-    Q_ASSERT(files.size() == kDistinctIcons);
     return files;
 }
 
 // A program folder after a first start whose category 1 holds one section per entry of
-// sizes, each of that many shortcuts shown in view mode viewMode.
+// sizes, each of that many shortcuts shown in view mode viewMode, every shortcut pointing at
+// a file of its own.
 class ProgramFolder final
 {
 public:
     ProgramFolder(QList<int> sizes, int viewMode) : m_paths(m_dir.path())
     {
-        const QStringList icons = makeIconFiles(m_dir.filePath(QStringLiteral("files")));
         RecordFileService files;
         (void)prepareRecordFiles(files, m_paths, {{QStringLiteral("/")}});
 
@@ -86,9 +83,10 @@ public:
             files.create(shortcuts, schema::shortcutFields());
             (void)files.open(shortcuts);
             files.makeCurrent(shortcuts);
+            const QStringList targets =
+                makeDistinctFiles(m_dir.filePath(QStringLiteral("files%1").arg(m)), sizes[m - 1]);
             for (int i = 0; i < sizes[m - 1]; ++i) {
-                const QString &icon = icons[i % kDistinctIcons];
-                files.append({QStringLiteral("快捷方式 %1").arg(i + 1), icon, icon,
+                files.append({QStringLiteral("快捷方式 %1").arg(i + 1), targets[i], targets[i],
                               QStringLiteral("0"), QStringLiteral("备注 %1").arg(i + 1), QString(),
                               QString(), QString(), schema::kFalse});
             }
@@ -106,8 +104,8 @@ private:
 };
 
 // The parts the application wires together, with a provider of its own so the icon cache
-// starts empty. Category 1's first section is current and its tabs are built; no shortcut is
-// loaded yet.
+// starts empty; the window is shown, so the grid paints. Category 1's first section is current
+// and its tabs are built; no shortcut is loaded yet.
 struct Window
 {
     Window(RecordFileService &files, const DataPaths &paths)
@@ -116,6 +114,7 @@ struct Window
           launcher(std::make_unique<Launcher>(files, paths, *icons, window->canvases(), *window))
     {
         window->setLauncher(launcher.get());
+        window->show();
         launcher->state().selection.currentCategory = 1;
         launcher->state().selection.currentSection = 1;
         launcher->loadSections();
@@ -131,7 +130,16 @@ struct Window
     std::unique_ptr<Launcher> launcher;
 };
 
-// Pictures the grid's icon sprites show that are not the same pixmap: one per icon looked up.
+// A new window whose icon cache is empty, the section's shortcut file closed so that it is
+// opened and read again.
+void renewWindow(std::unique_ptr<Window> &w, RecordFileService &files, const DataPaths &paths, int section)
+{
+    w.reset();
+    (void)files.close(paths.shortcutFile(1, section));
+    w = std::make_unique<Window>(files, paths);
+}
+
+// Pictures the grid's icon sprites show that are not the same pixmap.
 int distinctPictures(Launcher &launcher)
 {
     QSet<qint64> keys;
@@ -140,10 +148,30 @@ int distinctPictures(Launcher &launcher)
     return int(keys.size());
 }
 
+// The grid paints what is on screen now, as the frame after a load does.
+void paintGrid(Launcher &launcher)
+{
+    launcher.grid().canvas().repaint();
+}
+
 void loadSection(Launcher &launcher)
 {
     launcher.loadShortcuts();
     launcher.grid().updateScrollIndicators();
+}
+
+// Runs the event loop until every icon off screen has arrived.
+void fetchTheRest(Launcher &launcher)
+{
+    while (launcher.grid().pendingIcons() > 0)
+        QCoreApplication::processEvents();
+}
+
+// Bytes in use on the heap, large blocks (mapped of their own) included.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 void report(benchmark::State &state, Launcher &launcher)
@@ -153,8 +181,9 @@ void report(benchmark::State &state, Launcher &launcher)
     state.counters["pictures"] = distinctPictures(launcher);
 }
 
-// The first load of a section: a new icon provider, and the shortcut file opened and read
-// (the record password is already derived, as it is once per session).
+// The first load of a section of 1000 shortcuts: a new icon provider, and the shortcut file
+// opened and read (the record password is already derived, as it is once per session), up to
+// the grid's first paint.
 void BM_LoadSectionColdIcons(benchmark::State &state)
 {
     const ProgramFolder folder({1000}, int(state.range(0)));
@@ -162,11 +191,10 @@ void BM_LoadSectionColdIcons(benchmark::State &state)
     std::unique_ptr<Window> w;
     for (auto _ : state) {
         state.PauseTiming();
-        w.reset();
-        (void)files.close(folder.paths().shortcutFile(1, 1));
-        w = std::make_unique<Window>(files, folder.paths());
+        renewWindow(w, files, folder.paths(), 1);
         state.ResumeTiming();
         loadSection(*w->launcher);
+        paintGrid(*w->launcher);
     }
     report(state, *w->launcher);
 }
@@ -179,11 +207,104 @@ void BM_ReloadSectionWarmIcons(benchmark::State &state)
     RecordFileService files;
     Window w(files, folder.paths());
     loadSection(*w.launcher);
-    for (auto _ : state)
+    fetchTheRest(*w.launcher);
+    for (auto _ : state) {
         loadSection(*w.launcher);
+        paintGrid(*w.launcher);
+        state.PauseTiming();
+        fetchTheRest(*w.launcher);
+        state.ResumeTiming();
+    }
     report(state, *w.launcher);
 }
 BENCHMARK(BM_ReloadSectionWarmIcons)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+// A big section shown the first time, in large icons with titles: loaded and painted, icons
+// cold (the shown time). "shownKiB" is the heap the section holds when shown, "allKiB" once
+// the icons off screen have arrived, both against the empty grid (the shortcut file included).
+void BM_ShowBigSection(benchmark::State &state)
+{
+    const ProgramFolder folder({int(state.range(0))}, 3);
+    RecordFileService files;
+    std::unique_ptr<Window> w;
+    double shown = 0, all = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renewWindow(w, files, folder.paths(), 1);
+        const double before = heapInUse();
+        state.ResumeTiming();
+        loadSection(*w->launcher);
+        paintGrid(*w->launcher);
+        state.PauseTiming();
+        shown = heapInUse() - before;
+        fetchTheRest(*w->launcher);
+        all = heapInUse() - before;
+        state.ResumeTiming();
+    }
+    report(state, *w->launcher);
+    state.counters["shownKiB"] = shown / 1024;
+    state.counters["allKiB"] = all / 1024;
+}
+BENCHMARK(BM_ShowBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The icons off screen of a big section arriving from the event loop, after it was shown.
+void BM_BigSectionRestOfIcons(benchmark::State &state)
+{
+    const ProgramFolder folder({int(state.range(0))}, 3);
+    RecordFileService files;
+    std::unique_ptr<Window> w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renewWindow(w, files, folder.paths(), 1);
+        loadSection(*w->launcher);
+        paintGrid(*w->launcher);
+        state.ResumeTiming();
+        fetchTheRest(*w->launcher);
+    }
+    report(state, *w->launcher);
+}
+BENCHMARK(BM_BigSectionRestOfIcons)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The first click on the tab of a big section, from a small one: the tab strip, the section's
+// file opened and read, its shortcuts loaded with cold icons and painted, the shown section
+// saved in the category file.
+void BM_FirstSwitchToBigSection(benchmark::State &state)
+{
+    const ProgramFolder folder({10, int(state.range(0))}, 3);
+    RecordFileService files;
+    std::unique_ptr<Window> w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renewWindow(w, files, folder.paths(), 2);
+        loadSection(*w->launcher);
+        fetchTheRest(*w->launcher);
+        state.ResumeTiming();
+        w->launcher->showSection(2);
+        paintGrid(*w->launcher);
+    }
+    report(state, *w->launcher);
+}
+BENCHMARK(BM_FirstSwitchToBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Clicking the other tab, back and forth between two big sections whose icons have all been
+// seen; the time is per switch, painted, and includes saving the shown section.
+void BM_SwitchSection(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const ProgramFolder folder({size, size}, 3);
+    RecordFileService files;
+    Window w(files, folder.paths());
+    loadSection(*w.launcher);
+    fetchTheRest(*w.launcher);
+    w.launcher->showSection(2);
+    fetchTheRest(*w.launcher);
+    for (auto _ : state) {
+        w.launcher->showSection(3 - w.launcher->state().selection.currentSection);
+        paintGrid(*w.launcher);
+    }
+    report(state, *w.launcher);
+}
+BENCHMARK(BM_SwitchSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The window's full layout after loading, as at start and after a resize: the shape from the
 // window's own picture, the handles, the stored size and the grid from the top.
@@ -197,22 +318,6 @@ void BM_FullWindowLayout(benchmark::State &state)
         w.window->layoutMainWindow(false);
 }
 BENCHMARK(BM_FullWindowLayout)->Arg(3)->Unit(benchmark::kMillisecond);
-
-// Clicking the other tab, back and forth between two sections of 500 shortcuts; the time is
-// per switch and includes saving the shown section in the category file.
-void BM_SwitchSection(benchmark::State &state)
-{
-    const ProgramFolder folder({500, 500}, 3);
-    RecordFileService files;
-    Window w(files, folder.paths());
-    loadSection(*w.launcher);
-    w.launcher->showSection(2);
-    w.launcher->showSection(1);
-    for (auto _ : state)
-        w.launcher->showSection(3 - w.launcher->state().selection.currentSection);
-    report(state, *w.launcher);
-}
-BENCHMARK(BM_SwitchSection)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

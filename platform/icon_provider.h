@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,11 @@ public:
     // source is not square; size is kept within 1..1024. Looked up once per (address, size);
     // later calls return the same pixmap (same cacheKey()) until clearCache().
     virtual QPixmap iconFor(const QString &address, int size) = 0;
+
+    // Asks the file system about every path among addresses in one go, ahead of the iconFor()
+    // calls at size that follow, so a grid of many shortcuts waits once rather than once per
+    // icon. Addresses already looked up, and those that are no paths, cost nothing.
+    virtual void prepare(const QStringList &addresses, int size) = 0;
 
     // Forgets every looked-up icon, for when files may have changed on disk.
     virtual void clearCache() = 0;

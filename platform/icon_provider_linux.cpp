@@ -1,7 +1,6 @@
 #include "platform/icon_provider_linux.h"
 
 #include "platform/desktop_entry.h"
-#include "platform/program_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStorageInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,7 +23,12 @@
 #include <thread>
 #include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace platform {
 
@@ -69,35 +73,101 @@ constexpr int kMaxIconSize = 1024;
 // How long the window waits to learn what an icon's path is before it shows the fallback.
 constexpr std::chrono::milliseconds kPathProbeTimeout{300};
 
-// What an icon's path names. Only a regular file is ever opened for an icon: opening a named
-// pipe or a device waits for a writer that may never come.
-enum class PathKind { Missing, Folder, RegularFile, Other, Unanswered };
+using PathFacts = LinuxIconProvider::PathFacts;
+using PathKind = PathFacts::Kind;
+
+// How many first bytes of a file tell its type when its name does not.
+constexpr qsizetype kHeadBytes = 4096;
+
+struct PathQuestion
+{
+    QByteArray name;
+    bool wantHead = false;
+};
+
+// One lstat() for a path that is no link; a link, a folder (is it a mount point?) and a file
+// whose head is wanted cost a second call; only a link to a program costs more (its target's
+// name). Nothing but a regular file is ever opened: opening a named pipe or a device waits
+// for a writer that may never come.
+PathFacts answer(const PathQuestion &question)
+{
+    PathFacts facts;
+    const char *name = question.name.constData();
+    struct stat st;
+    if (::lstat(name, &st) != 0) {
+        facts.kind = PathKind::Missing;
+        return facts;
+    }
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(name, &st) != 0) {
+        facts.kind = PathKind::Missing; // a dangling link
+        return facts;
+    }
+    facts.identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    if (S_ISDIR(st.st_mode)) {
+        facts.kind = PathKind::Folder;
+        struct stat up;
+        facts.mountPoint = ::stat((question.name + "/..").constData(), &up) == 0 &&
+                           (up.st_dev != st.st_dev || up.st_ino == st.st_ino);
+        return facts;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        facts.kind = PathKind::Other;
+        return facts;
+    }
+    facts.kind = PathKind::RegularFile;
+    facts.executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (facts.executable && link) {
+        if (char *target = ::realpath(name, nullptr)) {
+            facts.linkTarget = QFile::decodeName(target);
+            ::free(target);
+        }
+    }
+    if (question.wantHead || facts.executable) {
+        const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            QByteArray head(kHeadBytes, Qt::Uninitialized);
+            const ssize_t n = ::read(fd, head.data(), size_t(head.size()));
+            ::close(fd);
+            head.truncate(std::max<ssize_t>(n, 0));
+            facts.head = std::move(head);
+        }
+    }
+    return facts;
+}
 
 // Asks the file system on a thread of its own: on a hung network mount even the question
-// never returns, and the user-interface thread must not wait for it. One thread answers the
-// questions in turn; a question unanswered in time is Unanswered, its thread is left to end
-// whenever the mount answers, and the next question gets a new thread.
+// never returns, and the user-interface thread must not wait for it. One thread answers a
+// whole list of questions in turn; what is unanswered when the time is up is Unanswered, the
+// thread is left to end whenever the mount answers, and the next list gets a new thread.
 class PathProber final
 {
 public:
     ~PathProber() { abandon(); }
 
-    PathKind probe(const QString &path)
+    std::vector<PathFacts> probe(std::vector<PathQuestion> questions)
     {
+        const size_t count = questions.size();
+        if (count == 0)
+            return {};
         if (!m_worker)
             start();
         const std::shared_ptr<Worker> worker = m_worker;
         std::unique_lock lock(worker->mutex);
-        worker->question = QFile::encodeName(path);
+        worker->questions = std::move(questions);
+        worker->answers.clear();
+        worker->answers.reserve(count);
         worker->asked = true;
-        worker->answer.reset();
         worker->changed.notify_all();
-        if (!worker->changed.wait_for(lock, kPathProbeTimeout, [&] { return worker->answer.has_value(); })) {
+        const bool done = worker->changed.wait_for(lock, kPathProbeTimeout,
+                                                   [&] { return worker->answers.size() == count; });
+        std::vector<PathFacts> answers = std::move(worker->answers);
+        answers.resize(count); // the unanswered rest stays Unanswered
+        if (!done) {
             lock.unlock();
             abandon();
-            return PathKind::Unanswered;
         }
-        return *worker->answer;
+        return answers;
     }
 
 private:
@@ -105,19 +175,11 @@ private:
     {
         std::mutex mutex;
         std::condition_variable changed;
-        QByteArray question;
+        std::vector<PathQuestion> questions;
+        std::vector<PathFacts> answers;
         bool asked = false;
         bool abandoned = false;
-        std::optional<PathKind> answer;
     };
-
-    static PathKind kindOf(const QByteArray &name)
-    {
-        struct stat st;
-        if (::stat(name.constData(), &st) != 0)
-            return PathKind::Missing;
-        return S_ISDIR(st.st_mode) ? PathKind::Folder : S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
-    }
 
     void start()
     {
@@ -129,13 +191,15 @@ private:
                 if (worker->abandoned)
                     return;
                 worker->asked = false;
-                const QByteArray name = worker->question;
-                lock.unlock();
-                const PathKind kind = kindOf(name);
-                lock.lock();
-                if (worker->abandoned)
-                    return;
-                worker->answer = kind;
+                const std::vector<PathQuestion> questions = std::move(worker->questions);
+                for (const PathQuestion &question : questions) {
+                    lock.unlock();
+                    PathFacts facts = answer(question);
+                    lock.lock();
+                    if (worker->abandoned)
+                        return;
+                    worker->answers.push_back(std::move(facts));
+                }
                 worker->changed.notify_all();
             }
         }).detach();
@@ -156,10 +220,38 @@ private:
     std::shared_ptr<Worker> m_worker;
 };
 
-PathKind probePath(const QString &path)
+std::vector<PathFacts> probePaths(std::vector<PathQuestion> questions)
 {
     static PathProber prober;
-    return prober.probe(path);
+    return prober.probe(std::move(questions));
+}
+
+bool isWebAddress(const QString &text)
+{
+    return text.startsWith(u"http://", Qt::CaseInsensitive) ||
+           text.startsWith(u"https://", Qt::CaseInsensitive) ||
+           text.startsWith(u"ftp://", Qt::CaseInsensitive) || text.startsWith(u"www.", Qt::CaseInsensitive);
+}
+
+// The file path an address names, or empty for a web, mail or Explorer.exe address.
+QString localPath(const QString &text)
+{
+    if (text.startsWith(u"Explorer.exe", Qt::CaseInsensitive) ||
+        text.startsWith(u"mailto:", Qt::CaseInsensitive) || isWebAddress(text))
+        return {};
+    if (text.startsWith(u"file://", Qt::CaseInsensitive))
+        return QUrl(text).toLocalFile();
+    if (text == u"~" || text.startsWith(u"~/"))
+        return QDir::homePath() + text.mid(1);
+    return text;
+}
+
+std::pair<quint64, quint64> identityOf(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 // Fits image into a transparent size x size square, keeping its proportions, centred.
@@ -191,11 +283,9 @@ bool fitsBetter(const QImage &a, const QImage &b, int size)
 
 // The picture in an image file best suited to size; null when the file cannot be read. A
 // file of several pictures (.ico) gives the one nearest the size, a scalable one (.svg, when
-// Qt's SVG plugin is installed) is drawn at the size.
+// Qt's SVG plugin is installed) is drawn at the size. The caller knows path is a regular file.
 QImage readPicture(const QString &path, int size)
 {
-    if (!QFileInfo(path).isFile())
-        return {};
     QImageReader reader(path);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
@@ -215,8 +305,12 @@ QImage readPicture(const QString &path, int size)
     return best;
 }
 
-QPixmap pictureIcon(const QString &path, int size)
+// A picture file's own icon; null when it cannot be read. The caller knows path is a regular
+// file unless it asks for the check.
+QPixmap pictureIcon(const QString &path, int size, bool checkFile = false)
 {
+    if (checkFile && !QFileInfo(path).isFile())
+        return {};
     const QImage image = readPicture(path, size);
     return image.isNull() ? QPixmap() : fitted(image, size);
 }
@@ -302,8 +396,7 @@ void ensureIconTheme()
 
 LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
     : m_bundledIconDir(std::move(bundledIconDir)),
-      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)),
-      m_home(QFileInfo(QDir::homePath()).canonicalFilePath())
+      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
 {
     ensureIconTheme();
     const std::pair<QStandardPaths::StandardLocation, QString> folders[] = {
@@ -314,12 +407,14 @@ LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
         {QStandardPaths::PicturesLocation, QStringLiteral("folder-pictures")},
         {QStandardPaths::MoviesLocation, QStringLiteral("folder-videos")},
     };
+    // Folders are known by device and inode, so a link or another spelling of the path finds
+    // them too. Unset XDG folders point at home; home keeps its own icon.
+    if (const auto home = identityOf(QDir::homePath()); home != std::pair<quint64, quint64>())
+        m_folderIcons.insert(home, QStringLiteral("user-home"));
     for (const auto &[location, icon] : folders) {
-        // Unset XDG folders point at home; home keeps its own icon.
-        const QString path =
-            QFileInfo(QStandardPaths::writableLocation(location)).canonicalFilePath();
-        if (!path.isEmpty() && path != m_home && !m_xdgFolderIcons.contains(path))
-            m_xdgFolderIcons.insert(path, icon);
+        const auto identity = identityOf(QStandardPaths::writableLocation(location));
+        if (identity != std::pair<quint64, quint64>() && !m_folderIcons.contains(identity))
+            m_folderIcons.insert(identity, icon);
     }
 }
 
@@ -338,10 +433,59 @@ QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
     return pixmap;
 }
 
+void LinuxIconProvider::prepare(const QStringList &addresses, int size)
+{
+    size = std::clamp(size, 1, kMaxIconSize);
+    std::vector<PathQuestion> questions;
+    QStringList paths;
+    QSet<QString> seen;
+    for (const QString &address : addresses) {
+        if (m_byAddress.contains(std::pair(address, size)))
+            continue;
+        const QString path = localPath(address.trimmed());
+        if (path.isEmpty() || m_probed.contains(path) || seen.contains(path))
+            continue;
+        seen.insert(path);
+        paths << path;
+        questions.push_back({QFile::encodeName(path), !nameSaysEnough(path)});
+    }
+    std::vector<PathFacts> answers = probePaths(std::move(questions));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        m_probed.insert(paths[i], std::move(answers[size_t(i)]));
+}
+
 void LinuxIconProvider::clearCache()
 {
     m_byAddress.clear();
     m_byThemeName.clear();
+    m_probed.clear();
+    m_applicationEntries.reset();
+}
+
+PathFacts LinuxIconProvider::factsOf(const QString &path)
+{
+    if (auto found = m_probed.find(path); found != m_probed.end()) {
+        PathFacts facts = std::move(*found);
+        m_probed.erase(found);
+        return facts;
+    }
+    std::vector<PathFacts> answers = probePaths({{QFile::encodeName(path), !nameSaysEnough(path)}});
+    return std::move(answers.front());
+}
+
+bool LinuxIconProvider::nameSaysEnough(const QString &path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return kPictureSuffixes.contains(suffix) || suffix == u"desktop" ||
+           m_mime.mimeTypesForFileName(name).size() == 1;
+}
+
+QMimeType LinuxIconProvider::typeOf(const QString &fileName, const QByteArray &head) const
+{
+    if (const QList<QMimeType> byName = m_mime.mimeTypesForFileName(fileName); byName.size() == 1)
+        return byName.first();
+    return m_mime.mimeTypeForFileNameAndData(fileName, head);
 }
 
 QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
@@ -359,32 +503,24 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
     }
     if (text.startsWith(u"mailto:", Qt::CaseInsensitive))
         return themedOrBundled(kMailIcons, kMailIconFile, size);
-    if (text.startsWith(u"http://", Qt::CaseInsensitive) ||
-        text.startsWith(u"https://", Qt::CaseInsensitive) ||
-        text.startsWith(u"ftp://", Qt::CaseInsensitive) ||
-        text.startsWith(u"www.", Qt::CaseInsensitive))
+    if (isWebAddress(text))
         return themed(kWebIcons, size);
-
-    QString path = text;
-    if (path.startsWith(u"file://", Qt::CaseInsensitive))
-        path = QUrl(path).toLocalFile();
-    else if (path == u"~" || path.startsWith(u"~/"))
-        path = QDir::homePath() + path.mid(1);
+    const QString path = localPath(text);
     if (path.isEmpty())
         return themed(kUnknownIcons, size);
-    const PathKind kind = probePath(path);
-    if (kind == PathKind::Missing) {
-        if (QPixmap command = commandIcon(text, size); !command.isNull())
+    const PathFacts facts = factsOf(path);
+    if (facts.kind == PathKind::Missing) {
+        if (QPixmap command = commandIcon(text, path, size); !command.isNull())
             return command;
     }
-    switch (kind) {
+    switch (facts.kind) {
     case PathKind::Unanswered:
         return {}; // the fallback
     case PathKind::Missing:
     case PathKind::Other:
         return themed(kUnknownIcons, size);
     case PathKind::Folder:
-        return folderIcon(QFileInfo(path), size);
+        return folderIcon(path, facts, size);
     case PathKind::RegularFile:
         break;
     }
@@ -401,22 +537,22 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
             return icon;
         return themed(entry.type == u"Link" ? kWebIcons : kProgramIcons, size);
     }
-    const QMimeType type = m_mime.mimeTypeForFile(file);
-    if (isProgramFile(file, type))
-        return programIcon(file, size);
+    // A file the system would run: a binary or a script with a "#!" line. The executable bit
+    // alone is not enough, since every file on a FAT stick has it.
+    const QMimeType type = typeOf(file.fileName(), facts.head);
+    if (facts.executable && (type.inherits(QStringLiteral("application/x-executable")) ||
+                             type.inherits(QStringLiteral("application/x-sharedlib")) ||
+                             facts.head.startsWith("#!")))
+        return programIcon(file, facts.linkTarget, size);
     return mimeIcon(type, size);
 }
 
-QPixmap LinuxIconProvider::folderIcon(const QFileInfo &dir, int size)
+QPixmap LinuxIconProvider::folderIcon(const QString &path, const PathFacts &facts, int size)
 {
-    const QString path = dir.canonicalFilePath();
     QStringList names;
-    if (path == m_home) {
-        names << QStringLiteral("user-home");
-    } else if (const auto known = m_xdgFolderIcons.constFind(path);
-               known != m_xdgFolderIcons.cend()) {
+    if (const auto known = m_folderIcons.constFind(facts.identity); known != m_folderIcons.cend()) {
         names << *known;
-    } else if (QStorageInfo(path).rootPath() == path) {
+    } else if (facts.mountPoint) {
         if (path.startsWith(u"/media/") || path.startsWith(u"/run/media/"))
             names << QStringLiteral("drive-removable-media");
         names << QStringLiteral("drive-harddisk");
@@ -424,28 +560,47 @@ QPixmap LinuxIconProvider::folderIcon(const QFileInfo &dir, int size)
     return themed(names + kFolderIcons, size);
 }
 
-QPixmap LinuxIconProvider::programIcon(const QFileInfo &file, int size)
+QPixmap LinuxIconProvider::programIcon(const QFileInfo &file, const QString &linkTarget, int size)
 {
     // An installed program's entry is usually named after its executable; a link such as
     // /usr/bin/x-www-browser is followed to the program it names.
     QStringList names{file.fileName(), file.completeBaseName()};
-    if (file.isSymLink())
-        names << QFileInfo(file.canonicalFilePath()).fileName();
+    if (!linkTarget.isEmpty())
+        names << QFileInfo(linkTarget).fileName();
     names.removeDuplicates();
+    const QHash<QString, QString> &entries = applicationEntries();
     for (const QString &name : std::as_const(names)) {
-        for (const QString &dir : std::as_const(m_applicationDirs)) {
-            const QString entryFile = dir + u'/' + name + QStringLiteral(".desktop");
-            if (!QFileInfo::exists(entryFile))
-                continue;
-            if (QPixmap icon = desktopEntryIcon(readDesktopEntry(entryFile).icon, size);
-                !icon.isNull())
-                return icon;
-        }
+        const auto entryFile = entries.constFind(name + QStringLiteral(".desktop"));
+        if (entryFile == entries.cend())
+            continue;
+        if (QPixmap icon = desktopEntryIcon(readDesktopEntry(*entryFile).icon, size); !icon.isNull())
+            return icon;
     }
     return themed(kProgramIcons, size);
 }
 
-QPixmap LinuxIconProvider::commandIcon(const QString &text, int size)
+const QHash<QString, QString> &LinuxIconProvider::applicationEntries()
+{
+    if (m_applicationEntries)
+        return *m_applicationEntries;
+    // One listing per folder instead of a question per program and folder; the first folder
+    // holding a name wins, as it does for the desktop.
+    QHash<QString, QString> &entries = m_applicationEntries.emplace();
+    for (const QString &dir : std::as_const(m_applicationDirs)) {
+        DIR *listing = ::opendir(QFile::encodeName(dir).constData());
+        if (!listing)
+            continue;
+        while (const dirent *entry = ::readdir(listing)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (name.endsWith(u".desktop") && !entries.contains(name))
+                entries.insert(name, dir + u'/' + name);
+        }
+        ::closedir(listing);
+    }
+    return entries;
+}
+
+QPixmap LinuxIconProvider::commandIcon(const QString &text, const QString &missingPath, int size)
 {
     const QStringList words = QProcess::splitCommand(text);
     if (words.isEmpty())
@@ -453,8 +608,10 @@ QPixmap LinuxIconProvider::commandIcon(const QString &text, int size)
     const QString &program = words.first();
     const QString found =
         program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
-    if (const QFileInfo file(found); !found.isEmpty() && file.isFile() && file.isExecutable())
-        return programIcon(file, size);
+    // The whole text as a path is already known to be missing.
+    if (const QFileInfo file(found);
+        !found.isEmpty() && found != missingPath && file.isFile() && file.isExecutable())
+        return programIcon(file, file.isSymLink() ? file.canonicalFilePath() : QString(), size);
     // A line started as a command (a program found by name, or one with a ","), whose program
     // is not here: a terminal rather than a blank page.
     const bool commandLine =
@@ -469,7 +626,7 @@ QPixmap LinuxIconProvider::bundled(const QString &file, int size)
     const std::pair key(u'/' + file, size); // no theme name begins with "/"
     if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
         return *found;
-    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size);
+    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size, true);
     m_byThemeName.insert(key, pixmap);
     return pixmap;
 }
@@ -486,7 +643,7 @@ QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)
     if (icon.isEmpty())
         return {};
     if (QDir::isAbsolutePath(icon))
-        return pictureIcon(icon, size);
+        return pictureIcon(icon, size, true);
     QStringList names{icon};
     // Older entries name a picture file with its suffix.
     const QString suffix = QFileInfo(icon).suffix().toLower();
@@ -560,7 +717,7 @@ QPixmap LinuxIconProvider::fallback(int size)
         return *found;
     QPixmap pixmap = themed(kUnknownIcons, size);
     if (pixmap.isNull())
-        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size);
+        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size, true);
     if (pixmap.isNull())
         pixmap = drawnPage(size);
     m_byThemeName.insert(key, pixmap);

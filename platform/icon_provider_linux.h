@@ -6,9 +6,11 @@
 #include <QMimeDatabase>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 class QFileInfo;
+class QMimeType;
 
 namespace platform {
 
@@ -37,12 +39,34 @@ public:
     ~LinuxIconProvider() override;
 
     QPixmap iconFor(const QString &address, int size) override;
+    void prepare(const QStringList &addresses, int size) override;
     void clearCache() override;
+
+    // What the file system says about a path: asked on a thread of its own, since on a hung
+    // network mount even the question never returns.
+    struct PathFacts
+    {
+        enum class Kind { Missing, Folder, RegularFile, Other, Unanswered };
+        Kind kind = Kind::Unanswered;
+        bool executable = false; // any of the executable bits
+        bool mountPoint = false; // a folder that is the root of a mounted file system
+        std::pair<quint64, quint64> identity{}; // device and inode of what the path names
+        QByteArray head;    // the first bytes of a regular file when asked for
+        QString linkTarget; // for a link to an executable file: the file it ends at
+    };
 
 private:
     QPixmap lookUp(const QString &address, int size);
-    QPixmap folderIcon(const QFileInfo &dir, int size);
-    QPixmap programIcon(const QFileInfo &file, int size);
+    // The facts prepare() gathered for path, or asked now.
+    PathFacts factsOf(const QString &path);
+    // Whether a regular file's name and executable bit tell its icon without its content.
+    bool nameSaysEnough(const QString &path) const;
+    QMimeType typeOf(const QString &fileName, const QByteArray &head) const;
+    QPixmap folderIcon(const QString &path, const PathFacts &facts, int size);
+    // linkTarget: the file a link to the program ends at, or empty.
+    QPixmap programIcon(const QFileInfo &file, const QString &linkTarget, int size);
+    // The installed desktop entries by file name, read once.
+    const QHash<QString, QString> &applicationEntries();
     // The picture an entry's Icon= value names: a file path or a theme name; null when none.
     QPixmap desktopEntryIcon(const QString &icon, int size);
     QPixmap mimeIcon(const QMimeType &type, int size);
@@ -51,16 +75,18 @@ private:
     QPixmap themed(const QStringList &names, int size);
     QPixmap fallback(int size);
     // The icon of a command line's program, a terminal, or null when text is no command line.
-    QPixmap commandIcon(const QString &text, int size);
+    // missingPath: the text as a path, known to be missing.
+    QPixmap commandIcon(const QString &text, const QString &missingPath, int size);
     // A picture of the bundled icon folder, or null.
     QPixmap bundled(const QString &file, int size);
     QPixmap themedOrBundled(const QStringList &names, const QString &file, int size);
 
     QString m_bundledIconDir;
     QStringList m_applicationDirs;
-    QString m_home;
-    QHash<QString, QString> m_xdgFolderIcons; // canonical path -> icon name
+    QHash<std::pair<quint64, quint64>, QString> m_folderIcons; // home and XDG folders by identity
+    std::optional<QHash<QString, QString>> m_applicationEntries; // "name.desktop" -> its path
     QMimeDatabase m_mime;
+    QHash<QString, PathFacts> m_probed; // asked by prepare(), taken by the lookup
     QHash<std::pair<QString, int>, QPixmap> m_byAddress;
     QHash<std::pair<QString, int>, QPixmap> m_byThemeName;
 };

@@ -12,7 +12,7 @@ void Sprite::setPicture(const QPixmap &picture)
     m_isText = false;
     m_picture = picture;
     m_text.clear();
-    m_staticText = QStaticText();
+    m_staticText.reset();
     m_size = picture.deviceIndependentSize().toSize();
     m_ink = QRect({0, 0}, m_size);
 }
@@ -46,9 +46,7 @@ void Sprite::setText(const QString &text, const QFont &font, const QColor &colou
         m_underline = QRect(0, y, m_size.width(), thickness);
     }
 
-    m_staticText = QStaticText(text);
-    m_staticText.setTextFormat(Qt::PlainText);
-    m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+    m_staticText.reset();
 }
 
 void Sprite::paint(QPainter &painter) const
@@ -64,7 +62,12 @@ void Sprite::paint(QPainter &painter) const
     if (painter.font() != m_paintFont)
         painter.setFont(m_paintFont);
     painter.setPen(m_colour);
-    painter.drawStaticText(m_pos, m_staticText);
+    if (!m_staticText) {
+        m_staticText.emplace(m_text);
+        m_staticText->setTextFormat(Qt::PlainText);
+        m_staticText->setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    painter.drawStaticText(m_pos, *m_staticText);
     if (!m_underline.isEmpty())
         painter.fillRect(m_underline.translated(m_pos), m_colour);
 }

@@ -9,6 +9,8 @@
 #include <QStaticText>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 
 namespace platform {
@@ -56,7 +58,8 @@ private:
     QFont m_paintFont; // m_font without its underline, which is drawn as m_underline
     QRect m_underline; // relative to the top-left corner; empty when not underlined
     QColor m_colour = Qt::black;
-    QStaticText m_staticText;
+    // Laid out when first painted: a grid of thousands shapes only the titles on screen.
+    mutable std::optional<QStaticText> m_staticText;
     QPoint m_pos;
     QSize m_size;
     QRect m_ink; // relative to the top-left corner

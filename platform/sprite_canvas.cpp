@@ -9,6 +9,7 @@
 #include <QtMath>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -74,6 +75,13 @@ int SpriteCanvas::createSprite(const SpriteTemplate &spriteTemplate, int x, int 
     ++m_spriteCount;
     update(s.sprite.paintBounds());
     return (s.generation << kSlotBits) | (slot + 1);
+}
+
+void SpriteCanvas::reserveSprites(int count)
+{
+    const size_t wanted = size_t(m_spriteCount) + size_t(std::max(count, 0));
+    if (wanted > m_slots.capacity())
+        m_slots.reserve(std::min(wanted, size_t(kMaxSlots)));
 }
 
 void SpriteCanvas::destroySprite(int id)

@@ -51,6 +51,9 @@ public:
     // A copy of the template's current content with its top-left corner at (x, y); returns its
     // id, or 0 in the one case it cannot be made: about a million sprites alive at once.
     int createSprite(const SpriteTemplate &spriteTemplate, int x, int y);
+    // Room for count more sprites, made without moving the others: a caller about to make
+    // thousands asks first, so the sprites are not copied again and again as they grow.
+    void reserveSprites(int count);
     void destroySprite(int id);
     // Destroys each sprite of ids and empties the list.
     void destroySprites(QList<int> &ids);

@@ -358,6 +358,29 @@ private slots:
         }
     }
 
+    // Asking the file system about many addresses at once changes no icon: a fresh provider
+    // that asked ahead, in one list with other addresses and a repeat, gives what one that did
+    // not ask gives.
+    void askingAheadGivesTheSameIcon_data() { everyAddressGivesAnIconOfTheSize_data(); }
+    void askingAheadGivesTheSameIcon()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, size);
+        const auto ahead = platform::createIconProvider(path(QStringLiteral("tub")));
+        const auto alone = platform::createIconProvider(path(QStringLiteral("tub")));
+        ahead->prepare({path(QStringLiteral("folder")), address, path(QStringLiteral("notes.txt")), address}, size);
+        QCOMPARE(comparable(ahead->iconFor(address, size)), comparable(alone->iconFor(address, size)));
+    }
+
+    // A link to a program, such as /usr/bin/x-www-browser, shows the entry of the program it
+    // ends at.
+    void aLinkToAProgramShowsItsTargetsEntry()
+    {
+        const QString link = path(QStringLiteral("bin/linked-tool"));
+        QVERIFY(QFile::link(path(QStringLiteral("bin/kandrelo-probe-tool")), link));
+        QCOMPARE(m_icons->iconFor(link, 32).toImage().pixelColor(16, 16), QColor(Qt::cyan));
+    }
+
     void lookupsAreCachedUntilCleared()
     {
         const QString ico = path(QStringLiteral("changing.ico"));

@@ -158,6 +158,7 @@ void Launcher::loadShortcuts()
         return;
     m_files.makeCurrent(file);
     const int count = m_files.recordCount();
+    m_grid->canvas().reserveSprites(2 * count); // an icon and a title each
     for (int k = 1; k <= count; ++k) {
         m_files.goTo(k);
         addCurrentShortcutSprites();
@@ -171,9 +172,8 @@ void Launcher::loadShortcuts()
 void Launcher::addCurrentShortcutSprites()
 {
     const int mode = m_state.view.viewMode;
-    const QString icon = m_files.readField(ShortcutIcon);
     if (!viewModeInfo(mode).hasTitle) {
-        m_grid->addShortcutSprites(icon, QString(), false);
+        m_grid->addShortcutSprites(QString(), false);
         return;
     }
     QString title = m_files.readField(ShortcutTitle);
@@ -181,7 +181,7 @@ void Launcher::addCurrentShortcutSprites()
         m_state.fullTitles.append(title);
     else
         title = shortenTitleOnLoad(title);
-    m_grid->addShortcutSprites(icon, title, true);
+    m_grid->addShortcutSprites(title, true);
 }
 
 void Launcher::showCategory(int n)

@@ -8,6 +8,7 @@
 #include "store/record_file_service.h"
 #include "view/tooltip.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QToolTip>
 
@@ -18,6 +19,10 @@ namespace {
 constexpr int kShortcutLayer = 0;
 constexpr int kIndicatorLayer = 3;
 const QColor kMarkColour(0xC0, 0xC0, 0xC0);
+// Icons fetched in one go while the rest of a grid fills in, and how long one slice of the
+// event loop may take: short enough that a click or a key waits no more than a frame.
+constexpr qsizetype kIconBatch = 64;
+constexpr int kIconSliceMs = 12;
 
 int colourNumber(const QString &text)
 {
@@ -29,7 +34,8 @@ int colourNumber(const QString &text)
 
 ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                            platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window)
-    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons), m_window(window)
+    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons), m_window(window),
+      m_titleFont(titleFont())
 {
     m_canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     m_canvas.setPenColour(kMarkColour);
@@ -39,6 +45,9 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
 
     m_tooltipTimer.setInterval(1000);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &ShortcutGrid::tooltipTick);
+    m_iconTimer.setSingleShot(true);
+    m_iconTimer.setInterval(0);
+    connect(&m_iconTimer, &QTimer::timeout, this, &ShortcutGrid::fetchNextIcons);
 }
 
 ShortcutGrid::~ShortcutGrid() = default;
@@ -80,19 +89,118 @@ void ShortcutGrid::clear()
     m_state.upIndicator = m_state.downIndicator = 0;
     m_state.selection.hoveredShortcut = 0;
     m_canvas.clearDrawing();
+    m_pendingIcons.clear();
+    m_pendingNext = 0;
+    m_iconTimer.stop();
 }
 
-void ShortcutGrid::addShortcutSprites(const QString &iconAddress, const QString &title, bool withTitle)
+QPixmap ShortcutGrid::blankIcon(int size)
+{
+    QPixmap &blank = m_blankIcons[size];
+    if (blank.isNull()) {
+        blank = QPixmap(size, size);
+        blank.fill(Qt::transparent);
+    }
+    return blank;
+}
+
+void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
+{
+    struct Wanted
+    {
+        int sprite;
+        int size;
+        QString address;
+    };
+    QList<Wanted> wanted;
+    // Read without moving the record a running command stands on.
+    const QString before = m_files.currentPath();
+    m_files.makeCurrent(shortcutFile());
+    const int record = m_files.recordNumber();
+    for (int k : shortcuts) {
+        const int id = m_state.shortcutIconSprites.value(k - 1);
+        if (!m_pendingIcons.remove(id))
+            continue;
+        const platform::Sprite *sprite = m_canvas.sprite(id);
+        // A sprite given another picture meanwhile (an edited shortcut) keeps it.
+        const int size = sprite ? sprite->size().width() : 0;
+        if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
+            continue;
+        wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon))});
+    }
+    m_files.goTo(record);
+    m_files.makeCurrent(before);
+    if (wanted.isEmpty())
+        return;
+
+    QStringList addresses;
+    for (const Wanted &w : std::as_const(wanted))
+        addresses << w.address;
+    m_icons.prepare(addresses, wanted.first().size);
+    for (const Wanted &w : std::as_const(wanted))
+        m_canvas.setSpritePicture(w.sprite, m_icons.iconFor(w.address, w.size));
+}
+
+void ShortcutGrid::fetchShownIcons()
+{
+    if (m_pendingIcons.isEmpty())
+        return;
+    const QRect area(QPoint(0, 0), m_canvas.size());
+    QList<int> shown;
+    for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
+        const int id = m_state.shortcutIconSprites[k - 1];
+        const platform::Sprite *sprite = m_canvas.sprite(id);
+        if (sprite && sprite->pos().y() >= 0 && sprite->rect().intersects(area) && m_pendingIcons.contains(id))
+            shown << k;
+    }
+    fetchIcons(shown);
+    if (!m_pendingIcons.isEmpty())
+        m_iconTimer.start();
+}
+
+void ShortcutGrid::fetchNextIcons()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int count = int(m_state.shortcutIconSprites.size());
+    // A shortcut moved above the slices' place is found on a second pass.
+    bool wrapped = false;
+    while (!m_pendingIcons.isEmpty() && clock.elapsed() < kIconSliceMs) {
+        if (m_pendingNext >= count) {
+            if (wrapped) {
+                m_pendingIcons.clear(); // only sprites no longer in the grid were left
+                break;
+            }
+            wrapped = true;
+            m_pendingNext = 0;
+        }
+        QList<int> batch;
+        while (batch.size() < kIconBatch && m_pendingNext < count) {
+            ++m_pendingNext;
+            if (m_pendingIcons.contains(m_state.shortcutIconSprites[m_pendingNext - 1]))
+                batch << m_pendingNext;
+        }
+        fetchIcons(batch);
+    }
+    if (!m_pendingIcons.isEmpty())
+        m_iconTimer.start();
+    else
+        m_pendingNext = 0;
+}
+
+void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
 {
     const int mode = checkedViewMode(m_state.view.viewMode);
     const int size = viewModeInfo(mode).iconSize;
     platform::SpriteTemplate tmpl;
     tmpl.setLayer(kShortcutLayer);
-    tmpl.setPicture(m_icons.iconFor(m_paths.shortcutIcon(iconAddress), size));
-    m_state.shortcutIconSprites.append(m_canvas.createSprite(tmpl, (tmpl.templateWidth() - 32) / 2, 5));
+    tmpl.setPicture(blankIcon(size));
+    const int icon = m_canvas.createSprite(tmpl, (tmpl.templateWidth() - 32) / 2, 5);
+    m_state.shortcutIconSprites.append(icon);
+    m_pendingIcons.insert(icon);
 
     if (withTitle && viewModeInfo(mode).hasTitle) {
-        tmpl.setFont(titleFont());
+        tmpl.setFont(m_titleFont); // one font shared by every title, measured once
         tmpl.setTextColour(colourFromBgr(colourNumber(m_files.readField(ShortcutColour))));
         tmpl.setText(title);
         m_state.shortcutTitleSprites.append(m_canvas.createSprite(tmpl, -40, 5));
@@ -151,6 +259,7 @@ void ShortcutGrid::clipScrolledRows()
     const int top = firstShown == INT_MAX ? 0 : std::max(0, firstShown - 2);
     constexpr int kFar = 1 << 20;
     m_canvas.setLayerClip(kShortcutLayer, top == 0 ? QRect() : QRect(-kFar, top, 2 * kFar, kFar));
+    fetchShownIcons();
 }
 
 void ShortcutGrid::updateScrollIndicators()
@@ -238,7 +347,7 @@ void ShortcutGrid::setTitleLook(int shortcut, bool hovered)
     if (shortcut < 1 || shortcut > m_state.shortcutTitleSprites.size())
         return;
     const int id = m_state.shortcutTitleSprites[shortcut - 1];
-    QFont font = titleFont();
+    QFont font = m_titleFont;
     font.setUnderline(hovered);
     QColor colour = colourFromBgr(m_state.view.hoverTitleColour);
     if (!hovered) {

@@ -4,6 +4,8 @@
 #include "view/launcher_state.h"
 
 #include <QFont>
+#include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPixmap>
 #include <QTimer>
@@ -18,6 +20,12 @@ class SpriteCanvas;
 // The grid of the current section's shortcuts: makes their sprites, lays them out in the
 // section's view mode, scrolls them by rows, keeps the two scroll indicators and draws the
 // hover mark, the pressed look and the delayed tooltip.
+//
+// Icons cost only what is on screen: a new shortcut sprite shows a blank of its icon's size
+// (the layout needs no more), the shortcuts shown get their icons before the grid is painted,
+// and the others get theirs in short slices from the event loop, so a section of thousands
+// neither delays its first frame nor blocks input. A row scrolled into view gets its icons at
+// once.
 class ShortcutGrid final : public QObject
 {
     Q_OBJECT
@@ -34,11 +42,15 @@ public:
     // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
     static std::array<int, 2> measureGlyphs();
 
+    // Shortcut sprites still showing the blank instead of their icon.
+    int pendingIcons() const { return int(m_pendingIcons.size()); }
+
     // Removes every shortcut sprite and the indicators; the lists become empty.
     void clear();
     // Appends the sprites of one shortcut; its record must be the current record of the open
-    // shortcut file (its title colour is read from it).
-    void addShortcutSprites(const QString &iconAddress, const QString &title, bool withTitle);
+    // shortcut file (its title colour is read from it, its icon address when the icon is
+    // fetched).
+    void addShortcutSprites(const QString &title, bool withTitle);
 
     void layoutGrid(GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0);
     void updateScrollIndicators();
@@ -65,6 +77,12 @@ private:
     QRect iconRect(int shortcut) const;
     void moveAll(int dy);
     void clipScrolledRows();
+    // The blank a sprite shows until its icon is looked up; one pixmap per size.
+    QPixmap blankIcon(int size);
+    // Looks up and shows the icons of those shortcuts that still wait for them.
+    void fetchIcons(const QList<int> &shortcuts);
+    void fetchShownIcons();
+    void fetchNextIcons();
 
     LauncherState &m_state;
     RecordFileService &m_files;
@@ -72,6 +90,14 @@ private:
     platform::SpriteCanvas &m_canvas;
     platform::IconProvider &m_icons;
     const QWidget &m_window;
+    const QFont m_titleFont;
     QTimer m_tooltipTimer;
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
+
+    // Icon sprites still showing the blank. Their addresses are read from the shortcut file
+    // when fetched, so a big section keeps no second copy of them.
+    QSet<int> m_pendingIcons;
+    int m_pendingNext = 0; // the slices fetch from shortcut m_pendingNext + 1 on
+    QTimer m_iconTimer;
+    QHash<int, QPixmap> m_blankIcons;
 };

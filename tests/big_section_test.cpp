@@ -1,0 +1,167 @@
+#include "launcher_fixture.h"
+
+#include "app/command_wiring.h"
+#include "platform/icon_provider.h"
+#include "view/grid_layout.h"
+#include "view/shortcut_grid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWheelEvent>
+
+// A section of 5000 shortcuts, each pointing at a file of its own: the window shows the icons
+// on screen at once and fetches the others while it stays usable.
+class BigSectionTest final : public QObject, private LauncherFixture
+{
+    Q_OBJECT
+
+    static constexpr int kShortcuts = 5000;
+    // Shortcut 1 shows a red picture; the shortcut this many rows down a blue one, and it
+    // starts a script that notes its starts.
+    static constexpr int kRowsDown = 120;
+
+    QTemporaryDir m_files;
+    int m_far = 0; // the shortcut kRowsDown rows below the first
+
+    platform::SpriteCanvas *grid() { return canvases().grid; }
+    QString file(int k) const { return m_files.filePath(QStringLiteral("文件%1.txt").arg(k)); }
+    QString farScript() const { return m_files.filePath(QStringLiteral("far.sh")); }
+    QString starts() const
+    {
+        QFile f(m_files.filePath(QStringLiteral("started")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString addressOf(int k) const
+    {
+        if (k == 1)
+            return m_files.filePath(QStringLiteral("red.png"));
+        if (k == m_far)
+            return farScript();
+        return file(k);
+    }
+    // The pixel at the centre of shortcut k's icon as the grid paints it.
+    QColor shownCentre(int k)
+    {
+        const QImage shot = grid()->grab().toImage();
+        return shot.pixelColor(spriteCentre(grid(), state().shortcutIconSprites[k - 1]));
+    }
+    bool showsItsIcon(int k)
+    {
+        const int size = grid()->spriteWidth(state().shortcutIconSprites[k - 1]);
+        const QPixmap icon = app().commands().context().icons.iconFor(addressOf(k), size);
+        return grid()->sprite(state().shortcutIconSprites[k - 1])->picture().cacheKey() == icon.cacheKey();
+    }
+    QList<int> shownShortcuts()
+    {
+        QList<int> shown;
+        const QRect area(QPoint(0, 0), grid()->size());
+        for (int k = 1; k <= state().shortcutIconSprites.size(); ++k) {
+            const int id = state().shortcutIconSprites[k - 1];
+            if (grid()->spriteTop(id) >= 0 && grid()->sprite(id)->rect().intersects(area))
+                shown << k;
+        }
+        return shown;
+    }
+    void turnWheel(int notches)
+    {
+        const QPoint inside(50, 50);
+        QWheelEvent event(at(grid(), inside), grid()->mapToGlobal(inside), {}, {0, 120 * notches}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid(), &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (int k = 1; k <= kShortcuts; ++k) {
+            QFile f(file(k));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(m_files.filePath(QStringLiteral("red.png"))));
+        QFile script(farScript());
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho x >> '%1/started'\n").arg(m_files.path()).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+
+    void init()
+    {
+        // Large icons with titles, several to a row: the columns are known once laid out.
+        m_far = 0;
+        start([this](const DataPaths &p) {
+            QList<QStringList> records;
+            records.reserve(kShortcuts);
+            for (int k = 1; k <= kShortcuts; ++k) {
+                QStringList record = shortcut(QStringLiteral("文件%1").arg(k), file(k));
+                record[2] = file(k); // the icon's address
+                records.append(record);
+            }
+            replaceRecords(p.shortcutFile(1, 1), records);
+        });
+        const int columns = columnCount(window().width(), state().view.viewMode, state().view.sideBySide);
+        QVERIFY(columns > 0);
+        m_far = 1 + kRowsDown * columns;
+        // The addresses of shortcut 1 and the far one, as the program would store them.
+        const QString section = paths().shortcutFile(1, 1);
+        RecordFileService &files = app().files();
+        files.makeCurrent(section);
+        for (int k : {1, m_far}) {
+            files.goTo(k);
+            files.writeField(ShortcutAddress, addressOf(k));
+            files.writeField(ShortcutIcon, addressOf(k));
+        }
+        QVERIFY(files.flush().ok());
+        app().launcher().loadShortcuts();
+        app().launcher().grid().updateScrollIndicators();
+    }
+    void cleanup() { stop(); }
+
+    void theFirstFrameHasTheIconsOnScreen()
+    {
+        ShortcutGrid &g = app().launcher().grid();
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        QVERIFY(g.pendingIcons() > kShortcuts / 2); // most are still to come
+        const QList<int> shown = shownShortcuts();
+        QVERIFY(shown.size() >= 4);
+        for (int k : shown)
+            QVERIFY2(showsItsIcon(k), qPrintable(QString::number(k)));
+        QCOMPARE(shownCentre(1), QColor(Qt::red));
+        QVERIFY(state().downIndicator != 0);
+        QCOMPARE(state().upIndicator, 0);
+
+        // The rest arrives from the event loop; nothing moves meanwhile.
+        const int lastTop = grid()->spriteTop(state().shortcutIconSprites.last());
+        QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
+        QVERIFY(showsItsIcon(kShortcuts));
+        QCOMPARE(grid()->spriteTop(state().shortcutIconSprites.last()), lastTop);
+        QVERIFY(state().downIndicator != 0);
+    }
+
+    void aRowScrolledIntoViewGetsItsIconsAtOnce()
+    {
+        const int farIcon = state().shortcutIconSprites[m_far - 1];
+        QVERIFY(app().launcher().grid().pendingIcons() > 0);
+        QVERIFY(!showsItsIcon(m_far));
+        turnWheel(-kRowsDown);
+        QCOMPARE(grid()->spriteTop(farIcon), 5);
+        QVERIFY(showsItsIcon(m_far));
+        for (int k : shownShortcuts())
+            QVERIFY2(showsItsIcon(k), qPrintable(QString::number(k)));
+        QVERIFY(state().upIndicator != 0);
+        QVERIFY(state().downIndicator != 0);
+    }
+
+    void aClickWhileIconsArriveStartsTheRightShortcut()
+    {
+        turnWheel(-kRowsDown);
+        QVERIFY(app().launcher().grid().pendingIcons() > 0);
+        click(grid(), spriteCentre(grid(), state().shortcutIconSprites[m_far - 1]));
+        QTRY_COMPARE(starts(), QStringLiteral("x\n"));
+    }
+};
+
+QTEST_MAIN(BigSectionTest)
+#include "big_section_test.moc"
