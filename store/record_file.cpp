@@ -75,12 +75,12 @@ public:
             m_out.append(char(v >> (8 * i)));
     }
     void bytes(const void *p, qsizetype n) { m_out.append(static_cast<const char *>(p), n); }
-    void text(const QString &s)
+    void gbkText(QByteArrayView gbkBytes)
     {
-        const QByteArray b = gbk::encode(s);
-        u32(std::uint32_t(b.size()));
-        m_out.append(b);
+        u32(std::uint32_t(gbkBytes.size()));
+        m_out.append(gbkBytes);
     }
+    void text(const QString &s) { gbkText(gbk::encode(s)); }
     QByteArray &data() { return m_out; }
 
 private:
@@ -109,10 +109,11 @@ public:
         return v;
     }
     void bytes(void *out, qsizetype n) { std::memcpy(out, take(n).data(), size_t(n)); }
-    QString text()
+    // A text's GBK bytes, after their byte count.
+    QByteArrayView text()
     {
         const std::uint32_t n = u32();
-        return gbk::decode(take(n));
+        return take(n);
     }
 
 private:
@@ -208,9 +209,13 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     const QByteArrayView cipher = QByteArrayView(content).sliced(headerBytes);
     if (cipher.size() < kTagBytes)
         return unreadable(path, damaged);
-    QByteArray plain(cipher.size() - kTagBytes, Qt::Uninitialized);
-    unsigned long long plainLen = 0;
     const MasterKey::Bytes fileKey = key->fileKey(fileId);
+    // The table is decrypted straight into the file it belongs to, whose end zeroes it on
+    // every way out.
+    auto result = std::make_unique<RecordFile>(path, FieldList(), std::move(key));
+    QByteArray &plain = result->m_table;
+    plain = QByteArray(cipher.size() - kTagBytes, Qt::Uninitialized);
+    unsigned long long plainLen = 0;
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
         reinterpret_cast<unsigned char *>(plain.data()), &plainLen, nullptr,
         reinterpret_cast<const unsigned char *>(cipher.data()), size_t(cipher.size()),
@@ -230,7 +235,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
         FieldDef f;
         f.type = table.u8();
         f.maxLength = int(std::min<std::uint32_t>(table.u32(), 1u << 20));
-        f.name = table.text();
+        f.name = gbk::decode(table.text());
         fields.append(f);
     }
     const std::uint32_t recordCount = table.u32();
@@ -238,23 +243,41 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     const qsizetype minRecordBytes = 4 * qsizetype(fieldCount);
     if (!table.ok() || (recordCount && (fieldCount == 0 || recordCount > table.remaining() / minRecordBytes)))
         return unreadable(path, damaged);
-    QList<QStringList> records;
-    records.reserve(recordCount);
-    for (std::uint32_t r = 0; r < recordCount && table.ok(); ++r) {
-        QStringList record;
-        record.reserve(fieldCount);
-        for (std::uint32_t f = 0; f < fieldCount; ++f)
-            record.append(table.text());
-        records.append(std::move(record));
+    // The texts are only measured here; each is decoded when it is first read.
+    std::vector<Cell> cells(size_t(recordCount) * fieldCount);
+    for (Cell &c : cells) {
+        const QByteArrayView bytes = table.text();
+        if (!table.ok())
+            return unreadable(path, damaged);
+        c.offset = bytes.data() - plain.constData();
+        c.size = std::uint32_t(bytes.size());
+        c.decoded = false;
     }
     if (!table.ok() || !table.atEnd())
         return unreadable(path, damaged);
 
-    auto result = std::make_unique<RecordFile>(path, std::move(fields), std::move(key));
+    result->m_fields = std::move(fields);
+    result->m_cells = std::move(cells);
+    result->m_recordCount = int(recordCount);
     result->m_fileId = fileId;
-    result->m_records = std::move(records);
     result->m_dirty = false;
     return result;
+}
+
+RecordFile::~RecordFile()
+{
+    m_cells.clear();
+    releaseTable();
+}
+
+void RecordFile::releaseTable()
+{
+    for (const Cell &c : m_cells)
+        if (c.offset >= 0)
+            return;
+    if (!m_table.isEmpty())
+        sodium_memzero(m_table.data(), size_t(m_table.size()));
+    m_table = QByteArray();
 }
 
 Status RecordFile::save()
@@ -269,16 +292,21 @@ Status RecordFile::save()
 QByteArray RecordFile::encoded() const
 {
     Writer table;
+    table.data().reserve(m_table.size() + 64);
     table.u32(std::uint32_t(m_fields.size()));
     for (const FieldDef &f : std::as_const(m_fields)) {
         table.u8(quint8(f.type));
         table.u32(std::uint32_t(f.maxLength));
         table.text(f.name);
     }
-    table.u32(std::uint32_t(m_records.size()));
-    for (const QStringList &record : std::as_const(m_records))
-        for (const QString &text : record)
-            table.text(text);
+    table.u32(std::uint32_t(m_recordCount));
+    // A text never written goes out as the bytes it was loaded with.
+    for (const Cell &c : m_cells) {
+        if (c.offset >= 0)
+            table.gbkText(storedBytes(c));
+        else
+            table.text(c.text);
+    }
 
     const QByteArray file = seal(table.data(), *m_key, m_fileId);
     sodium_memzero(table.data().data(), size_t(table.data().size()));
@@ -322,11 +350,20 @@ int RecordFile::fieldNumber(QStringView name) const
     return 0;
 }
 
+const QString &RecordFile::text(const Cell &c) const
+{
+    if (!c.decoded) {
+        c.text = gbk::decode(storedBytes(c));
+        c.decoded = true;
+    }
+    return c.text;
+}
+
 QString RecordFile::read(int record, int field) const
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return {};
-    return m_records[record - 1][field - 1];
+    return text(cell(record, field));
 }
 
 QString RecordFile::fitted(int field, const QString &text) const
@@ -340,11 +377,12 @@ bool RecordFile::write(int record, int field, const QString &text)
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return false;
-    QString &stored = m_records[record - 1][field - 1];
+    Cell &c = cell(record, field);
     QString fittedText = fitted(field, text);
     // Writing what is already there changes nothing, so nothing needs saving.
-    if (stored != fittedText) {
-        stored = std::move(fittedText);
+    if (this->text(c) != fittedText) {
+        c.text = std::move(fittedText);
+        c.offset = -1;
         m_dirty = true;
     }
     return true;
@@ -352,11 +390,9 @@ bool RecordFile::write(int record, int field, const QString &text)
 
 void RecordFile::append(const QStringList &texts)
 {
-    QStringList record;
-    record.reserve(m_fields.size());
     for (int f = 1; f <= fieldCount(); ++f)
-        record.append(f <= texts.size() ? fitted(f, texts[f - 1]) : QString());
-    m_records.append(std::move(record));
+        m_cells.push_back({f <= texts.size() ? fitted(f, texts[f - 1]) : QString()});
+    ++m_recordCount;
     m_dirty = true;
 }
 
@@ -364,41 +400,59 @@ bool RecordFile::remove(int record)
 {
     if (record < 1 || record > recordCount())
         return false;
-    m_records.removeAt(record - 1);
+    const auto first = m_cells.begin() + qsizetype(record - 1) * m_fields.size();
+    m_cells.erase(first, first + m_fields.size());
+    --m_recordCount;
     m_dirty = true;
     return true;
 }
 
 void RecordFile::clear()
 {
-    m_records.clear();
+    m_cells.clear();
+    m_recordCount = 0;
+    releaseTable();
     m_dirty = true;
 }
 
 QList<QStringList> RecordFile::sortedRecords(int field, bool ascending) const
 {
-    QList<QStringList> records = m_records;
-    if (field < 1 || field > fieldCount())
-        return records;
-    QList<QByteArray> keys;
     QList<qsizetype> order;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        keys.append(gbk::encode(records[i][field - 1]));
+    for (qsizetype i = 0; i < m_recordCount; ++i)
         order.append(i);
+    if (field >= 1 && field <= fieldCount()) {
+        // Keys of texts never written are their stored bytes, shared rather than copied.
+        QList<QByteArray> keys;
+        for (int r = 1; r <= m_recordCount; ++r) {
+            const Cell &c = cell(r, field);
+            keys.append(c.offset >= 0 ? QByteArray::fromRawData(m_table.constData() + c.offset, c.size)
+                                      : gbk::encode(c.text));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+        });
     }
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-    });
     QList<QStringList> sorted;
-    sorted.reserve(records.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(records[i]));
+    sorted.reserve(m_recordCount);
+    for (qsizetype i : order) {
+        QStringList record;
+        record.reserve(m_fields.size());
+        for (int f = 1; f <= fieldCount(); ++f)
+            record.append(text(cell(int(i) + 1, f)));
+        sorted.append(std::move(record));
+    }
     return sorted;
 }
 
-void RecordFile::replaceRecords(QList<QStringList> records)
+void RecordFile::replaceRecords(const QList<QStringList> &records)
 {
-    m_records = std::move(records);
+    m_cells.clear();
+    m_cells.reserve(size_t(records.size()) * m_fields.size());
+    for (const QStringList &record : records)
+        for (qsizetype f = 0; f < m_fields.size(); ++f)
+            m_cells.push_back({f < record.size() ? record[f] : QString()});
+    m_recordCount = int(records.size());
+    releaseTable();
     m_dirty = true;
 }
 
@@ -407,12 +461,16 @@ bool RecordFile::moveRecord(int from, int to)
     if (from < 1 || from > recordCount() || to < 1 || to > recordCount())
         return false;
     if (from != to) {
-        m_records.move(from - 1, to - 1);
+        const qsizetype width = m_fields.size();
+        const auto at = [&](int record) { return m_cells.begin() + (record - 1) * width; };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else
+            std::rotate(at(to), at(from), at(from + 1));
         m_dirty = true;
     }
     return true;
 }
-
 void RecordFile::setKey(std::shared_ptr<const MasterKey> key)
 {
     m_key = std::move(key);
