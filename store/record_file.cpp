@@ -75,12 +75,12 @@ public:
             m_out.append(char(v >> (8 * i)));
     }
     void bytes(const void *p, qsizetype n) { m_out.append(static_cast<const char *>(p), n); }
-    void gbkText(QByteArrayView gbkBytes)
+    void text(const QString &s)
     {
-        u32(std::uint32_t(gbkBytes.size()));
-        m_out.append(gbkBytes);
+        const QByteArray b = gbk::encode(s);
+        u32(std::uint32_t(b.size()));
+        m_out.append(b);
     }
-    void text(const QString &s) { gbkText(gbk::encode(s)); }
     QByteArray &data() { return m_out; }
 
 private:
@@ -143,7 +143,7 @@ Status unreadable(const QString &path, const QString &why)
 } // namespace
 
 RecordFile::RecordFile(QString path, FieldList fields, std::shared_ptr<const MasterKey> key)
-    : m_path(std::move(path)), m_fields(std::move(fields)), m_key(std::move(key))
+    : m_path(std::move(path)), m_fields(std::move(fields)), m_texts(m_fields.size()), m_key(std::move(key))
 {
     randombytes_buf(m_fileId.data(), m_fileId.size());
 }
@@ -243,19 +243,21 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     const qsizetype minRecordBytes = 4 * qsizetype(fieldCount);
     if (!table.ok() || (recordCount && (fieldCount == 0 || recordCount > table.remaining() / minRecordBytes)))
         return unreadable(path, damaged);
-    // The texts are only measured here; each is decoded when it is first read.
-    std::vector<Cell> cells(size_t(recordCount) * fieldCount);
-    for (Cell &c : cells) {
-        const QByteArrayView bytes = table.text();
+    // The texts are only measured here; each is decoded when it is first read. Their places
+    // are kept in 32 bits, which holds any table this program writes.
+    if (plain.size() >= qsizetype(kWritten))
+        return unreadable(path, damaged);
+    std::vector<std::uint32_t> cells(size_t(recordCount) * fieldCount);
+    for (std::uint32_t &at : cells) {
+        at = std::uint32_t(plain.size() - table.remaining());
+        table.text();
         if (!table.ok())
             return unreadable(path, damaged);
-        c.offset = bytes.data() - plain.constData();
-        c.size = std::uint32_t(bytes.size());
-        c.decoded = false;
     }
-    if (!table.ok() || !table.atEnd())
+    if (!table.atEnd())
         return unreadable(path, damaged);
 
+    result->m_texts.resize(fields.size());
     result->m_fields = std::move(fields);
     result->m_cells = std::move(cells);
     result->m_recordCount = int(recordCount);
@@ -272,8 +274,8 @@ RecordFile::~RecordFile()
 
 void RecordFile::releaseTable()
 {
-    for (const Cell &c : m_cells)
-        if (c.offset >= 0)
+    for (std::uint32_t at : m_cells)
+        if (at != kWritten)
             return;
     if (!m_table.isEmpty())
         sodium_memzero(m_table.data(), size_t(m_table.size()));
@@ -301,11 +303,15 @@ QByteArray RecordFile::encoded() const
     }
     table.u32(std::uint32_t(m_recordCount));
     // A text never written goes out as the bytes it was loaded with.
-    for (const Cell &c : m_cells) {
-        if (c.offset >= 0)
-            table.gbkText(storedBytes(c));
-        else
-            table.text(c.text);
+    for (int r = 1; r <= m_recordCount; ++r) {
+        for (int f = 1; f <= fieldCount(); ++f) {
+            const std::uint32_t at = m_cells[size_t(cellIndex(r, f))];
+            if (at != kWritten) {
+                const QByteArrayView stored = storedText(at);
+                table.bytes(stored.data(), stored.size());
+            } else
+                table.text(m_texts[f - 1][r - 1]);
+        }
     }
 
     const QByteArray file = seal(table.data(), *m_key, m_fileId);
@@ -350,20 +356,32 @@ int RecordFile::fieldNumber(QStringView name) const
     return 0;
 }
 
-const QString &RecordFile::text(const Cell &c) const
+QByteArrayView RecordFile::storedText(std::uint32_t at) const
 {
-    if (!c.decoded) {
-        c.text = gbk::decode(storedBytes(c));
-        c.decoded = true;
-    }
-    return c.text;
+    const QByteArrayView table(m_table);
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= std::uint32_t(quint8(table[at + i])) << (8 * i);
+    return table.sliced(at, 4 + qsizetype(size));
+}
+
+QStringList &RecordFile::column(int field) const
+{
+    QStringList &texts = m_texts[field - 1];
+    if (texts.size() != m_recordCount)
+        texts.resize(m_recordCount);
+    return texts;
 }
 
 QString RecordFile::read(int record, int field) const
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return {};
-    return text(cell(record, field));
+    QString &text = column(field)[record - 1];
+    const std::uint32_t at = m_cells[size_t(cellIndex(record, field))];
+    if (text.isNull() && at != kWritten)
+        text = gbk::decode(storedBytes(at));
+    return text;
 }
 
 QString RecordFile::fitted(int field, const QString &text) const
@@ -377,12 +395,11 @@ bool RecordFile::write(int record, int field, const QString &text)
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return false;
-    Cell &c = cell(record, field);
     QString fittedText = fitted(field, text);
     // Writing what is already there changes nothing, so nothing needs saving.
-    if (this->text(c) != fittedText) {
-        c.text = std::move(fittedText);
-        c.offset = -1;
+    if (read(record, field) != fittedText) {
+        column(field)[record - 1] = std::move(fittedText);
+        m_cells[size_t(cellIndex(record, field))] = kWritten;
         m_dirty = true;
     }
     return true;
@@ -390,8 +407,10 @@ bool RecordFile::write(int record, int field, const QString &text)
 
 void RecordFile::append(const QStringList &texts)
 {
-    for (int f = 1; f <= fieldCount(); ++f)
-        m_cells.push_back({f <= texts.size() ? fitted(f, texts[f - 1]) : QString()});
+    for (int f = 1; f <= fieldCount(); ++f) {
+        column(f).append(f <= texts.size() ? fitted(f, texts[f - 1]) : QString());
+        m_cells.push_back(kWritten);
+    }
     ++m_recordCount;
     m_dirty = true;
 }
@@ -400,8 +419,11 @@ bool RecordFile::remove(int record)
 {
     if (record < 1 || record > recordCount())
         return false;
-    const auto first = m_cells.begin() + qsizetype(record - 1) * m_fields.size();
+    const auto first = m_cells.begin() + cellIndex(record, 1);
     m_cells.erase(first, first + m_fields.size());
+    for (QStringList &texts : m_texts)
+        if (!texts.isEmpty())
+            texts.removeAt(record - 1);
     --m_recordCount;
     m_dirty = true;
     return true;
@@ -410,6 +432,8 @@ bool RecordFile::remove(int record)
 void RecordFile::clear()
 {
     m_cells.clear();
+    for (QStringList &texts : m_texts)
+        texts.clear();
     m_recordCount = 0;
     releaseTable();
     m_dirty = true;
@@ -417,28 +441,32 @@ void RecordFile::clear()
 
 QList<QStringList> RecordFile::sortedRecords(int field, bool ascending) const
 {
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < m_recordCount; ++i)
-        order.append(i);
+    QList<int> order;
+    for (int r = 1; r <= m_recordCount; ++r)
+        order.append(r);
     if (field >= 1 && field <= fieldCount()) {
         // Keys of texts never written are their stored bytes, shared rather than copied.
-        QList<QByteArray> keys;
+        QList<QByteArray> keys{QByteArray()}; // keys[r] is record r's
         for (int r = 1; r <= m_recordCount; ++r) {
-            const Cell &c = cell(r, field);
-            keys.append(c.offset >= 0 ? QByteArray::fromRawData(m_table.constData() + c.offset, c.size)
-                                      : gbk::encode(c.text));
+            const std::uint32_t at = m_cells[size_t(cellIndex(r, field))];
+            if (at != kWritten) {
+                const QByteArrayView bytes = storedBytes(at);
+                keys.append(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            } else {
+                keys.append(gbk::encode(m_texts[field - 1][r - 1]));
+            }
         }
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
         });
     }
     QList<QStringList> sorted;
     sorted.reserve(m_recordCount);
-    for (qsizetype i : order) {
+    for (int r : order) {
         QStringList record;
         record.reserve(m_fields.size());
         for (int f = 1; f <= fieldCount(); ++f)
-            record.append(text(cell(int(i) + 1, f)));
+            record.append(read(r, f));
         sorted.append(std::move(record));
     }
     return sorted;
@@ -446,12 +474,15 @@ QList<QStringList> RecordFile::sortedRecords(int field, bool ascending) const
 
 void RecordFile::replaceRecords(const QList<QStringList> &records)
 {
-    m_cells.clear();
-    m_cells.reserve(size_t(records.size()) * m_fields.size());
-    for (const QStringList &record : records)
-        for (qsizetype f = 0; f < m_fields.size(); ++f)
-            m_cells.push_back({f < record.size() ? record[f] : QString()});
     m_recordCount = int(records.size());
+    m_cells.assign(size_t(records.size()) * size_t(m_fields.size()), kWritten);
+    for (int f = 1; f <= fieldCount(); ++f) {
+        QStringList &texts = m_texts[f - 1];
+        texts.clear();
+        texts.reserve(records.size());
+        for (const QStringList &record : records)
+            texts.append(f <= record.size() ? record[f - 1] : QString());
+    }
     releaseTable();
     m_dirty = true;
 }
@@ -461,16 +492,19 @@ bool RecordFile::moveRecord(int from, int to)
     if (from < 1 || from > recordCount() || to < 1 || to > recordCount())
         return false;
     if (from != to) {
-        const qsizetype width = m_fields.size();
-        const auto at = [&](int record) { return m_cells.begin() + (record - 1) * width; };
+        const auto at = [&](int record) { return m_cells.begin() + cellIndex(record, 1); };
         if (from < to)
             std::rotate(at(from), at(from + 1), at(to + 1));
         else
             std::rotate(at(to), at(from), at(from + 1));
+        for (QStringList &texts : m_texts)
+            if (!texts.isEmpty())
+                texts.move(from - 1, to - 1);
         m_dirty = true;
     }
     return true;
 }
+
 void RecordFile::setKey(std::shared_ptr<const MasterKey> key)
 {
     m_key = std::move(key);

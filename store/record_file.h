@@ -34,8 +34,9 @@ using FieldList = QList<FieldDef>;
 // empty text and refuse writes.
 //
 // A loaded file keeps its decrypted table and decodes a text only when it is first read; a
-// text never written is saved from its stored bytes again. Reads fill that cache, so a
-// RecordFile belongs to one thread (the program reads record files on the GUI thread only).
+// text never written is saved from its stored bytes again. Reads fill a cache of decoded
+// texts, so a RecordFile belongs to one thread (the program uses record files on the GUI
+// thread only).
 class RecordFile final
 {
 public:
@@ -78,31 +79,26 @@ public:
     void setKey(std::shared_ptr<const MasterKey> key);
 
 private:
-    // One text of a record: the place of its GBK bytes in the loaded table, decoded when first
-    // read, or a text written since (offset -1).
-    struct Cell
-    {
-        mutable QString text;
-        qsizetype offset = -1;
-        std::uint32_t size = 0;
-        mutable bool decoded = true;
-    };
+    // A text written since the file was loaded: it is held in m_texts alone.
+    static constexpr std::uint32_t kWritten = 0xFFFFFFFFu;
 
     QString fitted(int field, const QString &text) const;
-    Cell &cell(int record, int field) { return m_cells[size_t(record - 1) * m_fields.size() + size_t(field - 1)]; }
-    const Cell &cell(int record, int field) const
-    {
-        return m_cells[size_t(record - 1) * m_fields.size() + size_t(field - 1)];
-    }
-    QByteArrayView storedBytes(const Cell &c) const { return QByteArrayView(m_table).sliced(c.offset, c.size); }
-    const QString &text(const Cell &c) const;
+    qsizetype cellIndex(int record, int field) const { return qsizetype(record - 1) * m_fields.size() + field - 1; }
+    // A stored text as the table holds it: its byte count, then its GBK bytes.
+    QByteArrayView storedText(std::uint32_t at) const;
+    QByteArrayView storedBytes(std::uint32_t at) const { return storedText(at).sliced(4); }
+    // The texts of a field, one per record, made when first needed; null ones are not decoded yet.
+    QStringList &column(int field) const;
     // Zeroes and frees the loaded table once no text refers to it.
     void releaseTable();
 
     QString m_path;
     FieldList m_fields;
-    std::vector<Cell> m_cells; // record after record, one cell per field
     int m_recordCount = 0;
+    // Record after record, per field: where the text lies in m_table, or kWritten.
+    std::vector<std::uint32_t> m_cells;
+    // Per field: empty, or one text per record (decoded on first read, or written).
+    mutable QList<QStringList> m_texts;
     QByteArray m_table; // the decrypted table of a loaded file; never shared, zeroed when freed
     std::shared_ptr<const MasterKey> m_key;
     MasterKey::Salt m_fileId;
