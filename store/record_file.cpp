@@ -155,7 +155,8 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     // Only a plain file is read: a named pipe or a device would hold the start forever.
     if (!QFileInfo(path).isFile())
         return unreadable(path, QStringLiteral("这不是一个普通文件"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the file is read once, whole, with no copy through Qt's read buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
