@@ -158,7 +158,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     // Unbuffered: the file is read once, whole, with no copy through Qt's read buffer.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return unreadable(path, QStringLiteral("读取出错(%1)").arg(file.errorString()));
 
@@ -207,23 +207,24 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
         return unreadable(path, kWrongPasswordReason);
 
-    const QByteArrayView cipher = QByteArrayView(content).sliced(headerBytes);
-    if (cipher.size() < kTagBytes)
+    if (content.size() - headerBytes < kTagBytes)
         return unreadable(path, damaged);
     const MasterKey::Bytes fileKey = key->fileKey(fileId);
-    // The table is decrypted straight into the file it belongs to, whose end zeroes it on
-    // every way out.
+    // The table is decrypted in place, in the bytes read, which the file it belongs to keeps:
+    // their texts are decoded from there when read, and the file's end zeroes them on every
+    // way out.
     auto result = std::make_unique<RecordFile>(path, FieldList(), std::move(key));
-    QByteArray &plain = result->m_table;
-    plain = QByteArray(cipher.size() - kTagBytes, Qt::Uninitialized);
+    result->m_table = std::move(content);
+    QByteArray &bytes = result->m_table;
+    unsigned char *cipher = reinterpret_cast<unsigned char *>(bytes.data()) + headerBytes;
     unsigned long long plainLen = 0;
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
-        reinterpret_cast<unsigned char *>(plain.data()), &plainLen, nullptr,
-        reinterpret_cast<const unsigned char *>(cipher.data()), size_t(cipher.size()),
-        reinterpret_cast<const unsigned char *>(content.constData()), size_t(headerBytes),
-        reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, fileKey.data());
+        cipher, &plainLen, nullptr, cipher, size_t(bytes.size() - headerBytes),
+        reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(headerBytes),
+        reinterpret_cast<const unsigned char *>(bytes.constData()) + kNonceOffset, fileKey.data());
     if (rc != 0)
         return unreadable(path, damaged);
+    const QByteArrayView plain = QByteArrayView(bytes).sliced(headerBytes, qsizetype(plainLen));
 
     // Every count is checked against the bytes that are left before anything is reserved or
     // looped over: an authenticated file still comes from whoever knows the password.
@@ -246,11 +247,11 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
         return unreadable(path, damaged);
     // The texts are only measured here; each is decoded when it is first read. Their places
     // are kept in 32 bits, which holds any table this program writes.
-    if (plain.size() >= qsizetype(kWritten))
+    if (bytes.size() >= qsizetype(kWritten))
         return unreadable(path, damaged);
     std::vector<std::uint32_t> cells(size_t(recordCount) * fieldCount);
     for (std::uint32_t &at : cells) {
-        at = std::uint32_t(plain.size() - table.remaining());
+        at = std::uint32_t(bytes.size() - kTagBytes - table.remaining());
         table.text();
         if (!table.ok())
             return unreadable(path, damaged);

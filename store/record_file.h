@@ -99,7 +99,7 @@ private:
     std::vector<std::uint32_t> m_cells;
     // Per field: empty, or one text per record (decoded on first read, or written).
     mutable QList<QStringList> m_texts;
-    QByteArray m_table; // the decrypted table of a loaded file; never shared, zeroed when freed
+    QByteArray m_table; // a loaded file, its table decrypted in place; never shared, zeroed when freed
     std::shared_ptr<const MasterKey> m_key;
     MasterKey::Salt m_fileId;
     bool m_dirty = true;
