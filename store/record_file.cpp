@@ -143,7 +143,8 @@ Status unreadable(const QString &path, const QString &why)
 } // namespace
 
 RecordFile::RecordFile(QString path, FieldList fields, std::shared_ptr<const MasterKey> key)
-    : m_path(std::move(path)), m_fields(std::move(fields)), m_texts(m_fields.size()), m_key(std::move(key))
+    : m_path(std::move(path)), m_fields(std::move(fields)), m_texts(m_fields.size()),
+      m_key(std::move(key))
 {
     randombytes_buf(m_fileId.data(), m_fileId.size());
 }

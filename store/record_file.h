@@ -83,7 +83,10 @@ private:
     static constexpr std::uint32_t kWritten = 0xFFFFFFFFu;
 
     QString fitted(int field, const QString &text) const;
-    qsizetype cellIndex(int record, int field) const { return qsizetype(record - 1) * m_fields.size() + field - 1; }
+    qsizetype cellIndex(int record, int field) const
+    {
+        return qsizetype(record - 1) * m_fields.size() + field - 1;
+    }
     // A stored text as the table holds it: its byte count, then its GBK bytes.
     QByteArrayView storedText(std::uint32_t at) const;
     QByteArrayView storedBytes(std::uint32_t at) const { return storedText(at).sliced(4); }
@@ -99,7 +102,8 @@ private:
     std::vector<std::uint32_t> m_cells;
     // Per field: empty, or one text per record (decoded on first read, or written).
     mutable QList<QStringList> m_texts;
-    QByteArray m_table; // a loaded file, its table decrypted in place; never shared, zeroed when freed
+    // A loaded file's bytes, its table decrypted in place; never shared, zeroed when freed.
+    QByteArray m_table;
     std::shared_ptr<const MasterKey> m_key;
     MasterKey::Salt m_fileId;
     bool m_dirty = true;

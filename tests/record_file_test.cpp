@@ -34,10 +34,12 @@ QByteArray tableOf(const QByteArray &file, const MasterKey &key)
     MasterKey::Salt fileId;
     std::memcpy(fileId.data(), file.constData() + 32, fileId.size());
     const MasterKey::Bytes fileKey = key.fileKey(fileId);
-    QByteArray plain(file.size() - header - crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    QByteArray plain(file.size() - header - crypto_aead_xchacha20poly1305_ietf_ABYTES,
+                     Qt::Uninitialized);
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
         reinterpret_cast<unsigned char *>(plain.data()), nullptr, nullptr,
-        reinterpret_cast<const unsigned char *>(file.constData()) + header, size_t(file.size() - header),
+        reinterpret_cast<const unsigned char *>(file.constData()) + header,
+        size_t(file.size() - header),
         reinterpret_cast<const unsigned char *>(file.constData()), header,
         reinterpret_cast<const unsigned char *>(file.constData()) + 64, fileKey.data());
     EXPECT_EQ(rc, 0);
