@@ -312,8 +312,9 @@ QByteArray RecordFile::encoded() const
             if (at != kWritten) {
                 const QByteArrayView stored = storedText(at);
                 table.bytes(stored.data(), stored.size());
-            } else
+            } else {
                 table.text(m_texts[f - 1][r - 1]);
+            }
         }
     }
 
