@@ -109,10 +109,11 @@ public:
         return v;
     }
     void bytes(void *out, qsizetype n) { std::memcpy(out, take(n).data(), size_t(n)); }
-    QString text()
+    // A text's GBK bytes, after their byte count.
+    QByteArrayView text()
     {
         const std::uint32_t n = u32();
-        return gbk::decode(take(n));
+        return take(n);
     }
 
 private:
@@ -142,7 +143,8 @@ Status unreadable(const QString &path, const QString &why)
 } // namespace
 
 RecordFile::RecordFile(QString path, FieldList fields, std::shared_ptr<const MasterKey> key)
-    : m_path(std::move(path)), m_fields(std::move(fields)), m_key(std::move(key))
+    : m_path(std::move(path)), m_fields(std::move(fields)), m_texts(m_fields.size()),
+      m_key(std::move(key))
 {
     randombytes_buf(m_fileId.data(), m_fileId.size());
 }
@@ -154,9 +156,10 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     // Only a plain file is read: a named pipe or a device would hold the start forever.
     if (!QFileInfo(path).isFile())
         return unreadable(path, QStringLiteral("这不是一个普通文件"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the file is read once, whole, with no copy through Qt's read buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return unreadable(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return unreadable(path, QStringLiteral("读取出错(%1)").arg(file.errorString()));
 
@@ -205,19 +208,24 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
         return unreadable(path, kWrongPasswordReason);
 
-    const QByteArrayView cipher = QByteArrayView(content).sliced(headerBytes);
-    if (cipher.size() < kTagBytes)
+    if (content.size() - headerBytes < kTagBytes)
         return unreadable(path, damaged);
-    QByteArray plain(cipher.size() - kTagBytes, Qt::Uninitialized);
-    unsigned long long plainLen = 0;
     const MasterKey::Bytes fileKey = key->fileKey(fileId);
+    // The table is decrypted in place, in the bytes read, which the file it belongs to keeps:
+    // their texts are decoded from there when read, and the file's end zeroes them on every
+    // way out.
+    auto result = std::make_unique<RecordFile>(path, FieldList(), std::move(key));
+    result->m_table = std::move(content);
+    QByteArray &bytes = result->m_table;
+    unsigned char *cipher = reinterpret_cast<unsigned char *>(bytes.data()) + headerBytes;
+    unsigned long long plainLen = 0;
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
-        reinterpret_cast<unsigned char *>(plain.data()), &plainLen, nullptr,
-        reinterpret_cast<const unsigned char *>(cipher.data()), size_t(cipher.size()),
-        reinterpret_cast<const unsigned char *>(content.constData()), size_t(headerBytes),
-        reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, fileKey.data());
+        cipher, &plainLen, nullptr, cipher, size_t(bytes.size() - headerBytes),
+        reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(headerBytes),
+        reinterpret_cast<const unsigned char *>(bytes.constData()) + kNonceOffset, fileKey.data());
     if (rc != 0)
         return unreadable(path, damaged);
+    const QByteArrayView plain = QByteArrayView(bytes).sliced(headerBytes, qsizetype(plainLen));
 
     // Every count is checked against the bytes that are left before anything is reserved or
     // looped over: an authenticated file still comes from whoever knows the password.
@@ -230,7 +238,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
         FieldDef f;
         f.type = table.u8();
         f.maxLength = int(std::min<std::uint32_t>(table.u32(), 1u << 20));
-        f.name = table.text();
+        f.name = gbk::decode(table.text());
         fields.append(f);
     }
     const std::uint32_t recordCount = table.u32();
@@ -238,21 +246,25 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     const qsizetype minRecordBytes = 4 * qsizetype(fieldCount);
     if (!table.ok() || (recordCount && (fieldCount == 0 || recordCount > table.remaining() / minRecordBytes)))
         return unreadable(path, damaged);
-    QList<QStringList> records;
-    records.reserve(recordCount);
-    for (std::uint32_t r = 0; r < recordCount && table.ok(); ++r) {
-        QStringList record;
-        record.reserve(fieldCount);
-        for (std::uint32_t f = 0; f < fieldCount; ++f)
-            record.append(table.text());
-        records.append(std::move(record));
+    // The texts are only measured here; each is decoded when it is first read. Their places
+    // are kept in 32 bits, which holds any table this program writes.
+    if (bytes.size() >= qsizetype(kWritten))
+        return unreadable(path, damaged);
+    std::vector<std::uint32_t> cells(size_t(recordCount) * fieldCount);
+    for (std::uint32_t &at : cells) {
+        at = std::uint32_t(bytes.size() - kTagBytes - table.remaining());
+        table.text();
+        if (!table.ok())
+            return unreadable(path, damaged);
     }
-    if (!table.ok() || !table.atEnd())
+    if (!table.atEnd())
         return unreadable(path, damaged);
 
-    auto result = std::make_unique<RecordFile>(path, std::move(fields), std::move(key));
+    result->m_texts.resize(fields.size());
+    result->m_fields = std::move(fields);
+    result->m_cells = std::move(cells);
+    result->m_recordCount = int(recordCount);
     result->m_fileId = fileId;
-    result->m_records = std::move(records);
     result->m_dirty = false;
     return result;
 }
@@ -279,6 +291,22 @@ std::optional<std::pair<MasterKey::Salt, KdfParams>> RecordFile::keySettings(con
     return std::pair(salt, params);
 }
 
+RecordFile::~RecordFile()
+{
+    m_cells.clear();
+    releaseTable();
+}
+
+void RecordFile::releaseTable()
+{
+    for (std::uint32_t at : m_cells)
+        if (at != kWritten)
+            return;
+    if (!m_table.isEmpty())
+        sodium_memzero(m_table.data(), size_t(m_table.size()));
+    m_table = QByteArray();
+}
+
 Status RecordFile::save()
 {
     const QString error = platform::writeFileAtomically(m_path, encoded());
@@ -291,16 +319,26 @@ Status RecordFile::save()
 QByteArray RecordFile::encoded() const
 {
     Writer table;
+    table.data().reserve(m_table.size() + 64);
     table.u32(std::uint32_t(m_fields.size()));
     for (const FieldDef &f : std::as_const(m_fields)) {
         table.u8(quint8(f.type));
         table.u32(std::uint32_t(f.maxLength));
         table.text(f.name);
     }
-    table.u32(std::uint32_t(m_records.size()));
-    for (const QStringList &record : std::as_const(m_records))
-        for (const QString &text : record)
-            table.text(text);
+    table.u32(std::uint32_t(m_recordCount));
+    // A text never written goes out as the bytes it was loaded with.
+    for (int r = 1; r <= m_recordCount; ++r) {
+        for (int f = 1; f <= fieldCount(); ++f) {
+            const std::uint32_t at = m_cells[size_t(cellIndex(r, f))];
+            if (at != kWritten) {
+                const QByteArrayView stored = storedText(at);
+                table.bytes(stored.data(), stored.size());
+            } else {
+                table.text(m_texts[f - 1][r - 1]);
+            }
+        }
+    }
 
     const QByteArray file = seal(table.data(), *m_key, m_fileId);
     sodium_memzero(table.data().data(), size_t(table.data().size()));
@@ -344,11 +382,32 @@ int RecordFile::fieldNumber(QStringView name) const
     return 0;
 }
 
+QByteArrayView RecordFile::storedText(std::uint32_t at) const
+{
+    const QByteArrayView table(m_table);
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= std::uint32_t(quint8(table[at + i])) << (8 * i);
+    return table.sliced(at, 4 + qsizetype(size));
+}
+
+QStringList &RecordFile::column(int field) const
+{
+    QStringList &texts = m_texts[field - 1];
+    if (texts.size() != m_recordCount)
+        texts.resize(m_recordCount);
+    return texts;
+}
+
 QString RecordFile::read(int record, int field) const
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return {};
-    return m_records[record - 1][field - 1];
+    QString &text = column(field)[record - 1];
+    const std::uint32_t at = m_cells[size_t(cellIndex(record, field))];
+    if (text.isNull() && at != kWritten)
+        text = gbk::decode(storedBytes(at));
+    return text;
 }
 
 QString RecordFile::fitted(int field, const QString &text) const
@@ -362,11 +421,11 @@ bool RecordFile::write(int record, int field, const QString &text)
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
         return false;
-    QString &stored = m_records[record - 1][field - 1];
     QString fittedText = fitted(field, text);
     // Writing what is already there changes nothing, so nothing needs saving.
-    if (stored != fittedText) {
-        stored = std::move(fittedText);
+    if (read(record, field) != fittedText) {
+        column(field)[record - 1] = std::move(fittedText);
+        m_cells[size_t(cellIndex(record, field))] = kWritten;
         m_dirty = true;
     }
     return true;
@@ -374,11 +433,11 @@ bool RecordFile::write(int record, int field, const QString &text)
 
 void RecordFile::append(const QStringList &texts)
 {
-    QStringList record;
-    record.reserve(m_fields.size());
-    for (int f = 1; f <= fieldCount(); ++f)
-        record.append(f <= texts.size() ? fitted(f, texts[f - 1]) : QString());
-    m_records.append(std::move(record));
+    for (int f = 1; f <= fieldCount(); ++f) {
+        column(f).append(f <= texts.size() ? fitted(f, texts[f - 1]) : QString());
+        m_cells.push_back(kWritten);
+    }
+    ++m_recordCount;
     m_dirty = true;
 }
 
@@ -386,41 +445,71 @@ bool RecordFile::remove(int record)
 {
     if (record < 1 || record > recordCount())
         return false;
-    m_records.removeAt(record - 1);
+    const auto first = m_cells.begin() + cellIndex(record, 1);
+    m_cells.erase(first, first + m_fields.size());
+    for (QStringList &texts : m_texts)
+        if (!texts.isEmpty())
+            texts.removeAt(record - 1);
+    --m_recordCount;
     m_dirty = true;
     return true;
 }
 
 void RecordFile::clear()
 {
-    m_records.clear();
+    m_cells.clear();
+    for (QStringList &texts : m_texts)
+        texts.clear();
+    m_recordCount = 0;
+    releaseTable();
     m_dirty = true;
 }
 
 QList<QStringList> RecordFile::sortedRecords(int field, bool ascending) const
 {
-    QList<QStringList> records = m_records;
-    if (field < 1 || field > fieldCount())
-        return records;
-    QList<QByteArray> keys;
-    QList<qsizetype> order;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        keys.append(gbk::encode(records[i][field - 1]));
-        order.append(i);
+    QList<int> order;
+    for (int r = 1; r <= m_recordCount; ++r)
+        order.append(r);
+    if (field >= 1 && field <= fieldCount()) {
+        // Keys of texts never written are their stored bytes, shared rather than copied.
+        QList<QByteArray> keys{QByteArray()}; // keys[r] is record r's
+        for (int r = 1; r <= m_recordCount; ++r) {
+            const std::uint32_t at = m_cells[size_t(cellIndex(r, field))];
+            if (at != kWritten) {
+                const QByteArrayView bytes = storedBytes(at);
+                keys.append(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            } else {
+                keys.append(gbk::encode(m_texts[field - 1][r - 1]));
+            }
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+        });
     }
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-    });
     QList<QStringList> sorted;
-    sorted.reserve(records.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(records[i]));
+    sorted.reserve(m_recordCount);
+    for (int r : order) {
+        QStringList record;
+        record.reserve(m_fields.size());
+        for (int f = 1; f <= fieldCount(); ++f)
+            record.append(read(r, f));
+        sorted.append(std::move(record));
+    }
     return sorted;
 }
 
-void RecordFile::replaceRecords(QList<QStringList> records)
+void RecordFile::replaceRecords(const QList<QStringList> &records)
 {
-    m_records = std::move(records);
+    m_recordCount = int(records.size());
+    m_cells.assign(size_t(records.size()) * size_t(m_fields.size()), kWritten);
+    for (int f = 1; f <= fieldCount(); ++f) {
+        QStringList &texts = m_texts[f - 1];
+        texts.clear();
+        texts.reserve(records.size());
+        for (const QStringList &record : records)
+            texts.append(f <= record.size() ? record[f - 1] : QString());
+    }
+    releaseTable();
     m_dirty = true;
 }
 
@@ -429,7 +518,14 @@ bool RecordFile::moveRecord(int from, int to)
     if (from < 1 || from > recordCount() || to < 1 || to > recordCount())
         return false;
     if (from != to) {
-        m_records.move(from - 1, to - 1);
+        const auto at = [&](int record) { return m_cells.begin() + cellIndex(record, 1); };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else
+            std::rotate(at(to), at(from), at(from + 1));
+        for (QStringList &texts : m_texts)
+            if (!texts.isEmpty())
+                texts.move(from - 1, to - 1);
         m_dirty = true;
     }
     return true;

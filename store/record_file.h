@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 class RecordKeyring;
 
@@ -32,10 +34,18 @@ using FieldList = QList<FieldDef>;
 // One table of named text fields, held in memory and saved whole as one encrypted,
 // authenticated file. Record and field numbers are 1-based; numbers out of range read as an
 // empty text and refuse writes.
+//
+// A loaded file keeps its decrypted table and decodes a text only when it is first read; a
+// text never written is saved from its stored bytes again. Reads fill a cache of decoded
+// texts, so a RecordFile belongs to one thread (the program uses record files on the GUI
+// thread only).
 class RecordFile final
 {
 public:
     RecordFile(QString path, FieldList fields, std::shared_ptr<const MasterKey> key);
+    ~RecordFile();
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
 
     // Reads and authenticates the file at path. The failure names the file and says whether it
     // is missing, damaged, from a newer version, or locked with another password.
@@ -58,7 +68,7 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     // 0 when no field has that name.
     int fieldNumber(QStringView name) const;
-    int recordCount() const { return int(m_records.size()); }
+    int recordCount() const { return m_recordCount; }
     bool isDirty() const { return m_dirty; }
 
     QString read(int record, int field) const;
@@ -69,17 +79,38 @@ public:
     void clear();
     // The records ordered by the field's GBK bytes; equal keys keep their order.
     QList<QStringList> sortedRecords(int field, bool ascending) const;
-    void replaceRecords(QList<QStringList> records);
+    // Missing texts of a record are empty; texts beyond the fields are dropped.
+    void replaceRecords(const QList<QStringList> &records);
     // Moves record from to position to; the ones between shift by one towards from.
     bool moveRecord(int from, int to);
     void setKey(std::shared_ptr<const MasterKey> key);
 
 private:
+    // A text written since the file was loaded: it is held in m_texts alone.
+    static constexpr std::uint32_t kWritten = 0xFFFFFFFFu;
+
     QString fitted(int field, const QString &text) const;
+    qsizetype cellIndex(int record, int field) const
+    {
+        return qsizetype(record - 1) * m_fields.size() + field - 1;
+    }
+    // A stored text as the table holds it: its byte count, then its GBK bytes.
+    QByteArrayView storedText(std::uint32_t at) const;
+    QByteArrayView storedBytes(std::uint32_t at) const { return storedText(at).sliced(4); }
+    // The texts of a field, one per record, made when first needed; null ones are not decoded yet.
+    QStringList &column(int field) const;
+    // Zeroes and frees the loaded table once no text refers to it.
+    void releaseTable();
 
     QString m_path;
     FieldList m_fields;
-    QList<QStringList> m_records;
+    int m_recordCount = 0;
+    // Record after record, per field: where the text lies in m_table, or kWritten.
+    std::vector<std::uint32_t> m_cells;
+    // Per field: empty, or one text per record (decoded on first read, or written).
+    mutable QList<QStringList> m_texts;
+    // A loaded file's bytes, its table decrypted in place; never shared, zeroed when freed.
+    QByteArray m_table;
     std::shared_ptr<const MasterKey> m_key;
     MasterKey::Salt m_fileId;
     bool m_dirty = true;

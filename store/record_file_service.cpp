@@ -19,16 +19,10 @@ RecordFileService::~RecordFileService()
     (void)flushAll();
 }
 
-RecordFileService::OpenFile *RecordFileService::current()
+void RecordFileService::findCurrent()
 {
     const auto it = m_files.find(m_currentPath);
-    return it == m_files.end() ? nullptr : &it->second;
-}
-
-const RecordFileService::OpenFile *RecordFileService::current() const
-{
-    const auto it = m_files.find(m_currentPath);
-    return it == m_files.end() ? nullptr : &it->second;
+    m_current = it == m_files.end() ? nullptr : &it->second;
 }
 
 void RecordFileService::report(const QString &path, const Status &status)
@@ -89,6 +83,7 @@ Status RecordFileService::open(const QString &path, const std::optional<QByteArr
     }
     report(path, Status::success());
     m_files.emplace(path, OpenFile{std::move(std::get<std::unique_ptr<RecordFile>>(loaded)), 0, {}});
+    findCurrent();
     return Status::success();
 }
 
@@ -100,6 +95,7 @@ bool RecordFileService::isOpen(const QString &path) const
 bool RecordFileService::makeCurrent(const QString &path)
 {
     m_currentPath = path;
+    findCurrent();
     return current() != nullptr;
 }
 
@@ -114,6 +110,7 @@ Status RecordFileService::close(const QString &path)
         report(path, saved);
     }
     m_files.erase(it);
+    findCurrent();
     return saved;
 }
 
@@ -335,5 +332,6 @@ QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fi
 void RecordFileService::forget(const QString &path)
 {
     m_files.erase(path);
+    findCurrent();
     m_reported.remove(path);
 }

@@ -105,8 +105,10 @@ private:
         int record = 0;
         QList<int> marked;
     };
-    OpenFile *current();
-    const OpenFile *current() const;
+    OpenFile *current() { return m_current; }
+    const OpenFile *current() const { return m_current; }
+    // Looks the current path up again after the open files or the current path changed.
+    void findCurrent();
     // Reports a failure once per path; a success makes the next failure of that path reported again.
     void report(const QString &path, const Status &status);
     bool writeNew(std::unique_ptr<RecordFile> file);
@@ -115,6 +117,7 @@ private:
     RecordKeyring m_keyring;
     std::map<QString, OpenFile> m_files;
     QString m_currentPath;
+    OpenFile *m_current = nullptr; // the open file of m_currentPath, if any
     QSet<QString> m_reported;
     Reporter m_reporter;
     bool m_holding = false;

@@ -327,6 +327,8 @@ TEST_F(RecordFileServiceTest, ForgedCountsInAnAuthenticFileAreRefusedAsDamage)
         {"64 fields announced, one present", Table().u32(64).field().u32(0), false},
         {"a name longer than the file", Table().u32(1).u8(10).u32(255).u32(0xFFFFFFF0u), false},
         {"a text longer than the file", Table().u32(1).field().u32(1).u32(0x7FFFFFFFu), false},
+        {"the last text longer than what is left",
+         Table().u32(2).field().field().u32(2).text("a").text("b").text("c").u32(3).u8('d'), false},
         {"bytes after the last record", Table().u32(1).field().u32(1).text("a").u8(0), false},
     };
     RecordKeyring keyring;
