@@ -1,6 +1,7 @@
 #include "shortcuts/shortcut_search.h"
 
 #include "store/data_paths.h"
+#include "store/gbk_text.h"
 #include "store/record_file_service.h"
 
 #include <QFileInfo>
@@ -38,15 +39,6 @@ QString categoryName(RecordFileService &files, const DataPaths &paths, int n)
 }
 } // namespace
 
-bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
-                    bool fuzzy)
-{
-    if (fuzzy)
-        return title.contains(keyword, Qt::CaseSensitive) ||
-               address.contains(keyword, Qt::CaseSensitive);
-    return title == keyword || address == keyword;
-}
-
 QString searchLocation(const QString &categoryName, const QString &sectionTitle)
 {
     return QStringLiteral("位置: ") + categoryName + QStringLiteral(" - ") + sectionTitle;
@@ -57,13 +49,14 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
 {
     if (!openExisting(files, shortcutFile))
         return;
+    // Compared as stored, in GBK: only the hits are decoded.
+    const QByteArray stored = gbk::encode(keyword);
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
-        const QString title = files.readField(ShortcutTitle);
-        const QString address = files.readField(ShortcutAddress);
-        if (keywordMatches(title, address, keyword, fuzzy))
-            hits.append({title, address, files.readField(ShortcutIcon), location});
+        if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy))
+            hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),
+                         location});
     }
 }
 

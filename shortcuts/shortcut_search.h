@@ -39,13 +39,6 @@ struct SearchHit
     QString location; // "位置: " + category name + " - " + section title
 };
 
-// Whether a shortcut with this title and address is a hit. Fuzzy: the title or the address
-// contains the keyword; exact: one of them equals it. Comparisons are exact and case-sensitive
-// and go by whole characters, so a keyword never matches across two characters' halves. An
-// empty keyword is contained in every text: a fuzzy search for nothing lists every shortcut.
-bool keywordMatches(const QString &title, const QString &address, const QString &keyword,
-                    bool fuzzy);
-
 QString searchLocation(const QString &categoryName, const QString &sectionTitle);
 
 // Every hit in the scope, in category, section and record order. Files are opened on the way
@@ -53,6 +46,9 @@ QString searchLocation(const QString &categoryName, const QString &sectionTitle)
 QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &paths,
                                  const SearchRequest &request);
 
-// Appends the hits of one shortcut file to hits.
+// Appends the hits of one shortcut file to hits. Fuzzy: the title or the address contains the
+// keyword; exact: one of them equals it. Comparisons are case-sensitive and go by whole
+// characters, so a keyword never matches across two characters' halves. An empty keyword is
+// contained in every text: a fuzzy search for nothing lists every shortcut.
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
                 bool fuzzy, const QString &location, QList<SearchHit> &hits);

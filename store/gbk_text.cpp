@@ -48,6 +48,26 @@ QString decode(QByteArrayView bytes)
     return platform::fromGb18030(bytes);
 }
 
+bool containsText(QByteArrayView bytes, QByteArrayView needle)
+{
+    if (needle.isEmpty())
+        return true;
+    qsizetype boundary = 0; // where a character starts, at or before the next match
+    for (qsizetype from = 0;;) {
+        const qsizetype at = bytes.indexOf(needle, from);
+        if (at < 0)
+            return false;
+        while (boundary < at) {
+            const bool wide = uchar(bytes[boundary]) >= 0x80;
+            const bool four = wide && boundary + 1 < bytes.size() && bytes[boundary + 1] >= '0' && bytes[boundary + 1] <= '9';
+            boundary += four ? 4 : wide ? 2 : 1;
+        }
+        if (boundary == at)
+            return true;
+        from = at + 1;
+    }
+}
+
 qsizetype length(QStringView text)
 {
     qsizetype total = 0;

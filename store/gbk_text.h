@@ -14,6 +14,11 @@ QString decode(QByteArrayView bytes);
 // Length in bytes once encoded: ASCII counts one, a Chinese character two.
 qsizetype length(QStringView text);
 
+// Whether the encoded text bytes hold the encoded needle starting on a character of their own,
+// so that a needle never matches across the halves of two characters. Reads lead bytes as
+// GB18030 does: below 0x80 one byte, a digit after the lead a four-byte character, else two.
+// An empty needle is in every text.
+bool containsText(QByteArrayView bytes, QByteArrayView needle);
 // The longest prefix of text whose encoding fits in maxBytes, never splitting a character.
 QString cut(const QString &text, qsizetype maxBytes);
 

@@ -410,6 +410,16 @@ QString RecordFile::read(int record, int field) const
     return text;
 }
 
+bool RecordFile::matches(int record, int field, QByteArrayView gbkText, bool whole) const
+{
+    if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
+        return whole ? gbkText.isEmpty() : gbk::containsText({}, gbkText);
+    const std::uint32_t at = m_cells[size_t(cellIndex(record, field))];
+    const QByteArray written = at == kWritten ? gbk::encode(column(field)[record - 1]) : QByteArray();
+    const QByteArrayView bytes = at == kWritten ? QByteArrayView(written) : storedBytes(at);
+    return whole ? bytes == gbkText : gbk::containsText(bytes, gbkText);
+}
+
 QString RecordFile::fitted(int field, const QString &text) const
 {
     const int max = m_fields[field - 1].maxLength;

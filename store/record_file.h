@@ -72,6 +72,9 @@ public:
     bool isDirty() const { return m_dirty; }
 
     QString read(int record, int field) const;
+    // Whether the text holds (or, with whole, is) the given GBK bytes, compared as gbk::containsText
+    // does, without decoding the text.
+    bool matches(int record, int field, QByteArrayView gbkText, bool whole) const;
     // Texts longer than the field's maximum length are cut without splitting a character.
     bool write(int record, int field, const QString &text);
     void append(const QStringList &texts);

@@ -180,6 +180,12 @@ QString RecordFileService::readField(QStringView name) const
     return f ? f->file->read(f->record, f->file->fieldNumber(name)) : QString();
 }
 
+bool RecordFileService::fieldMatches(int field, QByteArrayView gbkText, bool whole) const
+{
+    const OpenFile *f = current();
+    return f && f->file->matches(f->record, field, gbkText, whole);
+}
+
 bool RecordFileService::writeField(int field, const QString &text)
 {
     OpenFile *f = current();

@@ -67,6 +67,8 @@ public:
     bool skip();
     QString readField(int field) const;
     QString readField(QStringView name) const;
+    // RecordFile::matches on the current record.
+    bool fieldMatches(int field, QByteArrayView gbkText, bool whole) const;
     bool writeField(int field, const QString &text);
     bool writeField(QStringView name, const QString &text);
     QString fieldName(int field) const;

@@ -144,12 +144,41 @@ TEST_F(ShortcutSearchTest, AMissingShortcutFileGivesNoHitsAndIsNotCreated)
     EXPECT_EQ(search(SearchScope::Category, "", true, 2, 1).size(), 3);
 }
 
-TEST_F(ShortcutSearchTest, AKeywordNeverMatchesAcrossTwoCharacters)
+TEST_F(ShortcutSearchTest, AKeywordMatchesWholeCharactersOfTheStoredTexts)
 {
-    // In GBK 啊阿 is B0 A1 B0 A2, and the bytes A1 B0 across the two are “.
-    EXPECT_FALSE(keywordMatches("啊阿", "", "“", true));
-    EXPECT_FALSE(keywordMatches("", "啊阿", "“", true));
-    EXPECT_TRUE(keywordMatches("啊阿", "", "阿", true));
+    // In GBK 啊阿 is B0 A1 B0 A2, and the bytes A1 B0 across the two are “; 𠀀 takes four bytes,
+    // 95 32 82 36, two of them the digits 2 and 6. Texts written after loading are matched too.
+    const QString file = m_paths.shortcutFile(2, 1);
+    ASSERT_TRUE(m_files.open(file).ok());
+    m_files.makeCurrent(file);
+    m_files.append(shortcut("啊阿", "x𠀀y"));
+    m_files.append(shortcut("Ab", "/opt/啊阿"));
+    const struct
+    {
+        const char *keyword;
+        bool fuzzy;
+        QStringList titles;
+    } cases[] = {
+        {"“", true, {}},
+        {"阿", true, {"啊阿", "Ab"}},
+        {"2", true, {}},
+        {"𠀀", true, {"啊阿"}},
+        {"y", true, {"啊阿"}},
+        {"ab", true, {}},
+        {"啊阿", false, {"啊阿"}},
+        {"阿", false, {}},
+        {"/opt/啊阿", false, {"Ab"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        QList<SearchHit> hits;
+        searchFile(m_files, file, QString::fromUtf8(c.keyword), c.fuzzy, QString(), hits);
+        QStringList titles;
+        for (const SearchHit &h : hits)
+            if (h.title == "啊阿" || h.title == "Ab")
+                titles.append(h.title);
+        EXPECT_EQ(titles, c.titles);
+    }
 }
 
 class QuickLocateTest : public ShortcutSearchTest
