@@ -24,7 +24,6 @@
 #include "shortcuts/move_shortcut.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
-#include "view/shortcut_grid.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,11 +32,7 @@
 #include <utility>
 
 Application::Application(const QString &appDir)
-    : m_paths(appDir), m_files(configuredRecordPassword(), m_paths.categoryFile()),
-      // Finding and opening the title font (fontconfig's set-up, the fallback faces) is shared
-      // by every thread; it runs beside the building of the window instead of before the tabs.
-      m_titleFontReady(std::async(std::launch::async, [] { (void)ShortcutGrid::measureGlyphs(); })),
-      m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+    : m_paths(appDir), m_files(configuredRecordPassword(), m_paths.categoryFile()), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
@@ -166,7 +161,6 @@ std::optional<QString> Application::prepareDataStore()
     // Files that cannot be read are told in one message once the data is loaded: with a wrong
     // record password every file fails, and one notice per file would say nothing of why.
     m_files.holdOpenFailures();
-    m_titleFontReady.wait();
     if (auto failure = prepareRecordFiles(m_files, m_paths, facts)) {
         m_files.endHold();
         return failure;

@@ -3,7 +3,6 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -69,7 +68,6 @@ public:
 private:
     DataPaths m_paths;
     RecordFileService m_files;
-    std::future<void> m_titleFontReady;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::Desktop> m_desktop;
