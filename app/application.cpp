@@ -31,6 +31,10 @@
 
 #include <utility>
 
+namespace {
+constexpr int kLatestDesktopServicesMs = 1000;
+} // namespace
+
 Application::Application(const QString &appDir)
     : m_paths(appDir), m_files(configuredRecordPassword(), m_paths.categoryFile()), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
@@ -115,6 +119,8 @@ void Application::showWindow()
 {
     m_window->show();
     m_firstFrame = std::make_unique<FirstFrame>(*m_window, [] { return true; }, [this] { addDesktopServices(); });
+    // A window that is never drawn (placed wholly off the screen) still gets its tray icon.
+    QTimer::singleShot(kLatestDesktopServicesMs, m_window.get(), [this] { addDesktopServices(); });
 }
 
 std::optional<QString> Application::createWindow()
