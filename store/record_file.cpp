@@ -413,7 +413,7 @@ QString RecordFile::read(int record, int field) const
 bool RecordFile::matches(int record, int field, QByteArrayView gbkText, bool whole) const
 {
     if (record < 1 || record > recordCount() || field < 1 || field > fieldCount())
-        return whole ? gbkText.isEmpty() : gbk::containsText({}, gbkText);
+        return gbkText.isEmpty(); // read as an empty text
     const std::uint32_t at = m_cells[size_t(cellIndex(record, field))];
     const QByteArray written = at == kWritten ? gbk::encode(column(field)[record - 1]) : QByteArray();
     const QByteArrayView bytes = at == kWritten ? QByteArrayView(written) : storedBytes(at);
