@@ -35,38 +35,40 @@ namespace {
 constexpr int kLatestDesktopServicesMs = 1000;
 } // namespace
 
-Application::Application(const QString &appDir)
-    : m_paths(appDir), m_files(configuredRecordPassword(), m_paths.categoryFile()), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+Application::Application(const QString &appDir) : Application(appDir, openRecordFiles(appDir)) {}
+
+Application::Application(const QString &appDir, std::unique_ptr<RecordFileService> files)
+    : m_desktopBus(platform::connectToDesktopBus()), m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
-      m_launcher(std::make_unique<Launcher>(m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
-      m_docking(std::make_unique<Docking>(*m_window, m_files, m_paths)),
-      m_programMenu(std::make_unique<ProgramMenu>(*m_window, m_files, m_paths, m_launcher->state()))
+      m_launcher(std::make_unique<Launcher>(*m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
+      m_docking(std::make_unique<Docking>(*m_window, *m_files, m_paths)),
+      m_programMenu(std::make_unique<ProgramMenu>(*m_window, *m_files, m_paths, m_launcher->state()))
 {
     // The window may hide (slid away) while a dialog closes: only closing the window ends the
     // program.
     QApplication::setQuitOnLastWindowClosed(false);
     setMainNoticeOwner(m_window.get());
-    m_files.setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
+    m_files->setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
-        CommandContext{m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers, *m_window,
+        CommandContext{*m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers, *m_window,
                        [this] { return m_programMenu->alwaysOnTop(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
-        moveShortcut(m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
-        (void)m_files.flush();
+        moveShortcut(*m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
+        (void)m_files->flush();
     });
     QObject::connect(&m_launcher->mouse(), &GridMouse::launchRequested, m_window.get(), [this](int k) {
         const QString address = m_launcher->shortcutField(k, ShortcutAddress);
-        if (launchShortcut(*m_shell, m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
+        if (launchShortcut(*m_shell, *m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
             m_window->minimiseButton()->click(); // as the minimise button does
     });
     m_window->setSizeSaver([this](QSize size) {
-        if (writeSetting(m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
-            && writeSetting(m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))
-            (void)m_files.flush();
+        if (writeSetting(*m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
+            && writeSetting(*m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))
+            (void)m_files->flush();
     });
 
     QObject::connect(m_window.get(), &MainWindow::closing, m_window.get(), [this] { shutDown(); });
@@ -80,6 +82,12 @@ Application::Application(const QString &appDir)
                      });
 }
 
+std::unique_ptr<RecordFileService> Application::openRecordFiles(const QString &appDir)
+{
+    return std::make_unique<RecordFileService>(configuredRecordPassword(), DataPaths(appDir).categoryFile(),
+                                               KeyKeeping::LoginSession);
+}
+
 Application::~Application()
 {
     shutDown();
@@ -89,7 +97,7 @@ void Application::shutDown()
 {
     if (std::exchange(m_shutDown, true))
         return;
-    (void)m_files.flushAll();
+    (void)m_files->flushAll();
     m_gesture.reset();
     m_tray.reset();
     QCoreApplication::quit();
@@ -166,20 +174,20 @@ std::optional<QString> Application::prepareDataStore()
         facts.localDrives = platform::localDrives();
     // Files that cannot be read are told in one message once the data is loaded: with a wrong
     // record password every file fails, and one notice per file would say nothing of why.
-    m_files.holdOpenFailures();
-    if (auto failure = prepareRecordFiles(m_files, m_paths, facts)) {
-        m_files.endHold();
+    m_files->holdOpenFailures();
+    if (auto failure = prepareRecordFiles(*m_files, m_paths, facts)) {
+        m_files->endHold();
         return failure;
     }
-    const StoredSettings settings = readSettings(m_files, m_paths);
+    const StoredSettings settings = readSettings(*m_files, m_paths);
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
     m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
-    if (m_files.endHold()) {
+    if (m_files->endHold()) {
         const RecordFolderCheck check = checkRecordFolder(m_paths.dataDir(), configuredRecordPassword());
         for (const RecordFolderCheck::Unreadable &file : check.unreadable)
-            m_files.treatAsReported(m_paths.dataDir() + u'/' + file.name);
+            m_files->treatAsReported(m_paths.dataDir() + u'/' + file.name);
         // Shown once the event loop runs, over the window that is mapped by then.
         if (const QString notice = unreadableFilesNotice(check); !notice.isEmpty())
             QTimer::singleShot(0, m_window.get(),

@@ -3,6 +3,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,8 @@ class Application final
 {
 public:
     explicit Application(const QString &appDir);
+    // With the record files of appDir opened ahead, by openRecordFiles().
+    Application(const QString &appDir, std::unique_ptr<RecordFileService> files);
     ~Application();
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
@@ -35,13 +38,19 @@ public:
     // Runs the start-up steps, shows the window and runs the event loop. Returns the exit code.
     int run();
 
+    // The record files of a program folder. Their key starts being derived at once, on a thread
+    // of its own, unless the login session kept it from an earlier start; a start opens them
+    // before the application object exists, so the derivation runs while Qt connects to the
+    // display.
+    static std::unique_ptr<RecordFileService> openRecordFiles(const QString &appDir);
+
     MainWindow &window() { return *m_window; }
     Launcher &launcher() { return *m_launcher; }
     Docking &docking() { return *m_docking; }
     ProgramMenu &programMenu() { return *m_programMenu; }
     CommandWiring &commands() { return *m_commands; }
     platform::TrayIcon *trayIcon() { return m_tray.get(); }
-    RecordFileService &files() { return m_files; }
+    RecordFileService &files() { return *m_files; }
     const DataPaths &paths() const { return m_paths; }
 
     // The start-up steps: prepareWindow() and addDesktopServices() at once. Returns the failure
@@ -66,8 +75,9 @@ public:
     void shutDown();
 
 private:
+    std::future<void> m_desktopBus;
     DataPaths m_paths;
-    RecordFileService m_files;
+    std::unique_ptr<RecordFileService> m_files;
     std::unique_ptr<platform::IconProvider> m_icons;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::Desktop> m_desktop;

@@ -15,9 +15,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 2;
     }
+    const QString appDir = platform::programDir();
+    // Deriving the record key is pure computation: it runs while Qt connects to the display.
+    auto files = Application::openRecordFiles(appDir);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
-    const QString appDir = QCoreApplication::applicationDirPath();
     // Two launchers on one folder would each save their own tables over the other's.
     platform::SingleInstance instance(DataPaths(appDir).dataDir());
     if (!instance.acquire()) {
@@ -25,7 +27,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     loadQtChineseTexts();
-    Application app(appDir);
+    Application app(appDir, std::move(files));
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
                      [&app] { app.bringToFront(); });
     return app.run();

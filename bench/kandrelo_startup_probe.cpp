@@ -11,11 +11,11 @@
 int main(int argc, char *argv[])
 {
     platform::chooseWindowSystem();
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : platform::programDir();
+    auto files = Application::openRecordFiles(dir);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
-    const QString dir =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
-    Application app(dir);
+    Application app(dir, std::move(files));
     const FirstPaintQuit quit(app.window(), [&app] { return app.window().isReady(); });
     return app.run();
 }

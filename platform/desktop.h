@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace platform {
@@ -41,5 +42,10 @@ protected:
 
 // The desktop of this platform; shell opens the folder where no file manager can select.
 std::unique_ptr<Desktop> createDesktop(Shell &shell);
+
+// Starts connecting to the desktop's message bus on a thread of its own. Showing the first
+// window waits for that connection (for the desktop's accessibility services), so a start
+// begins it while it loads its data. The returned future waits for the thread when it goes.
+std::future<void> connectToDesktopBus();
 
 } // namespace platform

@@ -224,4 +224,9 @@ void LinuxDesktop::setClipboardText(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+std::future<void> connectToDesktopBus()
+{
+    return std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus(); });
+}
+
 } // namespace platform

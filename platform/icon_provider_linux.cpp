@@ -34,8 +34,6 @@ namespace platform {
 
 namespace {
 
-// A name every usable icon theme has; a theme without it is as good as none.
-const QString kProbeIcon = QStringLiteral("folder");
 // The theme every other one falls back to.
 const QString kBaseTheme = QStringLiteral("hicolor");
 // Installed themes worth switching to when the desktop named none, best first.
@@ -379,17 +377,23 @@ void ensureIconTheme()
     if (QIcon::fallbackThemeName().isEmpty())
         QIcon::setFallbackThemeName(kBaseTheme);
 
-    // hicolor holds application icons only, so it is not asked: a miss there reads its whole
-    // index, the slowest part of choosing a theme.
+    // hicolor holds application icons only, so it does not count. A theme counts when its
+    // index is there: asking it for an icon would read that whole index, which the start's
+    // first icons do without (see exactThemePicture).
+    const auto installed = [&themePaths](const QString &theme) {
+        return std::any_of(themePaths.cbegin(), themePaths.cend(), [&theme](const QString &base) {
+            return QFileInfo::exists(base + u'/' + theme + QStringLiteral("/index.theme"));
+        });
+    };
     const QString current = QIcon::themeName();
-    if (!current.isEmpty() && current != kBaseTheme && QIcon::hasThemeIcon(kProbeIcon))
+    if (!current.isEmpty() && current != kBaseTheme && installed(current))
         return;
     for (const QString &theme : kThemeChoices) {
-        QIcon::setThemeName(theme);
-        if (QIcon::hasThemeIcon(kProbeIcon))
+        if (installed(theme)) {
+            QIcon::setThemeName(theme);
             return;
+        }
     }
-    QIcon::setThemeName(current);
 }
 
 } // namespace

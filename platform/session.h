@@ -16,6 +16,9 @@ bool windowSystemChosen();
 // Why no window can be shown, as a hint for the user; empty when a display is there.
 QString displayProblem();
 
+// The folder of the running program's file, known before the application object exists.
+QString programDir();
+
 // Returns freed heap memory to the system.
 void trimWorkingSet();
 

@@ -1,6 +1,8 @@
 #include "platform/session.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 
 #include <malloc.h>
 
@@ -34,6 +36,11 @@ QString displayProblem()
                           "WAYLAND_DISPLAY are not set).\n"
                           "Start it from your desktop session, or under a virtual display:\n"
                           "    xvfb-run -a ./kandrelo");
+}
+
+QString programDir()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
 }
 
 void trimWorkingSet()

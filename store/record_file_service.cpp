@@ -6,7 +6,8 @@
 
 RecordFileService::RecordFileService(QByteArray password) : m_password(std::move(password)) {}
 
-RecordFileService::RecordFileService(QByteArray password, const QString &keyFile) : RecordFileService(std::move(password))
+RecordFileService::RecordFileService(QByteArray password, const QString &keyFile, KeyKeeping keeping)
+    : m_password(std::move(password)), m_keyring(keeping)
 {
     if (const auto settings = RecordFile::keySettings(keyFile))
         m_keyring.prepare(m_password, settings->first, settings->second);

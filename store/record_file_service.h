@@ -29,8 +29,9 @@ public:
     explicit RecordFileService(QByteArray password = configuredRecordPassword());
     // keyFile names the record file read first: its key (or, when the file does not exist yet,
     // the key for new files) starts being derived on a worker thread at once, so the slow
-    // derivation runs beside whatever the caller builds next.
-    RecordFileService(QByteArray password, const QString &keyFile);
+    // derivation runs beside whatever the caller builds next. Keys kept for the login session
+    // are found instead of derived (see RecordKeyring).
+    RecordFileService(QByteArray password, const QString &keyFile, KeyKeeping keeping = KeyKeeping::ThisKeyring);
     ~RecordFileService();
     RecordFileService(const RecordFileService &) = delete;
     RecordFileService &operator=(const RecordFileService &) = delete;

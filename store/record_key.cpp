@@ -1,13 +1,38 @@
 #include "store/record_key.h"
 
+#include "platform/session_secrets.h"
+
 #include <sodium.h>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr std::uint32_t kMaxOpsLimit = 4;
 constexpr std::uint32_t kMaxMemLimit = 16u * 1024 * 1024;
 constexpr const char kDefaultRecordPassword[] = "583071";
+// How long a key kept for the login session lasts after its derivation.
+constexpr unsigned kKeptKeySeconds = 12 * 60 * 60;
+
+// A kept key: its salt, then the key.
+constexpr std::size_t kKeptBytes = kSaltBytes + kKeyBytes;
+
+QByteArray keptKeyName(const QByteArray &password, KdfParams params)
+{
+    unsigned char tag[16];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, sizeof tag);
+    static constexpr char kLabel[] = "kandrelo kept record key 1";
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(kLabel), sizeof kLabel);
+    const std::uint32_t settings[2] = {qToLittleEndian(params.opsLimit), qToLittleEndian(params.memLimit)};
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(settings), sizeof settings);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(password.constData()),
+                              size_t(password.size()));
+    crypto_generichash_final(&state, tag, sizeof tag);
+    return "kandrelo:record-key:" + QByteArray(reinterpret_cast<const char *>(tag), sizeof tag).toHex();
+}
 
 void keyedHash(unsigned char *out, std::size_t outLen, const unsigned char *key, const char *label,
                const unsigned char *message, std::size_t messageLen)
@@ -20,7 +45,8 @@ void keyedHash(unsigned char *out, std::size_t outLen, const unsigned char *key,
     crypto_generichash_final(&state, out, outLen);
 }
 
-std::shared_ptr<const MasterKey> deriveKey(const QByteArray &password, const MasterKey::Salt &salt, KdfParams params)
+std::shared_ptr<const MasterKey> deriveKey(const QByteArray &password, const MasterKey::Salt &salt, KdfParams params,
+                                           KeyKeeping keeping)
 {
     MasterKey::Bytes bytes;
     if (crypto_pwhash(bytes.data(), bytes.size(), password.constData(), size_t(password.size()), salt.data(),
@@ -28,6 +54,13 @@ std::shared_ptr<const MasterKey> deriveKey(const QByteArray &password, const Mas
         != 0)
         return nullptr;
     auto key = std::make_shared<const MasterKey>(bytes, salt, params);
+    if (keeping == KeyKeeping::LoginSession) {
+        std::array<unsigned char, kKeptBytes> kept;
+        std::copy(salt.begin(), salt.end(), kept.begin());
+        std::copy(bytes.begin(), bytes.end(), kept.begin() + kSaltBytes);
+        platform::keepSessionSecret(keptKeyName(password, params), kept.data(), kept.size(), kKeptKeySeconds);
+        sodium_memzero(kept.data(), kept.size());
+    }
     sodium_memzero(bytes.data(), bytes.size());
     return key;
 }
@@ -70,7 +103,7 @@ MasterKey::Bytes MasterKey::fileKey(const Salt &fileId) const
     return key;
 }
 
-RecordKeyring::RecordKeyring()
+RecordKeyring::RecordKeyring(KeyKeeping keeping) : m_keeping(keeping)
 {
     if (sodium_init() < 0)
         qFatal("libsodium could not be initialised");
@@ -101,6 +134,24 @@ const RecordKeyring::Entry *RecordKeyring::find(const QByteArray &passwordHash, 
     return nullptr;
 }
 
+std::shared_ptr<const MasterKey> RecordKeyring::keptKey(const QByteArray &password, KdfParams params,
+                                                        const std::optional<MasterKey::Salt> &salt) const
+{
+    if (m_keeping != KeyKeeping::LoginSession)
+        return nullptr;
+    std::array<unsigned char, kKeptBytes> kept;
+    if (!platform::findSessionSecret(keptKeyName(password, params), kept.data(), kept.size()))
+        return nullptr;
+    MasterKey::Salt keptSalt;
+    MasterKey::Bytes bytes;
+    std::copy_n(kept.begin(), kSaltBytes, keptSalt.begin());
+    std::copy_n(kept.begin() + kSaltBytes, kKeyBytes, bytes.begin());
+    sodium_memzero(kept.data(), kept.size());
+    auto key = salt && *salt != keptSalt ? nullptr : std::make_shared<const MasterKey>(bytes, keptSalt, params);
+    sodium_memzero(bytes.data(), bytes.size());
+    return key;
+}
+
 std::shared_ptr<const MasterKey> RecordKeyring::derive(const QByteArray &password,
                                                        const MasterKey::Salt &salt, KdfParams params)
 {
@@ -113,7 +164,9 @@ std::shared_ptr<const MasterKey> RecordKeyring::derive(const QByteArray &passwor
     }
     if (!isAcceptedKdf(params))
         return nullptr;
-    auto key = deriveKey(password, salt, params);
+    auto key = keptKey(password, params, salt);
+    if (!key)
+        key = deriveKey(password, salt, params, m_keeping);
     if (key)
         m_entries.append({passwordHash, salt, params, ready(key)});
     return key;
@@ -128,6 +181,10 @@ std::shared_ptr<const MasterKey> RecordKeyring::keyForNewFile(const QByteArray &
                 return key;
         }
     }
+    if (auto key = keptKey(password, kDefaultKdf, std::nullopt)) {
+        m_entries.append({passwordHash, key->salt(), kDefaultKdf, ready(key)});
+        return key;
+    }
     MasterKey::Salt salt;
     randombytes_buf(salt.data(), salt.size());
     return derive(password, salt, kDefaultKdf);
@@ -137,6 +194,12 @@ void RecordKeyring::prepare(const QByteArray &password, const std::optional<Mast
 {
     if (!isAcceptedKdf(params))
         return;
+    if (auto key = keptKey(password, params, salt)) {
+        const QByteArray passwordHash = hashPassword(password);
+        if (!find(passwordHash, key->salt(), params))
+            m_entries.append({passwordHash, key->salt(), params, ready(key)});
+        return;
+    }
     MasterKey::Salt chosen;
     if (salt)
         chosen = *salt;
@@ -148,7 +211,12 @@ void RecordKeyring::prepare(const QByteArray &password, const std::optional<Mast
     // The thread gets its own deep copy: nothing of the caller's is touched while it runs.
     const QByteArray secret(password.constData(), password.size());
     m_entries.append({passwordHash, chosen, params,
-                      std::async(std::launch::async, deriveKey, secret, chosen, params).share()});
+                      std::async(std::launch::async, deriveKey, secret, chosen, params, m_keeping).share()});
+}
+
+void RecordKeyring::forgetKept(const QByteArray &password, KdfParams params)
+{
+    platform::forgetSessionSecret(keptKeyName(password, params));
 }
 
 QByteArray configuredRecordPassword()

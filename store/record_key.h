@@ -56,13 +56,22 @@ private:
     KdfParams m_params;
 };
 
+// Where derived master keys are kept: in this keyring only, or also for the user's login
+// session, so that the next start of the program finds them instead of deriving them again.
+enum class KeyKeeping { ThisKeyring, LoginSession };
+
 // Derives master keys and keeps them for the session, so the slow derivation is paid once per
 // password and salt, not once per file. Used from one thread; only prepare() hands work to
 // another.
+//
+// Keys kept for the login session are found by a hash of the password and the derivation
+// settings, so another password never finds one and is still told apart as wrong. One key is
+// kept per password: new files of any folder are written with it, and reading files of
+// another salt derives their key and keeps that one instead.
 class RecordKeyring final
 {
 public:
-    RecordKeyring();
+    explicit RecordKeyring(KeyKeeping keeping = KeyKeeping::ThisKeyring);
     // Waits for a derivation that prepare() started.
     ~RecordKeyring();
     RecordKeyring(const RecordKeyring &) = delete;
@@ -78,6 +87,8 @@ public:
     // for it when they need that key. Without a salt it prepares a fresh key for new files.
     // The derivation is pure computation, so a start can run it beside other work.
     void prepare(const QByteArray &password, const std::optional<MasterKey::Salt> &salt, KdfParams params);
+    // Forgets the key the login session kept for this password and these settings.
+    static void forgetKept(const QByteArray &password, KdfParams params = kDefaultKdf);
 
 private:
     struct Entry
@@ -90,7 +101,12 @@ private:
     };
     QByteArray hashPassword(const QByteArray &password) const;
     const Entry *find(const QByteArray &passwordHash, const MasterKey::Salt &salt, KdfParams params) const;
+    // The key kept for the login session for this password and these settings, when keys are
+    // kept there and its salt is the one asked for (any salt without one).
+    std::shared_ptr<const MasterKey> keptKey(const QByteArray &password, KdfParams params,
+                                             const std::optional<MasterKey::Salt> &salt) const;
 
+    KeyKeeping m_keeping;
     QList<Entry> m_entries;
 };
 

@@ -468,6 +468,59 @@ TEST_F(RecordFileServiceTest, AKeyPreparedAheadOpensTheFileAndKeysNewFiles)
     }
 }
 
+// Keys kept for the login session outlive the keyring that derived them: the next start finds
+// the key of its files, and of its new files, instead of deriving it. Another password must
+// still read as wrong, and a keyring that does not keep keys never looks.
+TEST_F(RecordFileServiceTest, KeysKeptForTheLoginSessionAreFoundByTheNextStart)
+{
+    QByteArray password(16, Qt::Uninitialized);
+    randombytes_buf(password.data(), size_t(password.size()));
+    password = "test " + password.toHex(); // nothing kept for it yet
+    const auto salt = [](const QString &file) { return RecordFile::keySettings(file)->first; };
+    const QString first = path("first.sjk");
+    {
+        RecordFileService files(password, first, KeyKeeping::LoginSession);
+        ASSERT_TRUE(files.create(first, kFields));
+    }
+    MasterKey::Salt kept;
+    {
+        RecordKeyring keyring(KeyKeeping::LoginSession);
+        const auto key = keyring.keyForNewFile(password);
+        ASSERT_TRUE(key);
+        if (key->salt() != salt(first)) {
+            RecordKeyring::forgetKept(password);
+            GTEST_SKIP() << "the kernel keyring cannot be used here";
+        }
+        kept = key->salt();
+    }
+    {
+        // Another folder's new files get the kept key; its file opens with it.
+        RecordFileService files(password, path("other.sjk"), KeyKeeping::LoginSession);
+        ASSERT_TRUE(files.create(path("other.sjk"), kFields));
+        EXPECT_EQ(salt(path("other.sjk")), kept);
+        EXPECT_TRUE(files.open(first).ok());
+    }
+    for (const KeyKeeping keeping : {KeyKeeping::LoginSession, KeyKeeping::ThisKeyring}) {
+        RecordFileService files(QByteArrayLiteral("another"), first, keeping);
+        EXPECT_EQ(files.open(first).reason(), kWrongPasswordReason);
+    }
+    {
+        RecordFileService files(password, path("fresh.sjk"));
+        ASSERT_TRUE(files.create(path("fresh.sjk"), kFields));
+        EXPECT_NE(salt(path("fresh.sjk")), kept);
+        // Reading a file of another salt keeps that file's key from then on.
+        RecordFileService reader(password, path("fresh.sjk"), KeyKeeping::LoginSession);
+        EXPECT_TRUE(reader.open(path("fresh.sjk")).ok());
+    }
+    RecordKeyring keyring(KeyKeeping::LoginSession);
+    EXPECT_EQ(keyring.keyForNewFile(password)->salt(), salt(path("fresh.sjk")));
+    RecordKeyring::forgetKept(password);
+    RecordKeyring forgotten(KeyKeeping::LoginSession);
+    const auto key = forgotten.keyForNewFile(password);
+    EXPECT_NE(key->salt(), salt(path("fresh.sjk")));
+    RecordKeyring::forgetKept(password);
+}
+
 TEST_F(RecordFileServiceTest, KeySettingsAreReadOnlyFromThisProgramsFiles)
 {
     const QString p = makeFile();
