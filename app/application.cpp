@@ -38,7 +38,7 @@ constexpr int kLatestDesktopServicesMs = 1000;
 Application::Application(const QString &appDir) : Application(appDir, openRecordFiles(appDir)) {}
 
 Application::Application(const QString &appDir, std::unique_ptr<RecordFileService> files)
-    : m_desktopBus(platform::connectToDesktopBus()), m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+    : m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
@@ -141,6 +141,10 @@ std::optional<QString> Application::createWindow()
 
 std::optional<QString> Application::prepareWindow()
 {
+    // Begun here, not sooner: where no bus is running, the connection tries to start one in a
+    // child process, and the fork holds up the building of the widgets above.
+    if (!m_desktopBus.valid())
+        m_desktopBus = platform::connectToDesktopBus();
     QIcon icon(m_paths.shippedIcon(QStringLiteral("kandrelo")));
     if (icon.isNull())
         icon = QIcon(m_paths.shippedIcon(QStringLiteral("菜单")));
