@@ -35,7 +35,9 @@ namespace {
 constexpr int kLatestDesktopServicesMs = 1000;
 } // namespace
 
-Application::Application(const QString &appDir) : Application(appDir, openRecordFiles(appDir)) {}
+Application::Application(const QString &appDir) : Application(appDir, openRecordFiles(appDir, KeyKeeping::ThisKeyring))
+{
+}
 
 Application::Application(const QString &appDir, std::unique_ptr<RecordFileService> files)
     : m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
@@ -82,10 +84,9 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
                      });
 }
 
-std::unique_ptr<RecordFileService> Application::openRecordFiles(const QString &appDir)
+std::unique_ptr<RecordFileService> Application::openRecordFiles(const QString &appDir, KeyKeeping keeping)
 {
-    return std::make_unique<RecordFileService>(configuredRecordPassword(), DataPaths(appDir).categoryFile(),
-                                               KeyKeeping::LoginSession);
+    return std::make_unique<RecordFileService>(configuredRecordPassword(), DataPaths(appDir).categoryFile(), keeping);
 }
 
 Application::~Application()

@@ -28,6 +28,7 @@ class TrayIcon;
 class Application final
 {
 public:
+    // Keeps its record keys to itself: tests and benchmarks leave nothing in the login session.
     explicit Application(const QString &appDir);
     // With the record files of appDir opened ahead, by openRecordFiles().
     Application(const QString &appDir, std::unique_ptr<RecordFileService> files);
@@ -39,10 +40,10 @@ public:
     int run();
 
     // The record files of a program folder. Their key starts being derived at once, on a thread
-    // of its own, unless the login session kept it from an earlier start; a start opens them
-    // before the application object exists, so the derivation runs while Qt connects to the
-    // display.
-    static std::unique_ptr<RecordFileService> openRecordFiles(const QString &appDir);
+    // of its own, unless the login session kept it from an earlier start (the program keeps its
+    // keys there); a start opens them before the application object exists, so the derivation
+    // runs while Qt connects to the display.
+    static std::unique_ptr<RecordFileService> openRecordFiles(const QString &appDir, KeyKeeping keeping);
 
     MainWindow &window() { return *m_window; }
     Launcher &launcher() { return *m_launcher; }

@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     }
     const QString appDir = platform::programDir();
     // Deriving the record key is pure computation: it runs while Qt connects to the display.
-    auto files = Application::openRecordFiles(appDir);
+    auto files = Application::openRecordFiles(appDir, KeyKeeping::LoginSession);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
     // Two launchers on one folder would each save their own tables over the other's.

@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
 {
     platform::chooseWindowSystem();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : platform::programDir();
-    auto files = Application::openRecordFiles(dir);
+    auto files = Application::openRecordFiles(dir, KeyKeeping::LoginSession);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
     Application app(dir, std::move(files));

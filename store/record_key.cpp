@@ -19,7 +19,8 @@ constexpr unsigned kKeptKeySeconds = 12 * 60 * 60;
 // A kept key: its salt, then the key.
 constexpr std::size_t kKeptBytes = kSaltBytes + kKeyBytes;
 
-QByteArray keptKeyName(const QByteArray &password, KdfParams params)
+// The name of the key kept for the files of this salt, or without one, for new files.
+QByteArray keptKeyName(const QByteArray &password, KdfParams params, const std::optional<MasterKey::Salt> &salt)
 {
     unsigned char tag[16];
     crypto_generichash_state state;
@@ -28,6 +29,8 @@ QByteArray keptKeyName(const QByteArray &password, KdfParams params)
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(kLabel), sizeof kLabel);
     const std::uint32_t settings[2] = {qToLittleEndian(params.opsLimit), qToLittleEndian(params.memLimit)};
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(settings), sizeof settings);
+    if (salt)
+        crypto_generichash_update(&state, salt->data(), salt->size());
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(password.constData()),
                               size_t(password.size()));
     crypto_generichash_final(&state, tag, sizeof tag);
@@ -58,7 +61,8 @@ std::shared_ptr<const MasterKey> deriveKey(const QByteArray &password, const Mas
         std::array<unsigned char, kKeptBytes> kept;
         std::copy(salt.begin(), salt.end(), kept.begin());
         std::copy(bytes.begin(), bytes.end(), kept.begin() + kSaltBytes);
-        platform::keepSessionSecret(keptKeyName(password, params), kept.data(), kept.size(), kKeptKeySeconds);
+        for (const auto &name : {keptKeyName(password, params, salt), keptKeyName(password, params, std::nullopt)})
+            platform::keepSessionSecret(name, kept.data(), kept.size(), kKeptKeySeconds);
         sodium_memzero(kept.data(), kept.size());
     }
     sodium_memzero(bytes.data(), bytes.size());
@@ -140,7 +144,7 @@ std::shared_ptr<const MasterKey> RecordKeyring::keptKey(const QByteArray &passwo
     if (m_keeping != KeyKeeping::LoginSession)
         return nullptr;
     std::array<unsigned char, kKeptBytes> kept;
-    if (!platform::findSessionSecret(keptKeyName(password, params), kept.data(), kept.size()))
+    if (!platform::findSessionSecret(keptKeyName(password, params, salt), kept.data(), kept.size()))
         return nullptr;
     MasterKey::Salt keptSalt;
     MasterKey::Bytes bytes;
@@ -214,9 +218,9 @@ void RecordKeyring::prepare(const QByteArray &password, const std::optional<Mast
                       std::async(std::launch::async, deriveKey, secret, chosen, params, m_keeping).share()});
 }
 
-void RecordKeyring::forgetKept(const QByteArray &password, KdfParams params)
+void RecordKeyring::forgetKept(const QByteArray &password, const std::optional<MasterKey::Salt> &salt, KdfParams params)
 {
-    platform::forgetSessionSecret(keptKeyName(password, params));
+    platform::forgetSessionSecret(keptKeyName(password, params, salt));
 }
 
 QByteArray configuredRecordPassword()

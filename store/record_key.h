@@ -64,10 +64,9 @@ enum class KeyKeeping { ThisKeyring, LoginSession };
 // password and salt, not once per file. Used from one thread; only prepare() hands work to
 // another.
 //
-// Keys kept for the login session are found by a hash of the password and the derivation
-// settings, so another password never finds one and is still told apart as wrong. One key is
-// kept per password: new files of any folder are written with it, and reading files of
-// another salt derives their key and keeps that one instead.
+// Keys kept for the login session are found by a hash of the password, the derivation settings
+// and the salt, so another password never finds one and is still told apart as wrong. The key
+// derived last is also kept for new files: new files of any folder are written with it.
 class RecordKeyring final
 {
 public:
@@ -87,8 +86,14 @@ public:
     // for it when they need that key. Without a salt it prepares a fresh key for new files.
     // The derivation is pure computation, so a start can run it beside other work.
     void prepare(const QByteArray &password, const std::optional<MasterKey::Salt> &salt, KdfParams params);
-    // Forgets the key the login session kept for this password and these settings.
-    static void forgetKept(const QByteArray &password, KdfParams params = kDefaultKdf);
+    // The key the login session kept for files of this salt, or without one, for new files;
+    // nullptr when this keyring keeps no keys there or none is kept.
+    std::shared_ptr<const MasterKey> keptKey(const QByteArray &password, KdfParams params,
+                                             const std::optional<MasterKey::Salt> &salt) const;
+    // Forgets the key the login session kept for files of this salt, or without one, the key it
+    // keeps for new files.
+    static void forgetKept(const QByteArray &password, const std::optional<MasterKey::Salt> &salt = std::nullopt,
+                           KdfParams params = kDefaultKdf);
 
 private:
     struct Entry
@@ -101,10 +106,6 @@ private:
     };
     QByteArray hashPassword(const QByteArray &password) const;
     const Entry *find(const QByteArray &passwordHash, const MasterKey::Salt &salt, KdfParams params) const;
-    // The key kept for the login session for this password and these settings, when keys are
-    // kept there and its salt is the one asked for (any salt without one).
-    std::shared_ptr<const MasterKey> keptKey(const QByteArray &password, KdfParams params,
-                                             const std::optional<MasterKey::Salt> &salt) const;
 
     KeyKeeping m_keeping;
     QList<Entry> m_entries;

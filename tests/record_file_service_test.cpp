@@ -476,49 +476,60 @@ TEST_F(RecordFileServiceTest, KeysKeptForTheLoginSessionAreFoundByTheNextStart)
     QByteArray password(16, Qt::Uninitialized);
     randombytes_buf(password.data(), size_t(password.size()));
     password = "test " + password.toHex(); // nothing kept for it yet
-    const auto salt = [](const QString &file) { return RecordFile::keySettings(file)->first; };
-    const QString first = path("first.sjk");
+    const auto salt = [this](const char *file) { return RecordFile::keySettings(path(file))->first; };
+    const auto forgetAll = [&](std::initializer_list<const char *> files) {
+        RecordKeyring::forgetKept(password);
+        for (const char *file : files)
+            RecordKeyring::forgetKept(password, salt(file));
+    };
     {
-        RecordFileService files(password, first, KeyKeeping::LoginSession);
-        ASSERT_TRUE(files.create(first, kFields));
+        RecordFileService files(password, path("first.sjk"), KeyKeeping::LoginSession);
+        ASSERT_TRUE(files.create(path("first.sjk"), kFields));
     }
-    MasterKey::Salt kept;
     {
         RecordKeyring keyring(KeyKeeping::LoginSession);
         const auto key = keyring.keyForNewFile(password);
         ASSERT_TRUE(key);
-        if (key->salt() != salt(first)) {
-            RecordKeyring::forgetKept(password);
+        if (key->salt() != salt("first.sjk")) {
+            forgetAll({"first.sjk"});
             GTEST_SKIP() << "the kernel keyring cannot be used here";
         }
-        kept = key->salt();
     }
     {
-        // Another folder's new files get the kept key; its file opens with it.
+        // Another folder's new files get the kept key; the first file opens with it.
         RecordFileService files(password, path("other.sjk"), KeyKeeping::LoginSession);
         ASSERT_TRUE(files.create(path("other.sjk"), kFields));
-        EXPECT_EQ(salt(path("other.sjk")), kept);
-        EXPECT_TRUE(files.open(first).ok());
+        EXPECT_EQ(salt("other.sjk"), salt("first.sjk"));
+        EXPECT_TRUE(files.open(path("first.sjk")).ok());
     }
     for (const KeyKeeping keeping : {KeyKeeping::LoginSession, KeyKeeping::ThisKeyring}) {
-        RecordFileService files(QByteArrayLiteral("another"), first, keeping);
-        EXPECT_EQ(files.open(first).reason(), kWrongPasswordReason);
+        RecordFileService files(QByteArrayLiteral("another"), path("first.sjk"), keeping);
+        EXPECT_EQ(files.open(path("first.sjk")).reason(), kWrongPasswordReason);
     }
     {
+        // A keyring that keeps nothing never looks: a fresh salt.
         RecordFileService files(password, path("fresh.sjk"));
         ASSERT_TRUE(files.create(path("fresh.sjk"), kFields));
-        EXPECT_NE(salt(path("fresh.sjk")), kept);
-        // Reading a file of another salt keeps that file's key from then on.
+        EXPECT_NE(salt("fresh.sjk"), salt("first.sjk"));
+        // Reading it keeps its key beside the first one's; new files get the newer.
         RecordFileService reader(password, path("fresh.sjk"), KeyKeeping::LoginSession);
         EXPECT_TRUE(reader.open(path("fresh.sjk")).ok());
     }
     RecordKeyring keyring(KeyKeeping::LoginSession);
-    EXPECT_EQ(keyring.keyForNewFile(password)->salt(), salt(path("fresh.sjk")));
-    RecordKeyring::forgetKept(password);
+    EXPECT_EQ(keyring.keyForNewFile(password)->salt(), salt("fresh.sjk"));
+    for (const char *file : {"first.sjk", "fresh.sjk"}) {
+        RecordKeyring next(KeyKeeping::LoginSession);
+        const auto key = next.keptKey(password, kDefaultKdf, salt(file));
+        ASSERT_TRUE(key) << file;
+        EXPECT_EQ(key->keyCheck(), keyring.derive(password, salt(file), kDefaultKdf)->keyCheck()) << file;
+    }
+    forgetAll({"first.sjk", "fresh.sjk"});
     RecordKeyring forgotten(KeyKeeping::LoginSession);
     const auto key = forgotten.keyForNewFile(password);
-    EXPECT_NE(key->salt(), salt(path("fresh.sjk")));
+    EXPECT_FALSE(forgotten.keptKey(password, kDefaultKdf, salt("first.sjk")));
+    EXPECT_NE(key->salt(), salt("fresh.sjk"));
     RecordKeyring::forgetKept(password);
+    RecordKeyring::forgetKept(password, key->salt());
 }
 
 TEST_F(RecordFileServiceTest, KeySettingsAreReadOnlyFromThisProgramsFiles)
