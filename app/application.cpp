@@ -40,7 +40,8 @@ Application::Application(const QString &appDir) : Application(appDir, openRecord
 }
 
 Application::Application(const QString &appDir, std::unique_ptr<RecordFileService> files)
-    : m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())), m_shell(platform::createShell()),
+    : m_paths(appDir), m_files(std::move(files)), m_icons(platform::createIconProvider(m_paths.iconDir())),
+      m_shell(platform::createShell()),
       m_desktop(platform::createDesktop(*m_shell)),
       m_pickers(platform::createFilePickers()),
       m_window(std::make_unique<MainWindow>()),
