@@ -162,7 +162,7 @@ void addThousandFiles(benchmark::State &state, bool coldIcons)
         state.PauseTiming();
         savesPerCommand = saves.take();
         const double restStart = processCpuMs();
-        while (launcher.grid().pendingIcons() > 0)
+        while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
             QCoreApplication::processEvents();
         restMs += processCpuMs() - restStart;
         state.ResumeTiming();

@@ -160,10 +160,10 @@ void loadSection(Launcher &launcher)
     launcher.grid().updateScrollIndicators();
 }
 
-// Runs the event loop until every icon off screen has arrived.
+// Runs the event loop until every shortcut is made and every icon off screen has arrived.
 void fetchTheRest(Launcher &launcher)
 {
-    while (launcher.grid().pendingIcons() > 0)
+    while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
         QCoreApplication::processEvents();
 }
 

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QWheelEvent>
 
-// A section of 5000 shortcuts, each pointing at a file of its own: the window shows the icons
-// on screen at once and fetches the others while it stays usable.
+// A section of 5000 shortcuts, each pointing at a file of its own: the window shows the rows
+// on screen with their icons at once and makes the others while it stays usable.
 class BigSectionTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
@@ -122,17 +122,37 @@ private slots:
     void theFirstFrameHasTheIconsOnScreen()
     {
         ShortcutGrid &g = app().launcher().grid();
-        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
-        QVERIFY(g.pendingIcons() > kShortcuts / 2); // most are still to come
+        // Only the rows shown and one more are made before the first frame.
+        const int made = int(state().shortcutIconSprites.size());
+        QCOMPARE(made, g.shortcutsOnScreen());
+        QCOMPARE(g.pendingShortcuts(), kShortcuts - made);
+        QVERIFY(made < 100);
         const QList<int> shown = shownShortcuts();
         QVERIFY(shown.size() >= 4);
+        QVERIFY(shown.size() < made);
         for (int k : shown)
             QVERIFY2(showsItsIcon(k), qPrintable(QString::number(k)));
         QCOMPARE(shownCentre(1), QColor(Qt::red));
         QVERIFY(state().downIndicator != 0);
         QCOMPARE(state().upIndicator, 0);
 
-        // The rest arrives from the event loop; nothing moves meanwhile.
+        // The rest arrives from the event loop, each where a whole layout puts it, and nothing
+        // shown moves meanwhile.
+        const int firstTitleLeft = grid()->spriteLeft(state().shortcutTitleSprites.first());
+        QTRY_COMPARE_WITH_TIMEOUT(g.pendingShortcuts(), 0, 30000);
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        QCOMPARE(state().shortcutTitleSprites.size(), kShortcuts);
+        QCOMPARE(grid()->getSpriteText(state().shortcutTitleSprites.last()), QStringLiteral("文件%1").arg(kShortcuts));
+        QCOMPARE(grid()->spriteLeft(state().shortcutTitleSprites.first()), firstTitleLeft);
+        QList<QPoint> places;
+        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
+            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        g.layoutGrid();
+        QList<QPoint> relaid;
+        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
+            relaid << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        QCOMPARE(places, relaid);
+
         const int lastTop = grid()->spriteTop(state().shortcutIconSprites.last());
         QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
         QVERIFY(showsItsIcon(kShortcuts));
@@ -140,12 +160,33 @@ private slots:
         QVERIFY(state().downIndicator != 0);
     }
 
+    void makingTheRestLeavesTheRecordFilesAsTheyStood()
+    {
+        // A command between two slices stands on a record of another file and expects to find
+        // it there; the section's own file keeps its record too.
+        RecordFileService &files = app().files();
+        const QString section = paths().shortcutFile(1, 1);
+        files.makeCurrent(section);
+        QVERIFY(files.goTo(3));
+        files.makeCurrent(paths().categoryFile());
+        QVERIFY(files.goTo(2));
+        QVERIFY(app().launcher().grid().pendingShortcuts() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(app().launcher().grid().pendingShortcuts(), 0, 30000);
+        QCOMPARE(files.currentPath(), paths().categoryFile());
+        QCOMPARE(files.recordNumber(), 2);
+        files.makeCurrent(section);
+        QCOMPARE(files.recordNumber(), 3);
+    }
+
     void aRowScrolledIntoViewGetsItsIconsAtOnce()
     {
-        const int farIcon = state().shortcutIconSprites[m_far - 1];
+        // The wheel turns before the section is whole: the input first makes the rest.
+        QVERIFY(app().launcher().grid().pendingShortcuts() > 0);
         QVERIFY(app().launcher().grid().pendingIcons() > 0);
-        QVERIFY(!showsItsIcon(m_far));
         turnWheel(-kRowsDown);
+        QCOMPARE(app().launcher().grid().pendingShortcuts(), 0);
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        const int farIcon = state().shortcutIconSprites[m_far - 1];
         QCOMPARE(grid()->spriteTop(farIcon), 5);
         QVERIFY(showsItsIcon(m_far));
         for (int k : shownShortcuts())

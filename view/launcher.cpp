@@ -20,6 +20,9 @@ namespace {
 // A first-start section is shown in large icons; a section whose own mode is switched off
 // ("<n") shows in the mode of the section shown before it, or in this one when none was.
 constexpr int kFirstViewMode = 3;
+// Sections up to this size are made whole before they are shown; a bigger one makes the rows
+// on screen first and the rest once they are painted.
+constexpr int kMadeAtOnce = 256;
 } // namespace
 
 Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::IconProvider &icons,
@@ -161,7 +164,9 @@ void Launcher::loadShortcuts()
     // An icon and a title each, and the two scroll indicators: made after the shortcuts, they
     // would otherwise grow the sprite table, moving all of it (7 ms and 2 MiB for 5000).
     m_grid->canvas().reserveSprites(2 * count + 2);
-    for (int k = 1; k <= count; ++k) {
+    // A big section's first frame waits only for the rows on screen.
+    const int now = count > kMadeAtOnce ? std::min(count, m_grid->shortcutsOnScreen()) : count;
+    for (int k = 1; k <= now; ++k) {
         m_files.goTo(k);
         addCurrentShortcutSprites();
     }
@@ -169,6 +174,17 @@ void Launcher::loadShortcuts()
         m_grid->layoutGrid();
         layoutWindow(true);
     }
+    m_grid->makeLater(now + 1, count, [this, file](int from, int to) {
+        // Made between commands: the record a command stands on is left where it was.
+        const QString before = m_files.currentPath();
+        if (m_files.makeCurrent(file)) {
+            const int record = m_files.recordNumber();
+            for (int k = from; k <= to && m_files.goTo(k); ++k)
+                addCurrentShortcutSprites();
+            m_files.goTo(record);
+        }
+        m_files.makeCurrent(before);
+    });
 }
 
 void Launcher::addCurrentShortcutSprites()

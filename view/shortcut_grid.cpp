@@ -8,6 +8,7 @@
 #include "store/record_file_service.h"
 #include "view/tooltip.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QToolTip>
@@ -19,10 +20,14 @@ namespace {
 constexpr int kShortcutLayer = 0;
 constexpr int kIndicatorLayer = 3;
 const QColor kMarkColour(0xC0, 0xC0, 0xC0);
-// Icons fetched in one go while the rest of a grid fills in, and how long one slice of the
-// event loop may take: short enough that a click or a key waits no more than a frame.
+// Icons fetched and shortcuts made in one go while the rest of a grid fills in, and how long
+// one slice of the event loop may take: short enough that a click or a key waits no more than
+// a frame.
 constexpr qsizetype kIconBatch = 64;
-constexpr int kIconSliceMs = 12;
+constexpr int kMakeBatch = 128;
+constexpr int kSliceMs = 12;
+// The longest the slices wait for the grid's paint, should a shown grid never be painted.
+constexpr int kPaintWaitMs = 250;
 
 int colourNumber(const QString &text)
 {
@@ -45,12 +50,22 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
 
     m_tooltipTimer.setInterval(1000);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &ShortcutGrid::tooltipTick);
-    m_iconTimer.setSingleShot(true);
-    m_iconTimer.setInterval(0);
-    connect(&m_iconTimer, &QTimer::timeout, this, &ShortcutGrid::fetchNextIcons);
+    m_workTimer.setSingleShot(true);
+    m_workTimer.setInterval(0);
+    connect(&m_workTimer, &QTimer::timeout, this, &ShortcutGrid::workAfterPaint);
+    m_paintGate.setSingleShot(true);
+    m_paintGate.setInterval(kPaintWaitMs);
+    connect(&m_paintGate, &QTimer::timeout, this, [this] {
+        m_painted = true;
+        m_workTimer.start();
+    });
+    m_canvas.installEventFilter(this);
 }
 
-ShortcutGrid::~ShortcutGrid() = default;
+ShortcutGrid::~ShortcutGrid()
+{
+    qApp->removeEventFilter(this);
+}
 
 QFont ShortcutGrid::titleFont()
 {
@@ -91,7 +106,98 @@ void ShortcutGrid::clear()
     m_canvas.clearDrawing();
     m_pendingIcons.clear();
     m_pendingNext = 0;
-    m_iconTimer.stop();
+    m_unmade = {};
+    qApp->removeEventFilter(this);
+    m_painted = false;
+    m_workTimer.stop();
+    m_paintGate.stop();
+}
+
+int ShortcutGrid::shortcutsOnScreen() const
+{
+    const int mode = checkedViewMode(m_state.view.viewMode);
+    const int rows = std::max(0, m_canvas.height()) / gridMetrics(mode).rowHeight + 2;
+    return rows * columnCount(m_window.width(), mode, m_state.view.sideBySide);
+}
+
+void ShortcutGrid::makeLater(int first, int last, std::function<void(int, int)> make)
+{
+    if (first > last || !make)
+        return;
+    m_unmade = {first, last, std::move(make)};
+    qApp->installEventFilter(this);
+    m_workTimer.start();
+}
+
+void ShortcutGrid::finishMaking()
+{
+    if (m_unmade.make)
+        makeShortcuts(m_unmade.last - m_unmade.next + 1);
+}
+
+void ShortcutGrid::makeShortcuts(int count)
+{
+    const int from = m_unmade.next;
+    const int to = std::min(m_unmade.last, from + count - 1);
+    // Sprites the grid lost or gained meanwhile (a command that reloaded or edited the section)
+    // leave nothing to append to.
+    if (m_state.shortcutIconSprites.size() == from - 1)
+        m_unmade.make(from, to);
+    const bool done = to == m_unmade.last || m_state.shortcutIconSprites.size() != to;
+    m_unmade.next = to + 1;
+    if (done) {
+        m_unmade = {};
+        qApp->removeEventFilter(this);
+    }
+    if (m_state.shortcutIconSprites.size() >= from) {
+        place(GridStart::AtAnchor, m_canvas.spriteTop(m_state.shortcutIconSprites.first()), 0, from);
+        if (done)
+            updateScrollIndicators();
+    }
+}
+
+bool ShortcutGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (watched == &m_canvas && !m_painted) {
+            m_painted = true;
+            m_paintGate.stop();
+            if (m_unmade.make || !m_pendingIcons.isEmpty())
+                m_workTimer.start(); // runs once this paint has reached the screen
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        finishMaking();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ShortcutGrid::workAfterPaint()
+{
+    if (!m_painted && m_canvas.isVisible()) {
+        if (!m_paintGate.isActive())
+            m_paintGate.start();
+        return; // the paint starts the slices
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (m_unmade.make && clock.elapsed() < kSliceMs)
+        makeShortcuts(kMakeBatch);
+    if (!m_unmade.make)
+        fetchNextIcons(clock);
+    if (m_unmade.make || !m_pendingIcons.isEmpty())
+        m_workTimer.start();
 }
 
 QPixmap ShortcutGrid::blankIcon(int size)
@@ -155,17 +261,15 @@ void ShortcutGrid::fetchShownIcons()
     }
     fetchIcons(shown);
     if (!m_pendingIcons.isEmpty())
-        m_iconTimer.start();
+        m_workTimer.start();
 }
 
-void ShortcutGrid::fetchNextIcons()
+void ShortcutGrid::fetchNextIcons(const QElapsedTimer &clock)
 {
-    QElapsedTimer clock;
-    clock.start();
     const int count = int(m_state.shortcutIconSprites.size());
     // A shortcut moved above the slices' place is found on a second pass.
     bool wrapped = false;
-    while (!m_pendingIcons.isEmpty() && clock.elapsed() < kIconSliceMs) {
+    while (!m_pendingIcons.isEmpty() && clock.elapsed() < kSliceMs) {
         if (m_pendingNext >= count) {
             if (wrapped) {
                 m_pendingIcons.clear(); // only sprites no longer in the grid were left
@@ -182,9 +286,7 @@ void ShortcutGrid::fetchNextIcons()
         }
         fetchIcons(batch);
     }
-    if (!m_pendingIcons.isEmpty())
-        m_iconTimer.start();
-    else
+    if (m_pendingIcons.isEmpty())
         m_pendingNext = 0;
 }
 
@@ -209,6 +311,11 @@ void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
 
 void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
 {
+    place(start, anchor, limit, 1);
+}
+
+void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
+{
     const int mode = checkedViewMode(m_state.view.viewMode);
     const bool titles = viewModeInfo(mode).hasTitle && m_state.shortcutTitleSprites.size() == m_state.shortcutIconSprites.size();
     const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
@@ -218,7 +325,7 @@ void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
             m_state.glyphWidths = measureGlyphs();
         const int count = start == GridStart::LeadingPart ? std::min<int>(limit, m_state.fullTitles.size())
                                                            : int(m_state.fullTitles.size());
-        for (int k = 1; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
+        for (int k = from; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
             m_canvas.setSpriteText(m_state.shortcutTitleSprites[k - 1],
                                    fitTitleToRow(m_state.fullTitles[k - 1], geometry.windowWidth, mode,
                                                  m_state.glyphWidths[1]));
@@ -232,11 +339,11 @@ void ShortcutGrid::layoutGrid(GridStart start, int anchor, int limit)
                       titles ? m_canvas.spriteWidth(m_state.shortcutTitleSprites[k - 1]) : 0});
     }
     const GridLayout layout = ::layoutGrid(geometry, items, start, anchor, limit);
-    for (int k = 1; k <= layout.places.size(); ++k) {
-        const GridPlacement &place = layout.places[k - 1];
-        m_canvas.moveSprite(m_state.shortcutIconSprites[k - 1], place.icon.x(), place.icon.y());
-        if (titles && place.title)
-            m_canvas.moveSprite(m_state.shortcutTitleSprites[k - 1], place.title->x(), place.title->y());
+    for (int k = from; k <= layout.places.size(); ++k) {
+        const GridPlacement &at = layout.places[k - 1];
+        m_canvas.moveSprite(m_state.shortcutIconSprites[k - 1], at.icon.x(), at.icon.y());
+        if (titles && at.title)
+            m_canvas.moveSprite(m_state.shortcutTitleSprites[k - 1], at.title->x(), at.title->y());
     }
     m_state.metrics = layout.metrics;
     clipScrolledRows();

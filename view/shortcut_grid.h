@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <functional>
+
 class DataPaths;
+class QElapsedTimer;
 class RecordFileService;
 namespace platform {
 class IconProvider;
@@ -21,11 +24,12 @@ class SpriteCanvas;
 // section's view mode, scrolls them by rows, keeps the two scroll indicators and draws the
 // hover mark, the pressed look and the delayed tooltip.
 //
-// Icons cost only what is on screen: a new shortcut sprite shows a blank of its icon's size
-// (the layout needs no more), the shortcuts shown get their icons before the grid is painted,
-// and the others get theirs in short slices from the event loop, so a section of thousands
-// neither delays its first frame nor blocks input. A row scrolled into view gets its icons at
-// once.
+// A section costs its first frame only what is on screen. A new shortcut sprite shows a blank
+// of its icon's size (the layout needs no more) and the shortcuts shown get their icons before
+// the grid is painted. Once it is painted, the others get theirs in short slices from the event
+// loop, and a big section's shortcuts below the rows shown get their sprites the same way
+// first (see makeLater), so a section of thousands neither delays its first frame nor blocks
+// input. A row scrolled into view gets its icons at once.
 class ShortcutGrid final : public QObject
 {
     Q_OBJECT
@@ -44,6 +48,18 @@ public:
 
     // Shortcut sprites still showing the blank instead of their icon.
     int pendingIcons() const { return int(m_pendingIcons.size()); }
+
+    // Shortcuts a load makes at once: those in the rows the grid shows and a row more, so the
+    // scroll indicators come out as for the whole section.
+    int shortcutsOnScreen() const;
+    // Shortcuts first to last are made after the grid is painted, a slice at a time, by
+    // make(from, to), which appends their sprites as addShortcutSprites does; the grid places
+    // them. Any input first makes all of them, so what the user does meets the whole section.
+    void makeLater(int first, int last, std::function<void(int from, int to)> make);
+    // Makes every shortcut still to be made; clear() forgets them.
+    void finishMaking();
+    // Shortcuts whose sprites are still to be made.
+    int pendingShortcuts() const { return m_unmade.make ? m_unmade.last - m_unmade.next + 1 : 0; }
 
     // Removes every shortcut sprite and the indicators; the lists become empty.
     void clear();
@@ -70,8 +86,18 @@ public:
     // Forgets the remembered tooltip and hides it (the pointer is over empty grid).
     void forgetTooltip();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString shortcutFile() const;
+    // Lays shortcuts from on out, those before it staying where they are.
+    void place(GridStart start, int anchor, int limit, int from);
+    void makeShortcuts(int count);
+    // One slice of the work that waits for the grid's paint: sprites still to be made first,
+    // then icons still to be fetched.
+    void workAfterPaint();
+    void startWorkAfterPaint();
     void setTitleLook(int shortcut, bool hovered);
     void tooltipTick();
     QRect iconRect(int shortcut) const;
@@ -82,7 +108,7 @@ private:
     // Looks up and shows the icons of those shortcuts that still wait for them.
     void fetchIcons(const QList<int> &shortcuts);
     void fetchShownIcons();
-    void fetchNextIcons();
+    void fetchNextIcons(const QElapsedTimer &clock);
 
     LauncherState &m_state;
     RecordFileService &m_files;
@@ -98,6 +124,17 @@ private:
     // when fetched, so a big section keeps no second copy of them.
     QSet<int> m_pendingIcons;
     int m_pendingNext = 0; // the slices fetch from shortcut m_pendingNext + 1 on
-    QTimer m_iconTimer;
     QHash<int, QPixmap> m_blankIcons;
+
+    struct Unmade
+    {
+        int next = 0;
+        int last = 0;
+        std::function<void(int, int)> make; // empty when nothing waits
+    } m_unmade;
+    // The slices run once the grid has been painted since it was cleared, or at once while it
+    // is hidden; the gate timer opens the way if no paint comes.
+    bool m_painted = false;
+    QTimer m_workTimer;
+    QTimer m_paintGate;
 };
