@@ -219,9 +219,10 @@ void BM_ReloadSectionWarmIcons(benchmark::State &state)
 }
 BENCHMARK(BM_ReloadSectionWarmIcons)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
-// A big section shown the first time, in large icons with titles: loaded and painted, icons
-// cold (the shown time). "shownKiB" is the heap the section holds when shown, "allKiB" once
-// the icons off screen have arrived, both against the empty grid (the shortcut file included).
+// A big section shown the first time, in large icons with titles: the rows on screen loaded
+// and painted, icons cold (the shown time). "shownKiB" is the heap the section holds when
+// shown, "allKiB" once the rest has arrived, both against the empty grid (the shortcut file
+// included).
 void BM_ShowBigSection(benchmark::State &state)
 {
     const ProgramFolder folder({int(state.range(0))}, 3);
@@ -247,7 +248,8 @@ void BM_ShowBigSection(benchmark::State &state)
 }
 BENCHMARK(BM_ShowBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The icons off screen of a big section arriving from the event loop, after it was shown.
+// The rest of a big section arriving from the event loop after it was shown: the shortcuts
+// below the rows shown made, then the icons off screen fetched.
 void BM_BigSectionRestOfIcons(benchmark::State &state)
 {
     const ProgramFolder folder({int(state.range(0))}, 3);
@@ -266,8 +268,8 @@ void BM_BigSectionRestOfIcons(benchmark::State &state)
 BENCHMARK(BM_BigSectionRestOfIcons)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The first click on the tab of a big section, from a small one: the tab strip, the section's
-// file opened and read, its shortcuts loaded with cold icons and painted, the shown section
-// saved in the category file.
+// file opened and read, the shortcuts on screen loaded with cold icons and painted, the shown
+// section saved in the category file.
 void BM_FirstSwitchToBigSection(benchmark::State &state)
 {
     const ProgramFolder folder({10, int(state.range(0))}, 3);
@@ -285,6 +287,29 @@ void BM_FirstSwitchToBigSection(benchmark::State &state)
     report(state, *w->launcher);
 }
 BENCHMARK(BM_FirstSwitchToBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same first switch until every shortcut of the big section has its sprites (those below
+// the rows shown are made from the event loop after the paint; the icons off screen still
+// follow).
+void BM_FirstSwitchUntilWhole(benchmark::State &state)
+{
+    const ProgramFolder folder({10, int(state.range(0))}, 3);
+    RecordFileService files;
+    std::unique_ptr<Window> w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        renewWindow(w, files, folder.paths(), 2);
+        loadSection(*w->launcher);
+        fetchTheRest(*w->launcher);
+        state.ResumeTiming();
+        w->launcher->showSection(2);
+        paintGrid(*w->launcher);
+        while (w->launcher->grid().pendingShortcuts() > 0)
+            QCoreApplication::processEvents();
+    }
+    report(state, *w->launcher);
+}
+BENCHMARK(BM_FirstSwitchUntilWhole)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Clicking the other tab, back and forth between two big sections whose icons have all been
 // seen; the time is per switch, painted, and includes saving the shown section.
