@@ -8,7 +8,7 @@
 #include "store/record_file_service.h"
 #include "view/tooltip.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QToolTip>
@@ -64,7 +64,8 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
 
 ShortcutGrid::~ShortcutGrid()
 {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 QFont ShortcutGrid::titleFont()
@@ -107,7 +108,7 @@ void ShortcutGrid::clear()
     m_pendingIcons.clear();
     m_pendingNext = 0;
     m_unmade = {};
-    qApp->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     m_painted = false;
     m_workTimer.stop();
     m_paintGate.stop();
@@ -125,7 +126,7 @@ void ShortcutGrid::makeLater(int first, int last, std::function<void(int, int)> 
     if (first > last || !make)
         return;
     m_unmade = {first, last, std::move(make)};
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     m_workTimer.start();
 }
 
@@ -147,7 +148,7 @@ void ShortcutGrid::makeShortcuts(int count)
     m_unmade.next = to + 1;
     if (done) {
         m_unmade = {};
-        qApp->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
     }
     if (m_state.shortcutIconSprites.size() >= from) {
         place(GridStart::AtAnchor, m_canvas.spriteTop(m_state.shortcutIconSprites.first()), 0, from);
