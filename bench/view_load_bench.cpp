@@ -269,8 +269,10 @@ BENCHMARK(BM_BigSectionRestOfIcons)->Arg(1000)->Arg(5000)->Unit(benchmark::kMill
 
 // The first click on the tab of a big section, from a small one: the tab strip, the section's
 // file opened and read, the shortcuts on screen loaded with cold icons and painted, the shown
-// section saved in the category file.
-void BM_FirstSwitchToBigSection(benchmark::State &state)
+// section saved in the category file; untilWhole goes on until every shortcut of the section
+// has its sprites (those below the rows shown are made from the event loop after the paint;
+// the icons off screen still follow).
+void firstSwitch(benchmark::State &state, bool untilWhole)
 {
     const ProgramFolder folder({10, int(state.range(0))}, 3);
     RecordFileService files;
@@ -283,31 +285,19 @@ void BM_FirstSwitchToBigSection(benchmark::State &state)
         state.ResumeTiming();
         w->launcher->showSection(2);
         paintGrid(*w->launcher);
-    }
-    report(state, *w->launcher);
-}
-BENCHMARK(BM_FirstSwitchToBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-// The same first switch until every shortcut of the big section has its sprites (those below
-// the rows shown are made from the event loop after the paint; the icons off screen still
-// follow).
-void BM_FirstSwitchUntilWhole(benchmark::State &state)
-{
-    const ProgramFolder folder({10, int(state.range(0))}, 3);
-    RecordFileService files;
-    std::unique_ptr<Window> w;
-    for (auto _ : state) {
-        state.PauseTiming();
-        renewWindow(w, files, folder.paths(), 2);
-        loadSection(*w->launcher);
-        fetchTheRest(*w->launcher);
-        state.ResumeTiming();
-        w->launcher->showSection(2);
-        paintGrid(*w->launcher);
-        while (w->launcher->grid().pendingShortcuts() > 0)
+        while (untilWhole && w->launcher->grid().pendingShortcuts() > 0)
             QCoreApplication::processEvents();
     }
     report(state, *w->launcher);
+}
+void BM_FirstSwitchToBigSection(benchmark::State &state)
+{
+    firstSwitch(state, false);
+}
+BENCHMARK(BM_FirstSwitchToBigSection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+void BM_FirstSwitchUntilWhole(benchmark::State &state)
+{
+    firstSwitch(state, true);
 }
 BENCHMARK(BM_FirstSwitchUntilWhole)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
