@@ -129,6 +129,19 @@ QString RecordFileService::currentPath() const
     return current() ? m_currentPath : QString();
 }
 
+bool RecordFileService::readAside(const QString &path, const std::function<void()> &read)
+{
+    if (!isOpen(path))
+        return false; // asking makeCurrent would leave no file current
+    const QString before = currentPath();
+    makeCurrent(path);
+    const int record = recordNumber();
+    read();
+    goTo(record);
+    makeCurrent(before);
+    return true;
+}
+
 int RecordFileService::recordCount() const
 {
     const OpenFile *f = current();

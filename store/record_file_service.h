@@ -60,6 +60,10 @@ public:
     void setPassword(const QByteArray &password);
 
     QString currentPath() const;
+    // Runs read with path current, then puts things back: the file current before is current
+    // again and path's record is where it stood. For reading between commands, which must not
+    // move the record a command stands on. False, with read not run, when path is not open.
+    bool readAside(const QString &path, const std::function<void()> &read);
     int recordCount() const;
     int recordNumber() const;
     bool goTo(int record);

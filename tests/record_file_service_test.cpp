@@ -130,6 +130,36 @@ TEST_F(RecordFileServiceTest, WithoutACurrentFileEverythingIsRefused)
     EXPECT_FALSE(QFileInfo::exists(path("never-opened.sjk")));
 }
 
+TEST_F(RecordFileServiceTest, ReadingAsideLeavesTheCurrentFileAndBothRecordsWhereTheyStood)
+{
+    const QString first = makeFile("a.sjk"), second = makeFile("b.sjk");
+    RecordFileService files;
+    ASSERT_TRUE(files.open(first).ok());
+    ASSERT_TRUE(files.open(second).ok());
+    files.makeCurrent(second);
+    ASSERT_TRUE(files.goTo(2));
+    files.makeCurrent(first);
+    ASSERT_TRUE(files.goTo(3));
+
+    QStringList read;
+    EXPECT_TRUE(files.readAside(second, [&] {
+        for (int k = 1; files.goTo(k); ++k)
+            read << files.readField(1);
+    }));
+    EXPECT_EQ(read, QStringList({QStringLiteral("我的电脑"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(files.currentPath(), first);
+    EXPECT_EQ(files.recordNumber(), 3);
+    files.makeCurrent(second);
+    EXPECT_EQ(files.recordNumber(), 2);
+
+    // A file not open is not read, and nothing moves.
+    bool ran = false;
+    EXPECT_FALSE(files.readAside(path("none.sjk"), [&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(files.currentPath(), second);
+    EXPECT_EQ(files.recordNumber(), 2);
+}
+
 TEST_F(RecordFileServiceTest, AppendTakesOneToNineTextsAndCutsLongOnes)
 {
     const QString p = makeFile();

@@ -175,15 +175,10 @@ void Launcher::loadShortcuts()
         layoutWindow(true);
     }
     m_grid->makeLater(now + 1, count, [this, file](int from, int to) {
-        // Made between commands: the record a command stands on is left where it was.
-        const QString before = m_files.currentPath();
-        if (m_files.makeCurrent(file)) {
-            const int record = m_files.recordNumber();
+        m_files.readAside(file, [&] {
             for (int k = from; k <= to && m_files.goTo(k); ++k)
                 addCurrentShortcutSprites();
-            m_files.goTo(record);
-        }
-        m_files.makeCurrent(before);
+        });
     });
 }
 

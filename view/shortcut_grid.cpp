@@ -220,23 +220,19 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         QString address;
     };
     QList<Wanted> wanted;
-    // Read without moving the record a running command stands on.
-    const QString before = m_files.currentPath();
-    m_files.makeCurrent(shortcutFile());
-    const int record = m_files.recordNumber();
-    for (int k : shortcuts) {
-        const int id = m_state.shortcutIconSprites.value(k - 1);
-        if (!m_pendingIcons.remove(id))
-            continue;
-        const platform::Sprite *sprite = m_canvas.sprite(id);
-        // A sprite given another picture meanwhile (an edited shortcut) keeps it.
-        const int size = sprite ? sprite->size().width() : 0;
-        if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
-            continue;
-        wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon))});
-    }
-    m_files.goTo(record);
-    m_files.makeCurrent(before);
+    m_files.readAside(shortcutFile(), [&] {
+        for (int k : shortcuts) {
+            const int id = m_state.shortcutIconSprites.value(k - 1);
+            if (!m_pendingIcons.remove(id))
+                continue;
+            const platform::Sprite *sprite = m_canvas.sprite(id);
+            // A sprite given another picture meanwhile (an edited shortcut) keeps it.
+            const int size = sprite ? sprite->size().width() : 0;
+            if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
+                continue;
+            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon))});
+        }
+    });
     if (wanted.isEmpty())
         return;
 
