@@ -10,6 +10,7 @@
 #include "view/notice.h"
 #include "platform/desktop.h"
 #include "platform/file_pickers.h"
+#include "platform/fonts.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
 #include "platform/shell.h"
@@ -185,6 +186,8 @@ std::optional<QString> Application::prepareDataStore()
         m_files->endHold();
         return failure;
     }
+    // Here, once the record key's work memory is freed, and before the first text is measured.
+    platform::loadFontConfiguration();
     const StoredSettings settings = readSettings(*m_files, m_paths);
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
