@@ -13,6 +13,7 @@
 #include "platform/fonts.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
+#include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/pointer_gesture.h"
 #include "platform/session.h"
@@ -28,6 +29,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <utility>
@@ -148,9 +152,12 @@ std::optional<QString> Application::prepareWindow()
     // child process, and the fork holds up the building of the widgets above.
     if (!m_desktopBus.valid())
         m_desktopBus = platform::connectToDesktopBus();
-    QIcon icon(m_paths.shippedIcon(QStringLiteral("kandrelo")));
-    if (icon.isNull())
-        icon = QIcon(m_paths.shippedIcon(QStringLiteral("菜单")));
+    QList<QImage> pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo")));
+    if (pictures.isEmpty())
+        pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("菜单")));
+    QIcon icon;
+    for (const QImage &picture : std::as_const(pictures))
+        icon.addPixmap(QPixmap::fromImage(picture));
     m_window->setWindowIcon(icon);
 
     if (auto failure = prepareDataStore())

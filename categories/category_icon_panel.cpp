@@ -1,13 +1,13 @@
 #include "categories/category_icon_panel.h"
 
 #include "categories/icon_library.h"
+#include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "view/launcher_state.h"
 
 #include <QDir>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QScrollBar>
 
 using namespace iconlibrary;
@@ -54,7 +54,7 @@ void CategoryIconPanel::open()
     const QList<QPoint> at = positions(int(names.size()), pitch(), m_canvas->width(), 0);
     platform::SpriteTemplate icon, label;
     for (int i = 0; i < names.size(); ++i) {
-        icon.setPicture(QIcon(QDir(m_folder).filePath(names[i] + QStringLiteral(".ico"))).pixmap(kIconSize, kIconSize));
+        icon.setPicture(platform::iconPicture(QDir(m_folder).filePath(names[i] + QStringLiteral(".ico")), kIconSize));
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));
         m_addresses.append(u'&' + names[i]);
         label.setText(iconlibrary::label(names[i]));

@@ -5,6 +5,7 @@
 #include "categories/category_rows.h"
 #include "categories/icon_library.h"
 #include "platform/file_pickers.h"
+#include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -41,7 +41,7 @@ const QString kBuiltinFolderIcon = QStringLiteral(":/builtin/Folder.ico");
 
 QPixmap iconPicture(const QString &path)
 {
-    return QIcon(path).pixmap(kIconSize, kIconSize);
+    return platform::iconPicture(path, kIconSize);
 }
 
 QFrame *separator(QWidget *parent, int top)

@@ -1,6 +1,7 @@
 #include "platform/icon_provider_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/picture_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,43 +265,6 @@ QPixmap fitted(QImage image, int size)
     painter.drawImage((size - image.width()) / 2, (size - image.height()) / 2, image);
     painter.end();
     return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
-}
-
-// Whether a beats b as the source of a size x size icon: the smallest picture at least that
-// large, else the largest; between equal sizes the one with more colours.
-bool fitsBetter(const QImage &a, const QImage &b, int size)
-{
-    const auto rank = [size](const QImage &image) {
-        const int extent = std::max(image.width(), image.height());
-        return extent >= size ? std::pair(0, extent) : std::pair(1, -extent);
-    };
-    if (rank(a) != rank(b))
-        return rank(a) < rank(b);
-    return a.depth() > b.depth();
-}
-
-// The picture in an image file best suited to size; null when the file cannot be read. A
-// file of several pictures (.ico) gives the one nearest the size, a scalable one (.svg, when
-// Qt's SVG plugin is installed) is drawn at the size. The caller knows path is a regular file.
-QImage readPicture(const QString &path, int size)
-{
-    QImageReader reader(path);
-    if (reader.format().startsWith("svg")) {
-        const QSize natural = reader.size();
-        if (natural.isValid())
-            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
-        return reader.read();
-    }
-    QImage best;
-    const int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        const QImage candidate = reader.read();
-        if (!candidate.isNull() && (best.isNull() || fitsBetter(candidate, best, size)))
-            best = candidate;
-    }
-    return best;
 }
 
 // A picture file's own icon; null when it cannot be read. The caller knows path is a regular

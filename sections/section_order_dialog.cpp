@@ -1,5 +1,6 @@
 #include "sections/section_order_dialog.h"
 
+#include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "sections/section_commands.h"
@@ -11,7 +12,6 @@
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,7 +41,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     platform::SpriteTemplate icon;
-    icon.setPicture(QIcon(context.paths.shippedIcon(QStringLiteral("栏目排序"))).pixmap(16, 16));
+    icon.setPicture(platform::iconPicture(context.paths.shippedIcon(QStringLiteral("栏目排序")), 16));
     platform::SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
     text.setTextColour(Qt::black);

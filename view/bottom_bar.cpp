@@ -1,22 +1,24 @@
 #include "view/bottom_bar.h"
 
+#include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "view/tab_layout.h"
 
+#include <QImage>
 #include <QPixmap>
 
 BottomBar::BottomBar(LauncherState &state, const DataPaths &paths, platform::SpriteCanvas &corner,
                      platform::SpriteCanvas &edge)
     : m_state(state), m_corner(corner), m_edge(edge)
 {
-    const QPixmap pictures[4] = {
-        QPixmap(paths.shippedIcon(QStringLiteral("菜单"))),
-        QPixmap(paths.shippedIcon(QStringLiteral("类别"))),
-        QPixmap(paths.shippedIcon(QStringLiteral("添加栏目"))),
-        QPixmap(paths.shippedIcon(QStringLiteral("栏目排序"))),
+    // Each button is its file's first picture.
+    const auto picture = [&paths](const QString &name) {
+        return QPixmap::fromImage(platform::readPictures(paths.shippedIcon(name)).value(0));
     };
+    const QPixmap pictures[4] = {picture(QStringLiteral("菜单")), picture(QStringLiteral("类别")),
+                                 picture(QStringLiteral("添加栏目")), picture(QStringLiteral("栏目排序"))};
     m_rest = bottomBarRestPositions(pictures[1].width(), pictures[2].width(), pictures[3].width());
     for (int b = ProgramMenu; b <= SectionOrder; ++b) {
         platform::SpriteTemplate tmpl;

@@ -1,13 +1,13 @@
 #include "view/category_bar.h"
 
 #include "assets/skin.h"
+#include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/tooltip.h"
 
-#include <QIcon>
 #include <QToolTip>
 
 #include <algorithm>
@@ -108,9 +108,9 @@ void CategoryBar::build()
         const QString iconFile = m_paths.categoryIcon(m_files.readField(CategoryIcon));
         platform::SpriteTemplate icon;
         icon.setLayer(kIconLayer);
-        icon.setPicture(QIcon(iconFile).pixmap(kIconSize, kIconSize));
+        icon.setPicture(platform::iconPicture(iconFile, kIconSize));
         if (icon.templateWidth() == 0) // a missing icon file still leaves a cell to click
-            icon.setPicture(QIcon(m_paths.categoryIcon(QStringLiteral("&Folder"))).pixmap(kIconSize, kIconSize));
+            icon.setPicture(platform::iconPicture(m_paths.categoryIcon(QStringLiteral("&Folder")), kIconSize));
         const int w = icon.templateWidth(), h = icon.templateHeight();
         m_state.categoryIconSprites.append(
             m_canvas.createSprite(icon, kCellLeft + (kCellWidth - w) / 2, top + (kCellHeight - h) / 2));

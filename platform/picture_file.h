@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+
+class QByteArray;
+class QImage;
+class QPixmap;
+class QString;
+
+namespace platform {
+
+// Reading pictures from image files. Icon files (.ico) of PNG or uncompressed bitmap pictures,
+// which is what the program ships in tub/ and what icon editors write, are decoded here: Qt's
+// reader would first list every image plug-in and load its ICO one, a cost the start paid
+// before its first frame. Any other file, and an icon file this decoder does not take, goes to
+// Qt's reader as before.
+
+// The pictures of an icon file in the order stored, as ARGB32 images (PNG pictures as decoded).
+// Empty when data is not an icon file or holds a picture this decoder does not take (compressed
+// or 16-bit bitmaps); every size, offset and count is checked against the data.
+QList<QImage> decodeIconFile(const QByteArray &data);
+
+// The picture in an image file best suited to a size x size icon: the smallest at least that
+// large, else the largest, and between equal sizes the one with more colours. A scalable file
+// (.svg, when Qt's SVG plug-in is installed) is drawn at the size. Null when unreadable.
+QImage readPicture(const QString &path, int size);
+
+// Every picture in an image file, in the order stored: all of an icon file's, else the frames
+// Qt's reader finds. Empty when unreadable.
+QList<QImage> readPictures(const QString &path);
+
+// What QIcon(path).pixmap(size) gives: the picture best suited to the size, scaled down to fit
+// it when larger, never blown up. Null when unreadable.
+QPixmap iconPicture(const QString &path, int size);
+
+} // namespace platform
