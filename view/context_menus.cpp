@@ -4,10 +4,16 @@
 
 #include <QMenu>
 
-ContextMenus::ContextMenus(LauncherState &state)
-    : m_state(state), m_general(std::make_unique<QMenu>(QStringLiteral("总体菜单"))),
-      m_shortcut(std::make_unique<QMenu>(QStringLiteral("选中菜单")))
+ContextMenus::ContextMenus(LauncherState &state) : m_state(state) {}
+
+ContextMenus::~ContextMenus() = default;
+
+void ContextMenus::makeMenus() const
 {
+    if (m_general)
+        return;
+    m_general = std::make_unique<QMenu>(QStringLiteral("总体菜单"));
+    m_shortcut = std::make_unique<QMenu>(QStringLiteral("选中菜单"));
     QMenu *g = m_general.get();
     add(g, AddFiles, QStringLiteral("添加文件(&1)"));
     add(g, AddFolder, QStringLiteral("添加目录(&2)"));
@@ -45,11 +51,11 @@ ContextMenus::ContextMenus(LauncherState &state)
     // When a menu ends the grid's hover and the tabs work again.
     for (QMenu *menu : {g, s})
         connect(menu, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
+    for (int entry = 0; entry < EntryCount; ++entry)
+        connectCommand(Entry(entry));
 }
 
-ContextMenus::~ContextMenus() = default;
-
-QAction *ContextMenus::add(QMenu *menu, Entry entry, const QString &text)
+QAction *ContextMenus::add(QMenu *menu, Entry entry, const QString &text) const
 {
     QAction *a = menu->addAction(text);
     a->setEnabled(false); // until a command is connected
@@ -59,20 +65,29 @@ QAction *ContextMenus::add(QMenu *menu, Entry entry, const QString &text)
 
 void ContextMenus::setCommand(Entry entry, std::function<void()> command)
 {
+    m_commands[entry] = std::move(command);
+    if (m_general)
+        connectCommand(entry);
+}
+
+void ContextMenus::connectCommand(Entry entry) const
+{
+    if (!m_commands[entry])
+        return;
     QAction *a = m_actions[entry];
     a->setEnabled(true);
     // Queued, so a dialog the command opens does not run inside the menu's own event loop.
-    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); }, Qt::QueuedConnection);
+    connect(a, &QAction::triggered, this, [command = m_commands[entry]] { command(); }, Qt::QueuedConnection);
 }
 
 void ContextMenus::popupGeneral(QPoint at, bool canPaste)
 {
-    m_actions[Paste]->setVisible(canPaste);
-    m_general->popup(at);
+    action(Paste)->setVisible(canPaste);
+    generalMenu()->popup(at);
 }
 
 void ContextMenus::popupShortcut(QPoint at, const QString &address)
 {
-    m_actions[Browse]->setText(browseCaption(address));
-    m_shortcut->popup(at);
+    action(Browse)->setText(browseCaption(address));
+    shortcutMenu()->popup(at);
 }

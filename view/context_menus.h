@@ -11,7 +11,8 @@ class QMenu;
 
 // The grid's two context menus: "总体菜单" for the section (a right click on empty grid space)
 // and "选中菜单" for the shortcut under the pointer. Their entries carry the commands; an entry
-// whose command is not there yet stays disabled.
+// whose command is not there yet stays disabled. The menus are made when first asked for (the
+// first right click), not while the window is built.
 class ContextMenus final : public QObject
 {
     Q_OBJECT
@@ -48,14 +49,14 @@ public:
     explicit ContextMenus(LauncherState &state);
     ~ContextMenus() override;
 
-    QAction *action(Entry entry) const { return m_actions[entry]; }
+    QAction *action(Entry entry) const { makeMenus(); return m_actions[entry]; }
     // Gives an entry its command and enables it. The command runs after the menu has closed.
     void setCommand(Entry entry, std::function<void()> command);
     // What tells whether there is something to paste; nothing set: never.
     void setPasteCheck(std::function<bool()> check) { m_pasteCheck = std::move(check); }
     bool canPaste() const { return m_pasteCheck && m_pasteCheck(); }
-    QMenu *generalMenu() const { return m_general.get(); }
-    QMenu *shortcutMenu() const { return m_shortcut.get(); }
+    QMenu *generalMenu() const { makeMenus(); return m_general.get(); }
+    QMenu *shortcutMenu() const { makeMenus(); return m_shortcut.get(); }
 
     // Pops the menu up at a screen point. The paste entry shows only when there is something
     // to paste; the browse entry's caption follows the shortcut's address.
@@ -63,11 +64,15 @@ public:
     void popupShortcut(QPoint at, const QString &address);
 
 private:
-    QAction *add(QMenu *menu, Entry entry, const QString &text);
+    // Makes the menus on first use, with the commands given so far.
+    void makeMenus() const;
+    QAction *add(QMenu *menu, Entry entry, const QString &text) const;
+    void connectCommand(Entry entry) const;
 
     LauncherState &m_state;
-    std::unique_ptr<QMenu> m_general;
-    std::unique_ptr<QMenu> m_shortcut;
-    QAction *m_actions[EntryCount] = {};
+    mutable std::unique_ptr<QMenu> m_general;
+    mutable std::unique_ptr<QMenu> m_shortcut;
+    mutable QAction *m_actions[EntryCount] = {};
+    std::function<void()> m_commands[EntryCount];
     std::function<bool()> m_pasteCheck;
 };
