@@ -152,14 +152,6 @@ std::optional<QString> Application::prepareWindow()
     // child process, and the fork holds up the building of the widgets above.
     if (!m_desktopBus.valid())
         m_desktopBus = platform::connectToDesktopBus();
-    QList<QImage> pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo")));
-    if (pictures.isEmpty())
-        pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("菜单")));
-    QIcon icon;
-    for (const QImage &picture : std::as_const(pictures))
-        icon.addPixmap(QPixmap::fromImage(picture));
-    m_window->setWindowIcon(icon);
-
     if (auto failure = prepareDataStore())
         return failure;
     m_window->layoutMainWindow(false);
@@ -172,7 +164,15 @@ void Application::addDesktopServices()
 {
     if (m_shutDown || m_tray)
         return;
-    m_tray = std::make_unique<platform::TrayIcon>(m_window->windowIcon(), QStringLiteral("Kandrelo"));
+    // The icon is no part of the first frame: the window's and the tray's come with the tray.
+    QList<QImage> pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo")));
+    if (pictures.isEmpty())
+        pictures = platform::readPictures(m_paths.shippedIcon(QStringLiteral("菜单")));
+    QIcon icon;
+    for (const QImage &picture : std::as_const(pictures))
+        icon.addPixmap(QPixmap::fromImage(picture));
+    m_window->setWindowIcon(icon);
+    m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("Kandrelo"));
     m_docking->setTrayIcon(m_tray.get());
     QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(), &Docking::restoreFromTray);
 
