@@ -11,6 +11,15 @@
 
 namespace {
 
+// fontconfig frees what its set-up parsed only in FcFini(), which Qt calls when it ends; these
+// tests run without Qt.
+class FontconfigEnd final : public testing::Environment
+{
+public:
+    void TearDown() override { FcFini(); }
+};
+const testing::Environment *const kFontconfigEnd = testing::AddGlobalTestEnvironment(new FontconfigEnd);
+
 struct Choice
 {
     std::string file;
