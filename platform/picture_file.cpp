@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -200,9 +201,18 @@ QImage readPicture(const QString &path, int size)
 
 QPixmap iconPicture(const QString &path, int size)
 {
-    QImage picture = readPicture(path, size);
-    if (picture.width() > size || picture.height() > size)
-        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return iconPicture(path, size, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QPixmap iconPicture(const QString &path, int size, qreal devicePixelRatio)
+{
+    const int pixels = std::max(size, qRound(size * devicePixelRatio));
+    QImage picture = readPicture(path, pixels);
+    if (picture.width() > pixels || picture.height() > pixels)
+        picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int extent = std::max(picture.width(), picture.height());
+    if (extent > size)
+        picture.setDevicePixelRatio(qreal(extent) / size);
     return QPixmap::fromImage(std::move(picture));
 }
 

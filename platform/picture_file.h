@@ -29,8 +29,11 @@ QImage readPicture(const QString &path, int size);
 // Qt's reader finds. Empty when unreadable.
 QList<QImage> readPictures(const QString &path);
 
-// What QIcon(path).pixmap(size) gives: the picture best suited to the size, scaled down to fit
-// it when larger, never blown up. Null when unreadable.
+// What QIcon(path).pixmap(size) gives: the picture best suited to the size on the screen's pixels
+// (a 16-point icon on a screen of two pixels per point takes the 32-pixel picture), scaled down
+// to fit when larger, never blown up; its device pixel ratio makes it size points wide. Null when
+// unreadable. Without a ratio given, the application's is used.
 QPixmap iconPicture(const QString &path, int size);
+QPixmap iconPicture(const QString &path, int size, qreal devicePixelRatio);
 
 } // namespace platform

@@ -306,6 +306,15 @@ private slots:
         QCOMPARE(scaled.size(), QSize(20, 20));
         QCOMPARE(scaled.toImage().pixelColor(10, 10).red(), 24);
         QCOMPARE(platform::iconPicture(path, 64).size(), QSize(48, 48)); // never blown up
+
+        // On a screen of two pixels per point: the picture of twice the size, still 16 points.
+        const QPixmap sharp = platform::iconPicture(path, 16, 2.0);
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(16, 16));
+        QCOMPARE(sharp.toImage().pixelColor(16, 16).red(), 32);
+        const QPixmap largest = platform::iconPicture(path, 32, 2.0);
+        QCOMPARE(largest.size(), QSize(48, 48));
+        QCOMPARE(largest.deviceIndependentSize(), QSizeF(32, 32));
     }
 };
 
