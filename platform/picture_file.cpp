@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -29,39 +31,95 @@ quint32 u32(const uchar *p)
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
 
-// A bitmap picture of an icon file: a BITMAPINFOHEADER, the palette, the colour rows and the
-// one-bit mask rows, both bottom-up and padded to four bytes, the header's height counting both.
-QImage decodeBitmap(const uchar *p, qsizetype n)
+// One picture of an icon file, as its own header describes it.
+struct IconEntry
 {
+    const uchar *data = nullptr;
+    qsizetype size = 0;
+    bool png = false;
+    int width = 0, height = 0, depth = 0; // depth: bits per pixel as stored
+    int colours = 0;                       // a bitmap's palette entries
+};
+
+// What a picture is described as when choosing one for a size.
+struct Candidate
+{
+    int width = 0, height = 0, depth = 0;
+};
+
+constexpr uchar kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool startsAsPng(const IconEntry &entry)
+{
+    return entry.size >= 8 && std::equal(kPngSignature, kPngSignature + 8, entry.data);
+}
+
+// A PNG picture's size and depth from its header chunk; false when it has none.
+bool describePng(IconEntry &entry)
+{
+    const uchar *p = entry.data;
+    if (entry.size < 33 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return false;
+    const auto be32 = [](const uchar *q) {
+        return quint32(q[0]) << 24 | quint32(q[1]) << 16 | quint32(q[2]) << 8 | quint32(q[3]);
+    };
+    const quint32 width = be32(p + 16), height = be32(p + 20);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
+        return false;
+    // Samples per pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+    constexpr int kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
+    entry.png = true;
+    entry.width = int(width);
+    entry.height = int(height);
+    entry.depth = p[24] * (p[25] < 7 ? kSamples[p[25]] : 1);
+    return true;
+}
+
+// A bitmap picture: a BITMAPINFOHEADER, the palette, the colour rows and the one-bit mask rows,
+// both bottom-up and padded to four bytes, the header's height counting both. False when the
+// header is damaged, the picture compressed or of 16 bits, or the colour rows do not fit.
+bool describeBitmap(IconEntry &entry)
+{
+    const uchar *p = entry.data;
+    const qsizetype n = entry.size;
     if (n < 40)
-        return {};
+        return false;
     const quint32 headerSize = u32(p);
     const auto width = qint32(u32(p + 4)), heightOfBoth = qint32(u32(p + 8));
     const int depth = u16(p + 14);
-    const quint32 compression = u32(p + 16);
     if (headerSize < 40 || headerSize > n || width <= 0 || width > kLargestSide || heightOfBoth < 2 ||
-        heightOfBoth > 2 * kLargestSide || compression != 0)
-        return {};
+        heightOfBoth > 2 * kLargestSide || u32(p + 16) != 0)
+        return false;
     if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32)
-        return {};
+        return false;
+    quint32 colours = 0;
+    if (depth <= 8) {
+        const quint32 most = 1u << depth, used = u32(p + 32);
+        colours = used == 0 || used > most ? most : used;
+    }
     const int height = heightOfBoth / 2;
-    qsizetype at = headerSize;
+    const qsizetype stride = (qsizetype(width) * depth + 31) / 32 * 4;
+    if (headerSize + 4 * qsizetype(colours) + stride * height > n)
+        return false;
+    entry.width = width;
+    entry.height = height;
+    entry.depth = depth;
+    entry.colours = int(colours);
+    return true;
+}
+
+QImage decodeBitmap(const IconEntry &entry)
+{
+    const uchar *p = entry.data;
+    const qsizetype n = entry.size;
+    const int width = entry.width, height = entry.height, depth = entry.depth;
+    qsizetype at = u32(p);
 
     QList<QRgb> palette;
-    if (depth <= 8) {
-        const quint32 most = 1u << depth;
-        quint32 colours = u32(p + 32);
-        if (colours == 0 || colours > most)
-            colours = most;
-        if (at + 4 * qsizetype(colours) > n)
-            return {};
-        for (quint32 i = 0; i < colours; ++i, at += 4)
-            palette.append(qRgb(p[at + 2], p[at + 1], p[at]));
-    }
+    for (int i = 0; i < entry.colours; ++i, at += 4)
+        palette.append(qRgb(p[at + 2], p[at + 1], p[at]));
     const qsizetype stride = (qsizetype(width) * depth + 31) / 32 * 4;
     const qsizetype maskStride = (qsizetype(width) + 31) / 32 * 4;
-    if (at + stride * height > n)
-        return {};
     const uchar *colourRows = p + at;
     // Some writers leave the mask out; such a picture is opaque.
     const uchar *maskRows = at + (stride + maskStride) * height <= n ? colourRows + stride * height : nullptr;
@@ -102,34 +160,58 @@ QImage decodeBitmap(const uchar *p, qsizetype n)
     return image;
 }
 
-QList<QImage> readIconFile(const QString &path)
+QImage decode(const IconEntry &entry)
+{
+    return entry.png ? QImage::fromData(QByteArrayView(entry.data, entry.size), "png") : decodeBitmap(entry);
+}
+
+// The pictures of an icon file in the order stored; empty when data is not an icon file or holds
+// a damaged picture or one of a kind not decoded here. Every size and offset is checked.
+QList<IconEntry> iconEntries(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 6 || u16(p) != 0 || (u16(p + 2) != 1 && u16(p + 2) != 2))
+        return {};
+    const int count = u16(p + 4);
+    if (count == 0 || 6 + 16 * qsizetype(count) > n)
+        return {};
+    QList<IconEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const uchar *directory = p + 6 + 16 * i;
+        const quint32 size = u32(directory + 8), offset = u32(directory + 12);
+        if (offset >= n || size > n - offset)
+            return {};
+        IconEntry entry{p + offset, qsizetype(size)};
+        if (startsAsPng(entry) ? !describePng(entry) : !describeBitmap(entry))
+            return {};
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QByteArray iconFileData(const QString &path)
 {
     if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestIconFile)
         return {};
-    return decodeIconFile(file.readAll());
+    return file.readAll();
 }
 
-// Whether a beats b as the source of a size x size icon.
-bool fitsBetter(const QImage &a, const QImage &b, int size)
+// Which picture suits a size x size icon best: the smallest at least that large, else the
+// largest; between equal sizes the one with more colours. -1 when there is none.
+qsizetype bestFor(const QList<Candidate> &candidates, int size)
 {
-    const auto rank = [size](const QImage &image) {
-        const int extent = std::max(image.width(), image.height());
-        return extent >= size ? std::pair(0, extent) : std::pair(1, -extent);
+    const auto rank = [size](const Candidate &c) {
+        const int extent = std::max(c.width, c.height);
+        return std::tuple(extent >= size ? 0 : 1, extent >= size ? extent : -extent, -c.depth);
     };
-    if (rank(a) != rank(b))
-        return rank(a) < rank(b);
-    return a.depth() > b.depth();
-}
-
-QImage bestFor(const QList<QImage> &pictures, int size)
-{
-    QImage best;
-    for (const QImage &candidate : pictures)
-        if (!candidate.isNull() && (best.isNull() || fitsBetter(candidate, best, size)))
-            best = candidate;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        if (best < 0 || rank(candidates[i]) < rank(candidates[best]))
+            best = i;
     return best;
 }
 
@@ -150,36 +232,19 @@ QList<QImage> readAll(QImageReader &reader)
 
 QList<QImage> decodeIconFile(const QByteArray &data)
 {
-    const auto *p = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype n = data.size();
-    if (n < 6 || u16(p) != 0 || (u16(p + 2) != 1 && u16(p + 2) != 2))
-        return {};
-    const int count = u16(p + 4);
-    if (count == 0 || 6 + 16 * qsizetype(count) > n)
-        return {};
     QList<QImage> pictures;
-    for (int i = 0; i < count; ++i) {
-        const uchar *entry = p + 6 + 16 * i;
-        const quint32 size = u32(entry + 8), offset = u32(entry + 12);
-        if (offset >= n || size > n - offset)
-            return {};
-        const uchar *picture = p + offset;
-        QImage image;
-        static constexpr uchar kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (size >= 8 && std::equal(kPngSignature, kPngSignature + 8, picture))
-            image = QImage::fromData(QByteArrayView(picture, size), "png");
-        else
-            image = decodeBitmap(picture, size);
+    for (const IconEntry &entry : iconEntries(data)) {
+        QImage image = decode(entry);
         if (image.isNull())
             return {};
-        pictures.append(image);
+        pictures.append(std::move(image));
     }
     return pictures;
 }
 
 QList<QImage> readPictures(const QString &path)
 {
-    if (QList<QImage> pictures = readIconFile(path); !pictures.isEmpty())
+    if (QList<QImage> pictures = decodeIconFile(iconFileData(path)); !pictures.isEmpty())
         return pictures;
     QImageReader reader(path);
     return readAll(reader);
@@ -187,8 +252,15 @@ QList<QImage> readPictures(const QString &path)
 
 QImage readPicture(const QString &path, int size)
 {
-    if (const QList<QImage> pictures = readIconFile(path); !pictures.isEmpty())
-        return bestFor(pictures, size);
+    // Of an icon file only the picture chosen is decoded.
+    const QByteArray data = iconFileData(path);
+    if (const QList<IconEntry> entries = iconEntries(data); !entries.isEmpty()) {
+        QList<Candidate> candidates;
+        for (const IconEntry &e : entries)
+            candidates.append({e.width, e.height, e.depth});
+        if (QImage image = decode(entries[bestFor(candidates, size)]); !image.isNull())
+            return image;
+    }
     QImageReader reader(path);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
@@ -196,7 +268,12 @@ QImage readPicture(const QString &path, int size)
             reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
         return reader.read();
     }
-    return bestFor(readAll(reader), size);
+    const QList<QImage> pictures = readAll(reader);
+    QList<Candidate> candidates;
+    for (const QImage &image : pictures)
+        candidates.append({image.width(), image.height(), image.depth()});
+    const qsizetype best = bestFor(candidates, size);
+    return best < 0 ? QImage() : pictures[best];
 }
 
 QPixmap iconPicture(const QString &path, int size)

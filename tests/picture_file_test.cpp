@@ -307,7 +307,16 @@ private slots:
         QCOMPARE(scaled.toImage().pixelColor(10, 10).red(), 24);
         QCOMPARE(platform::iconPicture(path, 64).size(), QSize(48, 48)); // never blown up
 
+        // Between pictures of one size, the one stored with more colours, wherever it stands.
+        const QImage full = sample(8, true);
+        const QByteArray few = bitmapPicture(sample(8, false), 4), many = bitmapPicture(full, 32);
+        for (const QList<QByteArray> &order : {QList{few, many}, QList{many, few}}) {
+            writeFile(path, iconFile(order, {full.size(), full.size()}));
+            QCOMPARE(qAlpha(platform::readPicture(path, 13).pixel(5, 3)), 128);
+        }
+
         // On a screen of two pixels per point: the picture of twice the size, still 16 points.
+        writeFile(path, iconFile(pictures, sizes));
         const QPixmap sharp = platform::iconPicture(path, 16, 2.0);
         QCOMPARE(sharp.size(), QSize(32, 32));
         QCOMPARE(sharp.deviceIndependentSize(), QSizeF(16, 16));
