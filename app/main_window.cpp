@@ -188,18 +188,21 @@ void MainWindow::layoutMainWindow(bool partial)
 
 void MainWindow::applyShape()
 {
-    // The shape is the window's own picture less the pixels of the shape colour. Only the
-    // skin's outer corners hold that colour, so only their areas are drawn: drawing the whole
-    // window would paint every shortcut once more and hold a window-sized picture.
+    // The shape is the window less the pixels of the shape colour in its skin. Only the skin's
+    // outer corners hold that colour, so only the four corner pieces' pictures are looked at,
+    // as each piece draws its own (from its top-left corner, unscaled). What is drawn over them,
+    // the buttons or a picture on the bottom bar, never cuts the window.
     clearMask();
     QRegion shape(rect());
     for (int i : {TopLeft, TopRight, BottomLeft, BottomRight}) {
         const QRect area = m_pieces[i]->geometry();
         if (area.isEmpty())
             continue;
-        QImage picture = grab(area).toImage();
-        if (picture.size() != area.size()) // drawn at a device pixel ratio above 1
-            picture = picture.scaled(area.size());
+        const QPixmap &skin = m_pieces[i]->backgroundPicture();
+        QImage picture = skin.toImage();
+        if (picture.size() != skin.deviceIndependentSize().toSize())
+            picture = picture.scaled(skin.deviceIndependentSize().toSize());
+        picture = picture.copy(QRect(QPoint(0, 0), area.size()));
         const QBitmap inside =
             QBitmap::fromImage(picture.createMaskFromColor(kShapeColour.rgb(), Qt::MaskInColor)
                                    .convertToFormat(QImage::Format_Mono));

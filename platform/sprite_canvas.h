@@ -47,6 +47,7 @@ public:
     // corner, unscaled.
     void setBackgroundColour(const QColor &colour);
     void setBackgroundPicture(const QPixmap &picture);
+    const QPixmap &backgroundPicture() const { return m_backgroundPicture; }
 
     // A copy of the template's current content with its top-left corner at (x, y); returns its
     // id, or 0 in the one case it cannot be made: about a million sprites alive at once.

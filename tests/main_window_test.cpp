@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/resize_handle.h"
 #include "platform/sprite_canvas.h"
+#include "platform/sprite_template.h"
 
 #include <QtTest>
 
@@ -62,6 +63,27 @@ private slots:
             }
         }
         QCOMPARE(cut, 4 * 16 + 1);
+    }
+
+    // Only the skin cuts the window: a picture drawn over a corner piece in the shape colour
+    // (a bottom-bar button from an icon file of the user's) leaves the window whole.
+    void aPictureInTheShapeColourCutsNothing()
+    {
+        MainWindow window;
+        window.resize(260, 500);
+        window.layoutMainWindow(false);
+        const QRegion skinShape = window.mask();
+        platform::SpriteCanvas *corner = window.piece(MainWindow::BottomLeft);
+        QPixmap yellow(6, 6);
+        yellow.fill(QColor::fromRgb(kShapeColour));
+        platform::SpriteTemplate picture;
+        picture.setPicture(yellow);
+        corner->createSprite(picture, 60, 10);
+        window.layoutMainWindow(false);
+
+        QCOMPARE(window.grab(corner->geometry()).toImage().pixel(62, 12), kShapeColour);
+        QCOMPARE(window.mask(), skinShape);
+        QVERIFY(window.mask().contains(corner->geometry().topLeft() + QPoint(62, 12)));
     }
 
     // A border drag run by the window manager resizes the window many times and never says
