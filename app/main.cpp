@@ -11,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     platform::chooseWindowSystem();
+    platform::markSessionBusAbsent();
     if (const QString problem = platform::displayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 2;

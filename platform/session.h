@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -9,9 +11,19 @@ namespace platform {
 // need it.
 void chooseWindowSystem();
 
-// Whether chooseWindowSystem set QT_QPA_PLATFORM for this process. Programs started from here
-// must not inherit that choice: it is ours, not the user's.
-bool windowSystemChosen();
+// Where no session bus is known (DBUS_SESSION_BUS_ADDRESS unset, no $XDG_RUNTIME_DIR/bus) and
+// dbus-launch, with which the bus library would start one, is not installed, sets
+// DBUS_SESSION_BUS_ADDRESS to "disabled:" for this process. Otherwise the first question for the
+// bus (Qt asks whether a screen reader runs) forks the whole process to run a program that is
+// not there, and every page the process writes afterwards faults once more: about 8 ms of the
+// start where that happens. Call first in main(), before any thread starts; returns whether it
+// set the variable.
+bool markSessionBusAbsent();
+
+// The environment variables this process set for itself (QT_QPA_PLATFORM chosen by
+// chooseWindowSystem, the mark of markSessionBusAbsent). Programs started from here must not
+// inherit them: they are ours, not the user's.
+QList<QByteArray> ownEnvironment();
 
 // Why no window can be shown, as a hint for the user; empty when a display is there.
 QString displayProblem();

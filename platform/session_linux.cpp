@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <malloc.h>
 
@@ -10,7 +11,8 @@ namespace platform {
 
 namespace {
 bool g_windowSystemChosen = false;
-}
+bool g_sessionBusMarkedAbsent = false;
+} // namespace
 
 void chooseWindowSystem()
 {
@@ -20,9 +22,30 @@ void chooseWindowSystem()
     }
 }
 
-bool windowSystemChosen()
+bool markSessionBusAbsent()
 {
-    return g_windowSystemChosen;
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return false;
+    // The bus library runs /usr/bin/dbus-launch, else dbus-launch from PATH.
+    if (QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable() ||
+        !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    g_sessionBusMarkedAbsent = true;
+    return true;
+}
+
+QList<QByteArray> ownEnvironment()
+{
+    QList<QByteArray> names;
+    if (g_windowSystemChosen)
+        names.append("QT_QPA_PLATFORM");
+    if (g_sessionBusMarkedAbsent)
+        names.append("DBUS_SESSION_BUS_ADDRESS");
+    return names;
 }
 
 QString displayProblem()

@@ -138,12 +138,12 @@ struct GObjectUnref
 };
 using LaunchContext = std::unique_ptr<GAppLaunchContext, GObjectUnref>;
 
-// Children get the session's environment, not the window system this process picked.
+// Children get the session's environment, not the variables this process set for itself.
 LaunchContext launchContext()
 {
     LaunchContext context(gio().launchContextNew());
-    if (windowSystemChosen())
-        gio().launchContextUnsetenv(context.get(), "QT_QPA_PLATFORM");
+    for (const QByteArray &name : ownEnvironment())
+        gio().launchContextUnsetenv(context.get(), name.constData());
     return context;
 }
 #endif
@@ -155,9 +155,10 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (windowSystemChosen()) {
+    if (const QList<QByteArray> own = ownEnvironment(); !own.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const QByteArray &name : own)
+            environment.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(environment);
     }
     return process.startDetached();

@@ -38,6 +38,7 @@ const QByteArray kRecorder = R"(#!/bin/sh
 dir=$(dirname "$0")
 pwd -P > "$dir/pwd"
 printf '%s\n' "${QT_QPA_PLATFORM-unset}" > "$dir/env"
+printf '%s\n' "${DBUS_SESSION_BUS_ADDRESS-unset}" > "$dir/bus"
 { printf '%s\n' "$#"; for a in "$@"; do printf '%s\n' "$a"; done; } > "$dir/args"
 echo ran >> "$dir/runs"
 : > "$dir/done"
@@ -235,7 +236,7 @@ TEST_F(ShellLinuxTest, ChildrenGetTheUsersWindowSystemNotOurs)
     qunsetenv("QT_QPA_PLATFORM");
     EnvironmentGuard display("DISPLAY", ":0");
     platform::chooseWindowSystem();
-    ASSERT_TRUE(platform::windowSystemChosen());
+    ASSERT_TRUE(platform::ownEnvironment().contains("QT_QPA_PLATFORM"));
     ASSERT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
     ASSERT_TRUE(runRecorder(quotedScript()));
     EXPECT_EQ(contents(binFile("env")), "unset\n");
@@ -243,6 +244,48 @@ TEST_F(ShellLinuxTest, ChildrenGetTheUsersWindowSystemNotOurs)
     m_shell.shellExecute(m_script);
     ASSERT_TRUE(waitForFile(binFile("done")));
     EXPECT_EQ(contents(binFile("env")), "unset\n");
+}
+
+// Where no session bus is known and none can be started, the bus library is told so, and
+// programs started from here get the environment as it was.
+TEST_F(ShellLinuxTest, AnAbsentSessionBusIsMarkedForThisProcessOnly)
+{
+    if (QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable())
+        GTEST_SKIP() << "dbus-launch is installed here: the bus library can start a session bus";
+    const bool had = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray users = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("runtime"))));
+    EnvironmentGuard runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("runtime"))));
+    EnvironmentGuard searchPath("PATH", QFile::encodeName(m_bin) + ":/usr/bin:/bin");
+
+    // A bus the user named, the runtime folder's bus, and a dbus-launch that could start one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere/bus");
+    EXPECT_FALSE(platform::markSessionBusAbsent());
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nowhere/bus");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    writeFile(path(QStringLiteral("runtime/bus")), "", false);
+    EXPECT_FALSE(platform::markSessionBusAbsent());
+    QFile::remove(path(QStringLiteral("runtime/bus")));
+    writeFile(binFile("dbus-launch"), "#!/bin/sh\n", true);
+    EXPECT_FALSE(platform::markSessionBusAbsent());
+    QFile::remove(binFile("dbus-launch"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+    EXPECT_FALSE(platform::ownEnvironment().contains("DBUS_SESSION_BUS_ADDRESS"));
+
+    ASSERT_TRUE(platform::markSessionBusAbsent());
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+    EXPECT_TRUE(platform::ownEnvironment().contains("DBUS_SESSION_BUS_ADDRESS"));
+    ASSERT_TRUE(runRecorder(quotedScript()));
+    EXPECT_EQ(contents(binFile("bus")), "unset\n");
+    QFile::remove(binFile("done"));
+    m_shell.shellExecute(m_script);
+    ASSERT_TRUE(waitForFile(binFile("done")));
+    EXPECT_EQ(contents(binFile("bus")), "unset\n");
+
+    if (had)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", users);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(ShellLinuxTest, ListsRunningProgramsByExecutableAndStartedName)
