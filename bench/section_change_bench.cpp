@@ -1,7 +1,7 @@
 // What a change of several record files costs: deleting section 1 of 50 sections of 100
 // shortcuts, and putting 50 sections in reverse order, each as one all-or-nothing change. Run
 // on the disk (the temporary folder) and on tmpfs (/dev/shm); "syncs" counts syncs per change.
-#include "platform/folder_swap.h"
+#include "platform/change_journal.h"
 #include "sections/section_files.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -57,7 +57,7 @@ void BM_DeleteFirstSection(benchmark::State &state)
     const DataPaths paths(dir->path());
     RecordFileService files;
     makeCategory(files, paths);
-    const int syncs = platform::FolderSwap::syncCount();
+    const int syncs = platform::ChangeJournal::syncCount();
     for (auto _ : state) {
         if (files.open(paths.sectionFile(1)).ok() && files.makeCurrent(paths.sectionFile(1))
             && files.recordCount() != kSections)
@@ -68,7 +68,7 @@ void BM_DeleteFirstSection(benchmark::State &state)
         makeSection(files, paths, kSections); // back to 50 sections
         state.ResumeTiming();
     }
-    state.counters["syncs"] = double(platform::FolderSwap::syncCount() - syncs) / double(state.iterations());
+    state.counters["syncs"] = double(platform::ChangeJournal::syncCount() - syncs) / double(state.iterations());
 }
 BENCHMARK(BM_DeleteFirstSection)->ArgName("tmpfs")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -81,11 +81,11 @@ void BM_ReverseSections(benchmark::State &state)
     QList<int> reversed;
     for (int m = kSections; m >= 1; --m)
         reversed.append(m);
-    const int syncs = platform::FolderSwap::syncCount();
+    const int syncs = platform::ChangeJournal::syncCount();
     for (auto _ : state)
         if (!reorderSectionFiles(files, paths, 1, reversed).ok())
             state.SkipWithError("the change failed");
-    state.counters["syncs"] = double(platform::FolderSwap::syncCount() - syncs) / double(state.iterations());
+    state.counters["syncs"] = double(platform::ChangeJournal::syncCount() - syncs) / double(state.iterations());
 }
 BENCHMARK(BM_ReverseSections)->ArgName("tmpfs")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

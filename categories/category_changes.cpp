@@ -98,10 +98,9 @@ Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, co
     for (const int i : plan.created)
         change.write(paths.sectionFile(i), schema::sectionFields(), {});
     change.write(categoryFile, schema::categoryFields(), records);
-    if (Status done = change.commit(); !done)
-        return done;
-
-    if (writeSetting(files, paths, int(Setting::ShownCategory), QStringLiteral("1")))
-        (void)files.flush();
-    return Status::success();
+    // The numbers change, so the window shows the first category afterwards, in the same change:
+    // a stored number would name another category now.
+    if (files.isReadable(paths.settingsFile()))
+        change.setField(paths.settingsFile(), int(Setting::ShownCategory), 1, QStringLiteral("1"));
+    return change.commit();
 }

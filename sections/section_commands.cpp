@@ -20,14 +20,6 @@ int &section(const CommandContext &context)
     return context.launcher.state().selection.currentSection;
 }
 
-void storeLastSection(const CommandContext &context, int m)
-{
-    RecordFileService &files = context.files;
-    (void)files.open(context.paths.categoryFile());
-    files.makeCurrent(context.paths.categoryFile());
-    if (files.goTo(category(context)) && files.writeField(CategoryLastSection, QString::number(m)))
-        (void)files.flush();
-}
 } // namespace
 
 void reloadSections(const CommandContext &context)
@@ -89,7 +81,6 @@ void deleteSection(const CommandContext &context)
     }
     section(context) = 1;
     reloadSections(context);
-    storeLastSection(context, 1);
 }
 
 void orderSections(const CommandContext &context)

@@ -44,6 +44,10 @@ Status removeSectionFiles(RecordFileService &files, const DataPaths &paths, int 
         change.move(paths.shortcutFile(n, k), paths.shortcutFile(n, k - 1));
     sections->removeAt(m - 1);
     change.write(sectionFile, schema::sectionFields(), std::move(*sections));
+    // The category shows its first section afterwards, in the same change: the number it stored
+    // names another section now.
+    if (files.isReadable(paths.categoryFile()))
+        change.setField(paths.categoryFile(), n, CategoryLastSection, QStringLiteral("1"));
     return change.commit();
 }
 

@@ -18,7 +18,7 @@ class RecordFileService;
 std::optional<QList<QStringList>> readAllRecords(RecordFileService &files, const QString &path);
 
 // Deletes section m of category n: its shortcut file goes, the later ones move down one number,
-// and the section file loses record m.
+// and the section file loses record m; the category shows its first section afterwards.
 Status removeSectionFiles(RecordFileService &files, const DataPaths &paths, int n, int m);
 
 // Puts the sections of category n in a new order: order[i - 1] is the old number of the section

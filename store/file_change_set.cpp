@@ -1,6 +1,6 @@
 #include "store/file_change_set.h"
 
-#include "platform/folder_swap.h"
+#include "platform/change_journal.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -9,10 +9,17 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 Status refused(const QString &why)
 {
-    return Status::failure(QStringLiteral("数据文件没有改动,一切保持原样:%1").arg(why));
+    return Status::failure(QStringLiteral("数据文件没有改动，一切保持原样。%1").arg(why));
+}
+
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
 }
 } // namespace
 
@@ -31,12 +38,22 @@ void FileChangeSet::remove(const QString &path)
 
 void FileChangeSet::write(const QString &path, const FieldList &fields, QList<QStringList> records)
 {
-    m_writes.append({path, fields, std::move(records)});
+    m_writes.append({path, fields, std::move(records), {}});
+}
+
+void FileChangeSet::writeBytes(const QString &path, QByteArray fileBytes)
+{
+    m_writes.append({path, {}, {}, std::move(fileBytes)});
+}
+
+void FileChangeSet::setField(const QString &path, int record, int field, const QString &text)
+{
+    m_edits.append({path, record, field, text});
 }
 
 bool FileChangeSet::isEmpty() const
 {
-    return m_moves.isEmpty() && m_removed.isEmpty() && m_writes.isEmpty();
+    return m_moves.isEmpty() && m_removed.isEmpty() && m_writes.isEmpty() && m_edits.isEmpty();
 }
 
 Status FileChangeSet::check() const
@@ -46,17 +63,47 @@ Status FileChangeSet::check() const
     QSet<QString> sources;
     for (const Move &m : m_moves) {
         if (!inside(m.from) || !inside(m.to))
-            return refused(QStringLiteral("%1 不在数据文件夹中").arg(inside(m.from) ? m.to : m.from));
+            return refused(QStringLiteral("%1 不在数据文件夹中。").arg(inside(m.from) ? m.to : m.from));
         if (sources.contains(m.from))
-            return refused(QStringLiteral("%1 要移到两处").arg(m.from));
+            return refused(QStringLiteral("%1 要移到两处。").arg(m.from));
         sources.insert(m.from);
     }
     for (const QString &path : m_removed)
         if (!inside(path) || sources.contains(path))
-            return refused(QStringLiteral("%1 无法删除").arg(path));
+            return refused(QStringLiteral("%1 无法删除。").arg(path));
     for (const Write &w : m_writes)
         if (!inside(w.path))
-            return refused(QStringLiteral("%1 不在数据文件夹中").arg(w.path));
+            return refused(QStringLiteral("%1 不在数据文件夹中。").arg(w.path));
+    for (const FieldEdit &e : m_edits)
+        if (!inside(e.path))
+            return refused(QStringLiteral("%1 不在数据文件夹中。").arg(e.path));
+    return Status::success();
+}
+
+Status FileChangeSet::applyFieldEdits()
+{
+    for (const FieldEdit &edit : std::as_const(m_edits)) {
+        auto w = std::find_if(m_writes.begin(), m_writes.end(), [&](const Write &w) { return w.path == edit.path; });
+        if (w == m_writes.end()) {
+            auto contents = m_files.contents(edit.path);
+            if (!contents)
+                return refused(QStringLiteral("%1 无法读取。").arg(QDir::toNativeSeparators(edit.path)));
+            m_writes.append({edit.path, contents->first, std::move(contents->second), {}});
+            w = std::prev(m_writes.end());
+        }
+        if (!w->bytes.isEmpty() || edit.record < 1 || edit.field < 1 || edit.field > w->fields.size())
+            return refused(QStringLiteral("%1 没有第 %2 条记录的第 %3 项。")
+                               .arg(QDir::toNativeSeparators(edit.path))
+                               .arg(edit.record)
+                               .arg(edit.field));
+        // Records a shortened file lacks come back empty, as a missing record reads.
+        while (w->records.size() < edit.record)
+            w->records.append(QStringList());
+        QStringList &record = w->records[edit.record - 1];
+        record.resize(w->fields.size());
+        record[edit.field - 1] = edit.text;
+    }
+    m_edits.clear();
     return Status::success();
 }
 
@@ -66,75 +113,72 @@ Status FileChangeSet::commit()
         return Status::success();
     if (Status checked = check(); !checked)
         return checked;
+    // Unsaved records of the service reach the disk first, so that the edits read them.
+    if (Status flushed = m_files.flushAll(); !flushed)
+        return refused(flushed.message());
+    if (Status edited = applyFieldEdits(); !edited)
+        return edited;
 
-    // The folder afterwards: every name and the name of the file it comes from, or the index of
-    // its new contents.
-    const QDir folder(m_folder);
-    QSet<QString> vacated;
-    for (const Move &m : std::as_const(m_moves))
-        vacated.insert(QFileInfo(m.from).fileName());
-    for (const QString &path : std::as_const(m_removed))
-        vacated.insert(QFileInfo(path).fileName());
-    for (const Write &w : std::as_const(m_writes))
-        vacated.insert(QFileInfo(w.path).fileName());
-
-    QHash<QString, QString> linked; // new name -> current name
-    QHash<QString, qsizetype> written;
+    // The names of the folder now, and those the change frees.
     QSet<QString> present;
     QDirIterator it(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString name = it.nextFileInfo().fileName();
-        present.insert(name);
-        if (!vacated.contains(name))
-            linked.insert(name, name);
-    }
-    const auto claim = [&](const QString &name) {
-        return !linked.contains(name) && !written.contains(name);
-    };
+    while (it.hasNext())
+        present.insert(it.nextFileInfo().fileName());
+    QSet<QString> movedAway;
+    for (const Move &m : std::as_const(m_moves))
+        if (present.contains(nameOf(m.from)))
+            movedAway.insert(nameOf(m.from));
+    QSet<QString> written;
+    for (const Write &w : std::as_const(m_writes))
+        written.insert(nameOf(w.path));
+    QSet<QString> gone;
+    for (const QString &path : std::as_const(m_removed))
+        if (present.contains(nameOf(path)) && !movedAway.contains(nameOf(path)) && !written.contains(nameOf(path)))
+            gone.insert(nameOf(path));
+
+    // Every name afterwards has one source, and a file that moves lands on a free name.
+    QSet<QString> claimed = written;
     for (const Move &m : std::as_const(m_moves)) {
-        const QString from = QFileInfo(m.from).fileName();
-        const QString to = QFileInfo(m.to).fileName();
-        if (!present.contains(from))
+        const QString to = nameOf(m.to);
+        if (!movedAway.contains(nameOf(m.from)))
             continue;
-        if (!claim(to))
-            return refused(QStringLiteral("%1 已经存在").arg(m.to));
-        linked.insert(to, from);
+        const bool stays = present.contains(to) && !movedAway.contains(to) && !gone.contains(to);
+        if (stays || claimed.contains(to))
+            return refused(QStringLiteral("%1 已经存在。").arg(m.to));
+        claimed.insert(to);
     }
-    for (qsizetype i = 0; i < m_writes.size(); ++i) {
-        const QString name = QFileInfo(m_writes[i].path).fileName();
-        if (!claim(name))
-            return refused(QStringLiteral("%1 已经存在").arg(m_writes[i].path));
-        written.insert(name, i);
-    }
+    if (written.size() != m_writes.size())
+        return refused(QStringLiteral("同一个文件写了两次。"));
 
     // Contents that would be lost: a removed file, or a file replaced by new contents, must be
     // one the program can read. A file that only changes its name keeps its contents.
-    QSet<QString> movedAway;
-    for (const Move &m : std::as_const(m_moves))
-        movedAway.insert(QFileInfo(m.from).fileName());
-    QStringList lost = m_removed;
+    QStringList lost;
+    for (const QString &path : std::as_const(m_removed))
+        if (gone.contains(nameOf(path)))
+            lost.append(path);
     for (const Write &w : std::as_const(m_writes))
-        if (!movedAway.contains(QFileInfo(w.path).fileName()))
+        if (present.contains(nameOf(w.path)) && !movedAway.contains(nameOf(w.path)))
             lost.append(w.path);
     for (const QString &path : std::as_const(lost))
-        if (present.contains(QFileInfo(path).fileName()) && !m_files.isReadable(path))
-            return refused(QStringLiteral("%1 无法读取,不能删除或覆盖").arg(QDir::toNativeSeparators(path)));
+        if (!m_files.isReadable(path))
+            return refused(QStringLiteral("%1 无法读取，不能删除或覆盖：请把它移出数据文件夹 sjk，然后再试。")
+                               .arg(QDir::toNativeSeparators(path)));
 
-    if (Status flushed = m_files.flushAll(); !flushed)
-        return refused(flushed.message());
-
-    platform::FolderSwap swap(m_folder);
-    QString error = swap.begin();
-    for (auto l = linked.cbegin(); error.isEmpty() && l != linked.cend(); ++l)
-        error = swap.link(l.value(), l.key());
-    for (auto w = written.cbegin(); error.isEmpty() && w != written.cend(); ++w) {
-        const Write &change = m_writes[w.value()];
-        const QByteArray bytes = m_files.encodeNew(change.path, change.fields, change.records);
-        error = bytes.isEmpty() ? QStringLiteral("%1 无法加密").arg(change.path) : swap.write(w.key(), bytes);
+    platform::ChangeJournal journal(m_folder);
+    QString error = journal.begin();
+    for (qsizetype i = 0; error.isEmpty() && i < m_writes.size(); ++i) {
+        const Write &w = m_writes[i];
+        const QByteArray bytes = w.bytes.isEmpty() ? m_files.encodeNew(w.path, w.fields, w.records) : w.bytes;
+        error = bytes.isEmpty() ? QStringLiteral("%1 无法加密。").arg(w.path) : journal.write(nameOf(w.path), bytes);
     }
+    for (qsizetype i = 0; error.isEmpty() && i < m_moves.size(); ++i)
+        if (movedAway.contains(nameOf(m_moves[i].from)))
+            error = journal.move(nameOf(m_moves[i].from), nameOf(m_moves[i].to));
+    for (auto name = gone.cbegin(); error.isEmpty() && name != gone.cend(); ++name)
+        error = journal.remove(*name);
     if (error.isEmpty())
-        error = swap.commit();
-    if (!error.isEmpty())
+        error = journal.commit();
+    if (!error.isEmpty() && !journal.isCommitted())
         return refused(error);
 
     for (const Move &m : std::as_const(m_moves)) {
@@ -145,18 +189,19 @@ Status FileChangeSet::commit()
         m_files.forget(path);
     for (const Write &w : std::as_const(m_writes))
         m_files.forget(w.path);
-    return Status::success();
+    // A step after the change stood failed: the next start takes it.
+    return error.isEmpty() ? Status::success() : Status::failure(error);
 }
 
 Status FileChangeSet::recover(const QString &folder)
 {
-    const QString error = platform::FolderSwap::recover(folder);
+    const QString error = platform::ChangeJournal::recover(folder);
     if (error.isEmpty())
         return Status::success();
-    return Status::failure(QStringLiteral("上次未完成的数据文件改动无法清理:%1").arg(error));
+    return Status::failure(QStringLiteral("上次中断的数据文件改动无法完成。%1").arg(error));
 }
 
 bool FileChangeSet::isCutOff(const QString &folder)
 {
-    return platform::FolderSwap::isCutOff(folder);
+    return platform::ChangeJournal::isCutOff(folder);
 }

@@ -22,6 +22,11 @@ class RecordFileService;
 //   remove(a)    a does not exist afterwards (removing a missing file is harmless).
 //   write(a, …)  a holds exactly these records afterwards, encrypted under the record password;
 //                an existing file at a is replaced.
+//   writeBytes(a, bytes)  a holds exactly these bytes afterwards (a whole record file as stored).
+//   setField(a, r, f, text)  field f of record r of a holds text afterwards, the rest of a as it
+//                stands (or as a write of the same change gives it): for the follow-up fields of
+//                a change, such as the section a category shows. Records the file lacks up to r
+//                are added empty.
 // A permutation of names is fine (a→b and b→a). Every name keeps its file unless the change moves
 // it away, removes it, or writes it; moving a file onto a name whose file stays is refused, as is
 // giving one name two sources. A file that exists but cannot be read is never replaced or
@@ -34,8 +39,12 @@ class RecordFileService;
 // change did not touch stay open as they were. A refused or failed change leaves the service's
 // files open as they were.
 //
-// Cost: two syncs per change plus one per file with new contents; files that stay or only move
-// cost none.
+// Only the files the change names are touched: other files and folders in the folder stay as they
+// are. It needs nothing but renaming within one folder, so it works on every disk (see
+// platform/change_journal.h).
+//
+// Cost: two syncs of the folder and one of the journal per change, plus one per file with new
+// contents; files that stay or only move cost none.
 class FileChangeSet final
 {
 public:
@@ -44,6 +53,8 @@ public:
     void move(const QString &from, const QString &to);
     void remove(const QString &path);
     void write(const QString &path, const FieldList &fields, QList<QStringList> records);
+    void writeBytes(const QString &path, QByteArray fileBytes);
+    void setField(const QString &path, int record, int field, const QString &text);
 
     // True when nothing was asked (commit() then does nothing and succeeds).
     bool isEmpty() const;
@@ -69,13 +80,24 @@ private:
         QString path;
         FieldList fields;
         QList<QStringList> records;
+        QByteArray bytes; // the whole file, for writeBytes()
+    };
+    struct FieldEdit
+    {
+        QString path;
+        int record;
+        int field;
+        QString text;
     };
 
     Status check() const;
+    // Turns the field edits into writes of whole files; a failure names the file.
+    Status applyFieldEdits();
 
     RecordFileService &m_files;
     QString m_folder;
     QList<Move> m_moves;
     QStringList m_removed;
     QList<Write> m_writes;
+    QList<FieldEdit> m_edits;
 };

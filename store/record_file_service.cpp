@@ -349,6 +349,22 @@ QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fi
     return file.encoded();
 }
 
+std::optional<std::pair<FieldList, QList<QStringList>>> RecordFileService::contents(const QString &path)
+{
+    if (!open(path).ok())
+        return std::nullopt;
+    const RecordFile &file = *m_files.at(path).file;
+    QList<QStringList> records;
+    records.reserve(file.recordCount());
+    for (int r = 1; r <= file.recordCount(); ++r) {
+        QStringList record;
+        for (int f = 1; f <= file.fieldCount(); ++f)
+            record.append(file.read(r, f));
+        records.append(std::move(record));
+    }
+    return std::pair{file.fields(), std::move(records)};
+}
+
 void RecordFileService::forget(const QString &path)
 {
     m_files.erase(path);

@@ -102,6 +102,9 @@ public:
     // The bytes of a new file with these records (missing texts are empty) under the record
     // password; empty on failure.
     QByteArray encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records);
+    // The fields and every record of the file at path, opened when needed; nothing when it
+    // cannot be read.
+    std::optional<std::pair<FieldList, QList<QStringList>>> contents(const QString &path);
     // Forgets an open file without saving it: its file on the disk has changed.
     void forget(const QString &path);
 

@@ -1,5 +1,5 @@
 #include "categories/category_changes.h"
-#include "platform/folder_swap.h"
+#include "platform/change_journal.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/first_start.h"
@@ -235,33 +235,32 @@ TEST_F(CategoryChangesTest, AFileThatCannotBeReadStopsTheWholeChange)
 // 2: the next start finds the old categories or the new ones, each whole, and nothing parked.
 TEST(CategoryChanges, ACrashAtAnyStepLeavesTheOldOrTheNewCategories)
 {
-    for (const bool exchange : {true, false}) {
-        int step = 1;
-        for (;; ++step) {
-            DataFolder f;
-            f.makeCategories(3);
-            const QStringList before = f.categories();
-            const pid_t child = ::fork();
-            if (child == 0) {
-                platform::FolderSwap::setExchangeAllowed(exchange);
-                qputenv("KANDRELO_SWAP_CRASH_STEP", QByteArray::number(step));
-                std::_Exit(f.apply({3, 1}).ok() ? 0 : 1);
-            }
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            ASSERT_TRUE(exit == platform::kSwapCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
-            ASSERT_TRUE(FileChangeSet::recover(f.paths.dataDir()).ok());
-            const QStringList after = f.categories(), wanted{f.category(3), f.category(1)};
-            EXPECT_TRUE(after == before || after == wanted)
-                << "step " << step << " exchange " << exchange;
-            EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      (QStringList{QStringLiteral("sjk")}));
-            if (exit == 0)
-                break;
+    int step = 1;
+    for (;; ++step) {
+        DataFolder f;
+        f.makeCategories(3);
+        const QStringList before = f.categories();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            qputenv("KANDRELO_CHANGE_CRASH_STEP", QByteArray::number(step));
+            std::_Exit(f.apply({3, 1}).ok() ? 0 : 1);
         }
-        EXPECT_GT(step, 3);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ASSERT_TRUE(exit == platform::kChangeCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
+        ASSERT_TRUE(FileChangeSet::recover(f.paths.dataDir()).ok());
+        const QStringList after = f.categories(), wanted{f.category(3), f.category(1)};
+        EXPECT_TRUE(after == before || after == wanted) << "step " << step;
+        // The shown category is part of the change: the first of the old ones or of the new ones.
+        EXPECT_EQ(f.storedSetting(int(Setting::ShownCategory)), after == before ? QStringLiteral("3") : QStringLiteral("1"))
+            << "step " << step;
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("sjk")}));
+        if (exit == 0)
+            break;
     }
+    EXPECT_GT(step, 3);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "store/file_change_set.h"
 
-#include "platform/folder_swap.h"
+#include "platform/change_journal.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
@@ -97,8 +97,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         reset();
     }
-    void TearDown() override { platform::FolderSwap::setExchangeAllowed(true); }
-
     QString path(const QString &name) const { return m_paths.dataDir() + u'/' + name; }
 
     void reset()
@@ -164,48 +162,48 @@ protected:
 TEST_P(FileChangeSetTest, AppliesTheWholeChange)
 {
     RecordFileService files;
-    const int syncs = platform::FolderSwap::syncCount();
+    const int syncs = platform::ChangeJournal::syncCount();
     ASSERT_TRUE(apply(files, GetParam()).ok());
     EXPECT_EQ(state(), GetParam().after);
     EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
-    // The one file with new contents, the new folder, the program folder: files that stay or
+    // The one file with new contents, the journal and the folder twice: files that stay or
     // move are not synced again.
-    EXPECT_EQ(platform::FolderSwap::syncCount() - syncs, 3);
+    EXPECT_EQ(platform::ChangeJournal::syncCount() - syncs, 4);
 }
 
-TEST_P(FileChangeSetTest, WorksWhereFoldersCannotBeExchanged)
-{
-    platform::FolderSwap::setExchangeAllowed(false);
-    RecordFileService files;
-    ASSERT_TRUE(apply(files, GetParam()).ok());
-    EXPECT_EQ(state(), GetParam().after);
-    EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});
-}
-
-// A crash at every step of the change, with and without the atomic exchange: the next start
-// finds all files as before or all as after, and nothing left beside them.
+// A crash at every step of the change, and a second crash at every step of the recovery after
+// it: the next start finds all files as before or all as after, and nothing left beside them.
 TEST_P(FileChangeSetTest, CrashAtAnyStepLeavesBeforeOrAfter)
 {
-    for (const bool exchange : {true, false}) {
-        int step = 1;
-        for (;; ++step) {
-            reset();
-            const int exit = applyInChild(GetParam(), [&] {
-                platform::FolderSwap::setExchangeAllowed(exchange);
-                qputenv("KANDRELO_SWAP_CRASH_STEP", QByteArray::number(step));
-            });
-            ASSERT_TRUE(exit == platform::kSwapCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
-            ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
-            const State s = state();
-            EXPECT_TRUE(s == before() || s == GetParam().after) << "step " << step << " exchange " << exchange;
-            EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")}) << "step " << step;
-            if (exit == 0) {
-                EXPECT_EQ(s, GetParam().after);
-                break;
+    int step = 1;
+    for (;; ++step) {
+        reset();
+        const int exit = applyInChild(GetParam(), [&] { qputenv("KANDRELO_CHANGE_CRASH_STEP", QByteArray::number(step)); });
+        ASSERT_TRUE(exit == platform::kChangeCrashExitCode || exit == 0) << "exit " << exit << " at step " << step;
+        for (int again = 1; exit != 0; ++again) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                qputenv("KANDRELO_CHANGE_CRASH_STEP", QByteArray::number(again));
+                std::_Exit(FileChangeSet::recover(m_paths.dataDir()).ok() ? 0 : 1);
             }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const int recovered = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ASSERT_TRUE(recovered == 0 || recovered == platform::kChangeCrashExitCode) << "step " << step;
+            if (recovered == 0)
+                break;
         }
-        EXPECT_GT(step, 5);
+        const bool cutOff = FileChangeSet::isCutOff(m_paths.dataDir());
+        EXPECT_FALSE(cutOff) << "step " << step;
+        const State s = state();
+        EXPECT_TRUE(s == before() || s == GetParam().after) << "step " << step;
+        EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")}) << "step " << step;
+        if (exit == 0) {
+            EXPECT_EQ(s, GetParam().after);
+            break;
+        }
     }
+    EXPECT_GT(step, 5);
 }
 
 // A write that fails part-way (the file size limit stands in for a full disk).
