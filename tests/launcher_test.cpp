@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(state().sectionTabSprites.size(), 1);
         QCOMPARE(canvases().tabStrip->getSpriteText(state().sectionTitleSprites[0]), QStringLiteral("新的栏目"));
         QCOMPARE(recordOf(paths().categoryFile(), 3, 3), QStringLiteral("1"));
+        // The shortcut file already at that number keeps its shortcuts.
+        QCOMPARE(state().shortcutTitleSprites.size(), 1);
+        QCOMPARE(canvases().grid->getSpriteText(state().shortcutTitleSprites[0]), QStringLiteral("百度"));
+        QCOMPARE(recordOf(paths().shortcutFile(3, 1), 1, 1), QStringLiteral("百度"));
+    }
+
+    void aSectionAddedToACategoryWithoutSectionFileMakesOne()
+    {
+        start([](const DataPaths &p) {
+            QVERIFY(QFile::remove(p.sectionFile(3)));
+            QVERIFY(QFile::remove(p.shortcutFile(3, 1)));
+        });
+        // The last test left the pointer on this cell: it comes from elsewhere, as a hand's would.
+        move(canvases().grid, QPoint(5, 5));
+        click(canvases().categoryBar, spriteCentre(canvases().categoryBar, state().categorySprites[2]));
+        QCOMPARE(state().selection.currentCategory, 3);
+        QCOMPARE(state().selection.currentSection, 0);
+        QVERIFY(app().launcher().createSection(3, 1, QStringLiteral("新栏目")));
+        app().launcher().loadSections();
+        QCOMPARE(state().sectionTabSprites.size(), 1);
+        QCOMPARE(recordOf(paths().sectionFile(3), 1, 1), QStringLiteral("新栏目"));
         QVERIFY(QFile::exists(paths().shortcutFile(3, 1)));
     }
 

@@ -118,13 +118,21 @@ void Launcher::loadSections()
 bool Launcher::createSection(int n, int m, const QString &title)
 {
     const QString shortcuts = m_paths.shortcutFile(n, m);
-    if (!m_files.create(shortcuts, schema::shortcutFields())) {
-        showNotice(QStringLiteral("错误:lb%1lm%2sj,创建数据库失败!,请检查是否程序文件夹错误").arg(n).arg(m),
+    const QString sections = m_paths.sectionFile(n);
+    const auto failed = [&](const QString &path) {
+        showNotice(QStringLiteral("错误:%1,创建数据库失败!,请检查是否程序文件夹错误").arg(QFileInfo(path).completeBaseName()),
                    {NoticeButtons::Ok, NoticeIcon::Error});
         return false;
-    }
-    const QString sections = m_paths.sectionFile(n);
-    m_files.makeCurrent(sections);
+    };
+    // A shortcut file already at this number (a section record lost to a damaged or emptied
+    // section file, or an add cut off) keeps its shortcuts: the new section takes it over.
+    if (!m_files.isReadable(shortcuts) && !m_files.create(shortcuts, schema::shortcutFields()))
+        return failed(shortcuts);
+    // A category whose section file went missing gets a new one.
+    if (!QFileInfo::exists(sections) && !m_files.create(sections, schema::sectionFields()))
+        return failed(sections);
+    if (!m_files.open(sections).ok() || !m_files.makeCurrent(sections))
+        return failed(sections);
     m_files.append({title, QStringLiteral(">1"), schema::kTrue, QString(), QString()});
     (void)m_files.flush();
     (void)m_files.open(shortcuts);
