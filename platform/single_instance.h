@@ -7,6 +7,29 @@ class QSocketNotifier;
 
 namespace platform {
 
+// The data folder's lock alone, for a tool that changes records while no launcher may hold them
+// in memory. The system lets go of it when the process ends in any way.
+class DataFolderLock final
+{
+public:
+    enum class Result { Taken, HeldElsewhere, CannotLock };
+
+    explicit DataFolderLock(const QString &dataDir);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock &) = delete;
+    DataFolderLock &operator=(const DataFolderLock &) = delete;
+
+    // CannotLock: the lock file cannot be made or locked (a missing or read-only folder).
+    // Without create, a missing lock file is not made (no launcher ever ran on the folder, or
+    // none runs now, since a running one keeps it) and gives Taken.
+    enum class Create { Yes, No };
+    Result acquire(Create create = Create::Yes);
+
+private:
+    QString m_dataDir;
+    int m_fd = -1;
+};
+
 // One launcher per program folder: a lock on a file in the data folder, held while the program
 // runs and let go by the system when the process ends in any way, and a local socket through
 // which a later start asks the running launcher to show its window.
@@ -34,9 +57,8 @@ signals:
 private:
     void acceptAll();
 
-    QString m_dataDir;
+    DataFolderLock m_lock;
     QByteArray m_socketName;
-    int m_lockFd = -1;
     int m_serverFd = -1;
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -36,7 +36,34 @@ sockaddr_un socketAddress(const QByteArray &name, socklen_t &length)
 }
 } // namespace
 
-SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent), m_dataDir(dataDir)
+DataFolderLock::DataFolderLock(const QString &dataDir) : m_dataDir(dataDir) {}
+
+DataFolderLock::~DataFolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+DataFolderLock::Result DataFolderLock::acquire(Create create)
+{
+    const QByteArray lockPath = QFile::encodeName(m_dataDir + QStringLiteral("/kandrelo.lock"));
+    m_fd = ::open(lockPath.constData(), O_RDWR | (create == Create::Yes ? O_CREAT : 0) | O_CLOEXEC, 0600);
+    if (m_fd < 0 && errno == ENOENT && create == Create::No)
+        return Result::Taken;
+    if (m_fd < 0)
+        m_fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return Result::CannotLock;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(m_fd);
+        m_fd = -1;
+        return held ? Result::HeldElsewhere : Result::CannotLock;
+    }
+    return Result::Taken;
+}
+
+SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent), m_lock(dataDir)
 {
     // The folder's own path names the socket, so launchers of different folders do not meet;
     // the user id keeps users apart.
@@ -52,25 +79,17 @@ SingleInstance::~SingleInstance()
     delete m_notifier;
     if (m_serverFd >= 0)
         ::close(m_serverFd);
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
 }
 
 bool SingleInstance::acquire()
 {
-    const QByteArray lockPath = QFile::encodeName(m_dataDir + QStringLiteral("/kandrelo.lock"));
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
-        m_lockFd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFd < 0)
+    switch (m_lock.acquire()) {
+    case DataFolderLock::Result::HeldElsewhere:
+        return false;
+    case DataFolderLock::Result::CannotLock:
         return true;
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(m_lockFd);
-        m_lockFd = -1;
-        if (held)
-            return false;
-        return true;
+    case DataFolderLock::Result::Taken:
+        break;
     }
 
     m_serverFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -1,5 +1,6 @@
 #include "store/records_command.h"
 
+#include "platform/single_instance.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
@@ -45,8 +46,8 @@ constexpr QStringView kUsage =
     u"append is given no text for are left empty. A text longer than its field's maximum\n"
     u"length is cut to fit, with a warning.\n"
     u"\n"
-    u"Close Kandrelo before using set or append: the running launcher keeps the records in\n"
-    u"memory and would overwrite the change when it next saves.\n"
+    u"set and append refuse to run while Kandrelo runs on the folder: the running launcher\n"
+    u"keeps the records in memory and would overwrite the change when it next saves.\n"
     u"\n"
     u"The record password is read from KANDRELO_RECORD_PASSWORD, else the built-in one is\n"
     u"used, as the launcher does.\n"
@@ -173,11 +174,16 @@ void warnIfCut(const RecordFileService &files, int field, const QString &given, 
             << given.size() << " characters\n";
 }
 
-void warnAboutLauncher(QTextStream &err)
+// A running launcher keeps its records in memory and would save over an edit, so an edit takes
+// the data folder's lock first and holds it until the tool ends. Nothing when it may go on.
+std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const QString &path, QTextStream &err)
 {
-    err << kName
-        << "warning: close Kandrelo first; a running launcher keeps its records in memory and "
-           "overwrites this change when it next saves\n";
+    // The tool leaves no lock file of its own behind.
+    if (lock.acquire(platform::DataFolderLock::Create::No) != platform::DataFolderLock::Result::HeldElsewhere)
+        return std::nullopt;
+    return fail(err, QStringLiteral("Kandrelo is running on %1 and keeps its records in memory; close it, then "
+                                    "run this command again (nothing was changed)")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
 // Saves the changed file. close() saves once and forgets the file, so a failed save is
@@ -262,7 +268,9 @@ int dump(const QString &path, QTextStream &out, QTextStream &err)
 int set(const QStringList &args, QTextStream &err)
 {
     const QString &path = args[0];
-    warnAboutLauncher(err);
+    platform::DataFolderLock lock(QFileInfo(path).absolutePath());
+    if (const auto refused = refuseWhileLauncherRuns(lock, path, err))
+        return *refused;
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;
@@ -288,7 +296,9 @@ int append(const QStringList &args, QTextStream &err)
 {
     const QString &path = args[0];
     const QStringList texts = args.mid(1);
-    warnAboutLauncher(err);
+    platform::DataFolderLock lock(QFileInfo(path).absolutePath());
+    if (const auto refused = refuseWhileLauncherRuns(lock, path, err))
+        return *refused;
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;

@@ -1,5 +1,6 @@
 #include "store/records_command.h"
 
+#include "platform/single_instance.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,8 +157,7 @@ TEST_F(RecordsCommandTest, SetAndAppendChangeOnlyWhatTheyName)
     Result r = run({QStringLiteral("set"), path, QStringLiteral("2"), QStringLiteral("备注"),
                     QStringLiteral("常用网站")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"close Kandrelo"))
-        << "set warns that a running launcher would overwrite it";
+    EXPECT_EQ(r.err, QString()) << "no launcher runs: nothing to warn about";
     expected[1][ShortcutRemark - 1] = QStringLiteral("常用网站");
 
     r = run({QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
@@ -167,7 +168,6 @@ TEST_F(RecordsCommandTest, SetAndAppendChangeOnlyWhatTheyName)
     r = run({QStringLiteral("append"), path, QStringLiteral("文档"), QStringLiteral("~/文档"),
              QStringLiteral("#MyDocument32")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"close Kandrelo"));
     expected.append(padded(
         {QStringLiteral("文档"), QStringLiteral("~/文档"), QStringLiteral("#MyDocument32")}, 9));
 
@@ -180,6 +180,23 @@ TEST_F(RecordsCommandTest, SetAndAppendChangeOnlyWhatTheyName)
     EXPECT_TRUE(r.err.contains(u"cut to 250 of 300 characters")) << r.err.toStdString();
     expected[2][ShortcutAddress - 1] = tooLong.left(250);
     EXPECT_EQ(records(path), expected);
+}
+
+// A launcher holding the folder would save its own records over the edit: the edit is refused
+// and the file stays byte for byte as it was.
+TEST_F(RecordsCommandTest, SetAndAppendAreRefusedWhileALauncherHoldsTheFolder)
+{
+    const QString path = makeShortcuts();
+    const QByteArray was = bytes(path);
+    platform::DataFolderLock launcher(QFileInfo(path).absolutePath());
+    ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
+    for (const QStringList &args : {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << args.first().toStdString();
+        EXPECT_TRUE(r.err.contains(u"Kandrelo is running")) << r.err.toStdString();
+        EXPECT_EQ(bytes(path), was);
+    }
 }
 
 TEST_F(RecordsCommandTest, RefusedCommandsLeaveTheFileUnchanged)

@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "test_disk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,34 @@ private slots:
         platform::SingleInstance next(data);
         QVERIFY(next.acquire());
         QVERIFY(!platform::SingleInstance(data).acquire());
+    }
+
+    // The data folder reached through a link, and on an exFAT stick: still one holder, and a
+    // later start through the link reaches it.
+    void oneHolderThroughALinkAndOnExFat()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("stick/sjk")), link = dir.filePath(QStringLiteral("sjk"));
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, link));
+        platform::SingleInstance running(real);
+        QVERIFY(running.acquire());
+        QSignalSpy asked(&running, &platform::SingleInstance::activationRequested);
+        platform::SingleInstance later(link);
+        QVERIFY(!later.acquire());
+        QVERIFY(later.activateRunning());
+        QTRY_COMPARE(asked.size(), 1);
+
+        TestDisk stick(TestDisk::ExFat);
+        if (!stick.skipReason().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("exFAT part skipped: ") + stick.skipReason()));
+        const QString data = stick.path() + QStringLiteral("/Kandrelo/sjk");
+        {
+            platform::SingleInstance onStick(data);
+            QVERIFY(onStick.acquire());
+            QVERIFY(!platform::SingleInstance(data).acquire());
+        }
+        QVERIFY(platform::SingleInstance(data).acquire());
     }
 
     // The real program, twice on one folder: the second start ends at once and the first
