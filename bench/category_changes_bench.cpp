@@ -1,6 +1,7 @@
-// Closing the category manager after category 14 was moved to the top, with 14 categories of 20
-// sections of 10 shortcuts: the change of the record files, and with the main window rebuilt.
-// "syncs" counts fsync, fdatasync and syncfs calls per iteration.
+// Closing the category manager after category 14 was moved to the top, with 14 categories of 5 or
+// 20 sections (the argument) of 10 shortcuts: the change of the record files, and with the main
+// window rebuilt. "syncs" counts fsync, fdatasync and syncfs calls per iteration.
+// KANDRELO_BENCH_DIR puts the program folder on another disk (an exFAT stick, say).
 #include "app/application.h"
 #include "categories/category_changes.h"
 #include "store/data_paths.h"
@@ -53,10 +54,15 @@ extern "C" int syncfs(int fd)
 namespace {
 
 constexpr int kCategories = 14;
-constexpr int kSections = 20;
 constexpr int kShortcuts = 10;
 
-void makeFolder(const DataPaths &paths)
+QString benchFolderTemplate()
+{
+    const QString base = qEnvironmentVariable("KANDRELO_BENCH_DIR");
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/kandrelo-bench-XXXXXX");
+}
+
+void makeFolder(const DataPaths &paths, int kSections)
 {
     {
         RecordFileService first;
@@ -100,9 +106,9 @@ QList<CategoryRow> lastToTop()
 
 void BM_ApplyLastCategoryToTop(benchmark::State &state)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(benchFolderTemplate());
     const DataPaths paths(dir.path());
-    makeFolder(paths);
+    makeFolder(paths, int(state.range(0)));
     RecordFileService files;
     (void)files.open(paths.categoryFile());
     const QList<CategoryRow> rows = lastToTop();
@@ -115,13 +121,13 @@ void BM_ApplyLastCategoryToTop(benchmark::State &state)
     }
     state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ApplyLastCategoryToTop)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ApplyLastCategoryToTop)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_CloseManagerLastCategoryToTop(benchmark::State &state)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(benchFolderTemplate());
     const DataPaths paths(dir.path());
-    makeFolder(paths);
+    makeFolder(paths, int(state.range(0)));
     Application app(dir.path());
     (void)app.prepareDataStore();
     const QList<CategoryRow> rows = lastToTop();
@@ -135,7 +141,7 @@ void BM_CloseManagerLastCategoryToTop(benchmark::State &state)
     }
     state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CloseManagerLastCategoryToTop)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_CloseManagerLastCategoryToTop)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
