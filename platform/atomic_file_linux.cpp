@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/system_error.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,9 +13,9 @@
 namespace platform {
 
 namespace {
-QString systemError(const char *what)
+QString systemError(QStringView what, const QByteArray &name)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1StringView(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return describeSystemError(what, QFile::decodeName(name), errno);
 }
 
 bool writeAll(int fd, QByteArrayView data)
@@ -37,19 +39,20 @@ QString writeFileAtomically(const QString &path, QByteArrayView data)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = target + ".tmp-XXXXXX";
+    const QByteArray shown = QFile::encodeName(QFileInfo(path).fileName());
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return systemError("create");
+        return systemError(u"创建", shown);
 
     QString error;
     if (!writeAll(fd, data))
-        error = systemError("write");
+        error = systemError(u"写入", shown);
     else if (::fsync(fd) != 0)
-        error = systemError("sync");
+        error = systemError(u"写入", shown);
     if (::close(fd) != 0 && error.isEmpty())
-        error = systemError("close");
+        error = systemError(u"写入", shown);
     if (error.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
-        error = systemError("rename");
+        error = systemError(u"改名", shown);
     if (!error.isEmpty()) {
         ::unlink(temp.constData());
         return error;
@@ -59,8 +62,9 @@ QString writeFileAtomically(const QString &path, QByteArrayView data)
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
-        if (::fsync(dirFd) != 0)
-            error = systemError("sync folder");
+        // Some file systems cannot sync a folder on its own and say so.
+        if (::fsync(dirFd) != 0 && errno != EINVAL && errno != EOPNOTSUPP)
+            error = systemError(u"写入", shown);
         ::close(dirFd);
     }
     return error;

@@ -1,5 +1,7 @@
 #include "platform/change_journal.h"
 
+#include "platform/system_error.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
@@ -34,37 +36,9 @@ void step()
         std::_Exit(kChangeCrashExitCode);
 }
 
-// What the user can do about a failed system call, when there is something.
-QString advice(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘已满，请腾出空间后再试");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的，请检查 U 盘的写保护开关");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入的权限，请检查数据文件夹 sjk 是否只读");
-    case EIO:
-    case ENODEV:
-    case ENXIO:
-        return QStringLiteral("磁盘读写出错，请检查磁盘或 U 盘是否还连着");
-    case ENOENT:
-        return QStringLiteral("文件不见了，可能被别的程序移走了");
-    default:
-        return {};
-    }
-}
-
-// "无法改名 a.sjk：磁盘已满，请腾出空间后再试（No space left on device）", from errno.
 QString failure(QStringView action, const QByteArray &name)
 {
-    const int error = errno;
-    QString text = QStringLiteral("无法%1 %2").arg(action, QFile::decodeName(name));
-    if (const QString what = advice(error); !what.isEmpty())
-        text += QStringLiteral("：") + what;
-    return text + QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return describeSystemError(action, QFile::decodeName(name), errno);
 }
 
 QByteArray asideName(char kind, const QByteArray &id, const QByteArray &name)
@@ -414,7 +388,7 @@ QString ChangeJournal::recover(const QString &folder)
     g_crashAt = qEnvironmentVariableIntValue("KANDRELO_CHANGE_CRASH_STEP");
     const int dirFd = openFolder(folder);
     if (dirFd < 0)
-        return errno == ENOENT ? QString() : failure(u"打开文件夹", QFile::encodeName(folder));
+        return errno == ENOENT || errno == ENOTDIR ? QString() : failure(u"打开文件夹", QFile::encodeName(folder));
 
     bool changed = false;
     QString error;

@@ -291,7 +291,11 @@ TEST_F(FileChangeSetRules, ReadOnlyFolderIsLeftAlone)
     RecordFileService files;
     FileChangeSet change(files, m_paths.dataDir());
     change.remove(path(QStringLiteral("a.sjk")));
-    EXPECT_FALSE(change.commit().ok());
+    const Status refused = change.commit();
+    EXPECT_FALSE(refused.ok());
+    // What happened and what to do, in words before the system's own.
+    EXPECT_TRUE(refused.message().startsWith(u"数据文件没有改动，一切保持原样。")) << refused.message().toStdString();
+    EXPECT_TRUE(refused.message().contains(u"请检查数据文件夹 sjk 是否只读")) << refused.message().toStdString();
     QFile::setPermissions(m_paths.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(state(), before());
     EXPECT_EQ(programFolder(), QStringList{QStringLiteral("sjk")});

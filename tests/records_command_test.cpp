@@ -458,9 +458,9 @@ TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
         const char16_t *point;
         const char16_t *step; // the step of the save that reports it
     } cases[] = {
-        {u"posix/io/rw/write", u"write: "},
-        {u"posix/io/sync/fsync", u"sync: "},
-        {u"posix/io/dir/rename", u"rename: "},
+        {u"posix/io/rw/write", u"无法写入 lb1lm1sj.sjk"},
+        {u"posix/io/sync/fsync", u"无法写入 lb1lm1sj.sjk"},
+        {u"posix/io/dir/rename", u"无法改名 lb1lm1sj.sjk"},
     };
     for (const auto &c : cases) {
         const QString point = QString::fromUtf16(c.point);
