@@ -251,7 +251,7 @@ private slots:
         chooseFromMenu(ContextMenus::DeleteSection);
         QTRY_VERIFY(!said.isEmpty());
         QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(said.startsWith(QStringLiteral("数据文件没有改动,一切保持原样")));
+        QVERIFY(said.startsWith(QStringLiteral("数据文件没有改动，一切保持原样")));
         QCOMPARE(sectionsOnDisk(), (QStringList{section(1), section(2), section(3), section(4), section(5)}));
         QCOMPARE(tabTitles(), (QStringList{"s1", "s2", "s3", "s4", "s5"}));
         QCOMPARE(state().shortcutIconSprites.size(), 1);
