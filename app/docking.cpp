@@ -75,6 +75,8 @@ Docking::Docking(MainWindow &window, RecordFileService &files, const DataPaths &
 {
     m_edgeTimer.setInterval(kEdgePeriod);
     connect(&m_edgeTimer, &QTimer::timeout, this, &Docking::edgeTick);
+    m_restTimer.setInterval(kRestPeriod);
+    connect(&m_restTimer, &QTimer::timeout, this, &Docking::edgeTick);
     m_slideAwayTimer.setInterval(kSlidePeriod);
     connect(&m_slideAwayTimer, &QTimer::timeout, this, &Docking::slideAwayTick);
     m_slideInTimer.setInterval(kSlidePeriod);
@@ -166,18 +168,23 @@ void Docking::updateEdgeWatch()
         stopEdgeWatch();
     } else if (m_edgeWatch == EdgeWatch::Off) {
         m_askedEdgePosition = kNowhere;
-        // Where the desktop reports the pointer's motion, a docked window at rest costs
-        // nothing: a check follows the next move. Elsewhere the check polls.
+        // Where the desktop reports the pointer's motion, a check follows the next move. The
+        // desktop reports only motion of input devices, so a slow check still runs: a pointer
+        // moved to a place (XTest's absolute motion, as remote-desktop servers send it) makes no
+        // raw motion event. Elsewhere the check polls.
         const bool onMotion = m_gesture && m_gesture->watchMotion(true);
         m_edgeWatch = onMotion ? EdgeWatch::OnMotion : EdgeWatch::Polling;
         m_edgeTimer.setSingleShot(onMotion);
         m_edgeTimer.start(); // one check soon, for where the pointer already is
+        if (onMotion)
+            m_restTimer.start();
     }
 }
 
 void Docking::stopEdgeWatch()
 {
     m_edgeTimer.stop();
+    m_restTimer.stop();
     if (m_edgeWatch == EdgeWatch::OnMotion && m_gesture)
         m_gesture->watchMotion(false);
     m_edgeWatch = EdgeWatch::Off;

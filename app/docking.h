@@ -37,7 +37,7 @@ int slideInStep(int top, int desktopHeight);
 //
 // The edge check runs only while the window touches an edge, so a window in the open costs
 // no timer at all; where the desktop reports the pointer's motion it runs only after the
-// pointer moved, so a docked window at rest costs nothing either.
+// pointer moved, and otherwise twice a second, so a docked window at rest costs next to nothing.
 class Docking final : public QObject
 {
     Q_OBJECT
@@ -53,6 +53,9 @@ public:
     };
 
     static constexpr int kEdgePeriod = 50;  // ms between edge checks
+    // ms between the checks of a docked window at rest: motion the desktop does not report as
+    // input (a pointer warped by a remote-desktop server or a script) is seen this late.
+    static constexpr int kRestPeriod = 500;
     static constexpr int kSlidePeriod = 50; // ms between slide steps
     static constexpr int kMoveSettle =
         300; // ms without a move that end a move by the window manager
@@ -86,6 +89,7 @@ public:
     // The check follows the pointer's motion rather than a clock.
     bool isEdgeWatchOnMotion() const { return m_edgeWatch == EdgeWatch::OnMotion; }
     bool isEdgeCheckPending() const { return m_edgeTimer.isActive(); }
+    bool isRestCheckRunning() const { return m_restTimer.isActive(); }
     QPoint restorePosition() const { return m_restore; }
 
 protected:
@@ -115,10 +119,11 @@ private:
     {
         Off,
         Polling,  // every kEdgePeriod
-        OnMotion, // kEdgePeriod after a motion of the pointer, once
+        OnMotion, // kEdgePeriod after a motion of the pointer, once, and every kRestPeriod
     };
     EdgeWatch m_edgeWatch = EdgeWatch::Off;
     QTimer m_edgeTimer;
+    QTimer m_restTimer;
     QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
     QTimer m_slideAwayTimer;
     QTimer m_slideInTimer;

@@ -9,6 +9,7 @@
 #include "store/settings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -171,6 +172,27 @@ private slots:
         QVERIFY(!docking().isEdgeCheckPending());
         QVERIFY(xdotool({"mousemove_relative", "--", "-904", "-405"}));
         QTRY_COMPARE(window().x(), 0);
+    }
+
+    // A pointer put somewhere by XTest's absolute motion (remote-desktop servers, input-sharing
+    // tools, `xdotool mousemove`) makes no raw motion event: the slow check at rest sees it.
+    void aDockedWindowHidesAndShowsUnderAbsoluteMotion()
+    {
+        QVERIFY(xdotool(at({100, 300})));
+        window().move(0, 200);
+        QTRY_VERIFY(docking().isEdgeWatchOnMotion());
+        QVERIFY(docking().isRestCheckRunning());
+        QTest::qWait(2 * Docking::kEdgePeriod); // the first check found the pointer inside
+        QCOMPARE(window().x(), 0);
+
+        QVERIFY(xdotool(at({900, 700})));
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(window().x(), 2 - window().width(), 1000);
+        QVERIFY(clock.elapsed() <= Docking::kRestPeriod + 2 * Docking::kEdgePeriod);
+
+        QVERIFY(xdotool(at({1, 400})));
+        QTRY_COMPARE_WITH_TIMEOUT(window().x(), 0, 1000);
     }
 
     // No window manager runs the move here, so the top skin follows the pointer itself.
