@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/global_keys.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace platform {
+
+// Passive grabs of keys on the root windows, through Qt's own connection to the X server;
+// their key events are picked out of its event stream before Qt sees them. A key is grabbed
+// four times: with and without Caps Lock and Num Lock.
+class X11GlobalKeys final : public GlobalKeys, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(X11GlobalKeys)
+
+public:
+    explicit X11GlobalKeys(QObject *parent = nullptr);
+    ~X11GlobalKeys() override;
+
+    bool isAvailable() const override { return m_connection != nullptr; }
+    Grab grab(int id, QKeyCombination key) override;
+    void release(int id) override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    struct Held
+    {
+        uint8_t keycode = 0;
+        uint16_t modifiers = 0;
+    };
+    // The X modifier masks of the keyboard's current mapping.
+    void readModifierMasks();
+    uint8_t keycodeOf(uint32_t keysym) const;
+    void ungrab(const Held &held);
+
+    xcb_connection_t *m_connection = nullptr;
+    QHash<int, Held> m_held;
+    uint16_t m_altMask = 0;
+    uint16_t m_metaMask = 0;
+    uint16_t m_numLockMask = 0;
+    uint8_t m_down = 0; // the keycode of a held key that is down, to pass over its repeats
+};
+
+// The X key symbol of a Qt key (Latin-1 keys, function, editing and cursor keys); 0 for others.
+uint32_t keysymOfQtKey(int key);
+
+} // namespace platform
