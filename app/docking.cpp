@@ -257,6 +257,11 @@ void Docking::slideAway()
         m_window.showMinimized();
         return;
     }
+    startSlidingAway();
+}
+
+void Docking::startSlidingAway()
+{
     if (m_phase == Phase::Shown)
         m_restore = m_window.pos();
     m_slideInTimer.stop();
@@ -309,6 +314,39 @@ void Docking::bringToPointer(QPoint globalPos)
         m_window.showNormal();
     m_window.move(left, globalPos.y() - kPointerBelowTop);
     showAgain();
+}
+
+bool Docking::isHiddenAtEdge() const
+{
+    const QRect d = desktop();
+    const QRect shown = m_window.geometry().intersected(d);
+    return m_window.isVisible() && (shown.width() <= kStrip || shown.height() <= kStrip);
+}
+
+void Docking::toggleShown(QPoint globalPos)
+{
+    if (m_moving)
+        return;
+    switch (m_phase) {
+    case Phase::SlidingAway:
+    case Phase::SlidAway:
+        restoreFromTray();
+        return;
+    case Phase::SlidingIn:
+        return; // on its way already
+    case Phase::Shown:
+        break;
+    }
+    if (m_window.isMinimized() || !m_window.isVisible()) {
+        restoreFromTray();
+        showAgain();
+    } else if (isHiddenAtEdge()) {
+        bringToPointer(globalPos);
+    } else if (!m_window.isActiveWindow()) {
+        showAgain();
+    } else {
+        startSlidingAway();
+    }
 }
 
 void Docking::slideInTick()

@@ -80,6 +80,12 @@ public:
     // The gesture: puts the window's minimise button under the pointer, sliding the window in
     // from below when it had slid away.
     void bringToPointer(QPoint globalPos);
+    // The show/hide key: a window in front goes away as the minimise button sends it (no tray
+    // is needed: the key brings it back); a slid-away or minimised one comes back at its place;
+    // one hidden at an edge comes to the pointer; one behind other windows comes to the front.
+    void toggleShown(QPoint globalPos);
+    // The window is hidden at an edge, its 2-pixel strip all that shows.
+    bool isHiddenAtEdge() const;
     // Starts or stops the edge check for the window's current place.
     void updateEdgeWatch();
 
@@ -101,6 +107,7 @@ private:
     void finishMove();
     void edgeTick();
     void stopEdgeWatch();
+    void startSlidingAway();
     void slideAwayTick();
     void slideInTick();
     void showAgain();

@@ -162,12 +162,14 @@ GlobalKeys::Grab X11GlobalKeys::grab(int id, QKeyCombination key)
         held.modifiers |= m_metaMask;
 
     // The server refuses a grab another client holds (BadAccess); then none of the four stays.
+    // While the key is down every key event goes to the root window, so its release is seen
+    // here even when one of the program's windows has the focus.
     bool taken = false;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it)) {
         for (uint16_t locks : {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), m_numLockMask,
                                uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)}) {
             const xcb_void_cookie_t cookie =
-                xcb_grab_key_checked(m_connection, 1, it.data->root, uint16_t(held.modifiers | locks),
+                xcb_grab_key_checked(m_connection, 0, it.data->root, uint16_t(held.modifiers | locks),
                                      held.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                 taken = taken || error->error_code == kBadAccess;
@@ -222,16 +224,20 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
         if (it->keycode == event->detail && it->modifiers == state)
             found = it.key();
     if (type == kKeyRelease) {
-        if (event->detail == m_down)
+        if (event->detail == m_down) {
             m_down = 0;
+            m_releaseTime = event->time;
+        }
         return found >= 0;
     }
     if (found < 0)
         return false;
-    // A key held down repeats its press; it counts once, until it is let go.
-    if (m_down == event->detail)
+    // A key held down repeats its press: the server either sends presses alone, or a release
+    // and a press of the same moment. It counts once, until it is let go.
+    const bool repeat = m_down == event->detail || (m_lastKey == event->detail && m_releaseTime == event->time);
+    m_down = m_lastKey = event->detail;
+    if (repeat)
         return true;
-    m_down = event->detail;
     // A handler may end the program and this object with it.
     emit activated(found);
     return true;

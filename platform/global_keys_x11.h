@@ -45,7 +45,10 @@ private:
     uint16_t m_altMask = 0;
     uint16_t m_metaMask = 0;
     uint16_t m_numLockMask = 0;
-    uint8_t m_down = 0; // the keycode of a held key that is down, to pass over its repeats
+    // The held key that is down, and when the last one was let go, to pass over repeats.
+    uint8_t m_down = 0;
+    uint8_t m_lastKey = 0;
+    uint32_t m_releaseTime = 0;
 };
 
 // The X key symbol of a Qt key (Latin-1 keys, function, editing and cursor keys); 0 for others.

@@ -67,7 +67,7 @@ bool waitForFile(const QString &path)
 } // namespace
 
 // The autostart entry starts this folder's launcher, even from a folder whose name holds
-// spaces, quotes, "$", "`" and "\\"; a session without the folder passes over it. (A "%" is
+// spaces, quotes, "$", "`" and a backslash; a session without the folder passes over it. (A "%" is
 // written "%%" as the standard says, but GIO looks for the program under the unexpanded name
 // and refuses such an entry, so it is left out here.)
 TEST(SessionEntries, AutostartEntryStartsThisFoldersLauncher)
