@@ -75,8 +75,9 @@ Docking::Docking(MainWindow &window, RecordFileService &files, const DataPaths &
 {
     m_edgeTimer.setInterval(kEdgePeriod);
     connect(&m_edgeTimer, &QTimer::timeout, this, &Docking::edgeTick);
-    m_restTimer.setInterval(kRestPeriod);
-    connect(&m_restTimer, &QTimer::timeout, this, &Docking::edgeTick);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(kRetryPeriod);
+    connect(&m_retryTimer, &QTimer::timeout, this, &Docking::edgeTick);
     m_slideAwayTimer.setInterval(kSlidePeriod);
     connect(&m_slideAwayTimer, &QTimer::timeout, this, &Docking::slideAwayTick);
     m_slideInTimer.setInterval(kSlidePeriod);
@@ -144,6 +145,13 @@ bool Docking::eventFilter(QObject *watched, QEvent *event)
             m_moveSettle.start();
         updateEdgeWatch();
         break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        // The window system reports the pointer crossing the window's border however it moved,
+        // also when it was put somewhere (XTest's absolute motion makes no raw motion).
+        if (m_edgeWatch == EdgeWatch::OnMotion && !m_edgeTimer.isActive())
+            m_edgeTimer.start();
+        break;
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
@@ -168,23 +176,20 @@ void Docking::updateEdgeWatch()
         stopEdgeWatch();
     } else if (m_edgeWatch == EdgeWatch::Off) {
         m_askedEdgePosition = kNowhere;
-        // Where the desktop reports the pointer's motion, a check follows the next move. The
-        // desktop reports only motion of input devices, so a slow check still runs: a pointer
-        // moved to a place (XTest's absolute motion, as remote-desktop servers send it) makes no
-        // raw motion event. Elsewhere the check polls.
+        // Where the desktop reports the pointer's motion, a docked window at rest costs
+        // nothing: a check follows the next move, or the pointer crossing the window's border
+        // (see eventFilter). Elsewhere the check polls.
         const bool onMotion = m_gesture && m_gesture->watchMotion(true);
         m_edgeWatch = onMotion ? EdgeWatch::OnMotion : EdgeWatch::Polling;
         m_edgeTimer.setSingleShot(onMotion);
         m_edgeTimer.start(); // one check soon, for where the pointer already is
-        if (onMotion)
-            m_restTimer.start();
     }
 }
 
 void Docking::stopEdgeWatch()
 {
     m_edgeTimer.stop();
-    m_restTimer.stop();
+    m_retryTimer.stop();
     if (m_edgeWatch == EdgeWatch::OnMotion && m_gesture)
         m_gesture->watchMotion(false);
     m_edgeWatch = EdgeWatch::Off;
@@ -192,9 +197,14 @@ void Docking::stopEdgeWatch()
 
 void Docking::edgeTick()
 {
-    // While one of our menus or dialogs is open the pointer is over that window, not lost.
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    // While one of our menus or dialogs is open the pointer is over that window, not lost. It
+    // may be elsewhere once that closes without crossing this window's border again, so a
+    // check that follows motion is tried again a little later.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        if (m_edgeWatch == EdgeWatch::OnMotion)
+            m_retryTimer.start();
         return;
+    }
     const QRect d = desktop();
     const QRect w = m_window.geometry().translated(-d.topLeft());
     const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft());

@@ -37,7 +37,7 @@ int slideInStep(int top, int desktopHeight);
 //
 // The edge check runs only while the window touches an edge, so a window in the open costs
 // no timer at all; where the desktop reports the pointer's motion it runs only after the
-// pointer moved, and otherwise twice a second, so a docked window at rest costs next to nothing.
+// pointer moved or crossed the window's border, so a docked window at rest costs nothing either.
 class Docking final : public QObject
 {
     Q_OBJECT
@@ -53,9 +53,8 @@ public:
     };
 
     static constexpr int kEdgePeriod = 50;  // ms between edge checks
-    // ms between the checks of a docked window at rest: motion the desktop does not report as
-    // input (a pointer warped by a remote-desktop server or a script) is seen this late.
-    static constexpr int kRestPeriod = 500;
+    // ms until a check that found one of the program's menus or dialogs open is tried again.
+    static constexpr int kRetryPeriod = 500;
     static constexpr int kSlidePeriod = 50; // ms between slide steps
     static constexpr int kMoveSettle =
         300; // ms without a move that end a move by the window manager
@@ -95,7 +94,6 @@ public:
     // The check follows the pointer's motion rather than a clock.
     bool isEdgeWatchOnMotion() const { return m_edgeWatch == EdgeWatch::OnMotion; }
     bool isEdgeCheckPending() const { return m_edgeTimer.isActive(); }
-    bool isRestCheckRunning() const { return m_restTimer.isActive(); }
     QPoint restorePosition() const { return m_restore; }
 
 protected:
@@ -126,11 +124,11 @@ private:
     {
         Off,
         Polling,  // every kEdgePeriod
-        OnMotion, // kEdgePeriod after a motion of the pointer, once, and every kRestPeriod
+        OnMotion, // kEdgePeriod after a motion of the pointer or its crossing the border, once
     };
     EdgeWatch m_edgeWatch = EdgeWatch::Off;
     QTimer m_edgeTimer;
-    QTimer m_restTimer;
+    QTimer m_retryTimer;
     QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
     QTimer m_slideAwayTimer;
     QTimer m_slideInTimer;
