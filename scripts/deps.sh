@@ -4,7 +4,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev libfontconfig-dev)
 # The window system back end, a Chinese font, a desktop icon theme and Qt's own Chinese texts.
 RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool dbus-daemon libglib2.0-bin)
 
 ensure_packages() {
     local missing=()
