@@ -7,11 +7,19 @@
 #include "app/program_menu.h"
 #include "platform/session_entries.h"
 #include "store/settings.h"
+#include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/hotkey_box.h"
+#include "view/context_menus.h"
+#include "view/launcher.h"
+#include <QPushButton>
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -71,6 +79,29 @@ private:
         files.append({QStringLiteral("计数"), script, QString(), QStringLiteral("0"), QString(), hotkey});
         (void)files.flush();
         return counted;
+    }
+
+    void addShortcut(const QString &title, const QString &hotkey)
+    {
+        RecordFileService &files = m_app->files();
+        files.makeCurrent(m_app->paths().shortcutFile(1, 1));
+        files.append({title, QStringLiteral("/bin/true"), QString(), QStringLiteral("0"), QString(), hotkey});
+        (void)files.flush();
+    }
+
+    // Runs action and returns the text of the notice it shows.
+    static QString nextNotice(const std::function<void()> &action)
+    {
+        QString said;
+        QTimer::singleShot(100, [&said] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->accept();
+            }
+        });
+        action();
+        [&said] { QTRY_VERIFY(!said.isEmpty()); }();
+        return said;
     }
 
 private slots:
@@ -195,6 +226,43 @@ private slots:
         QVERIFY(press(QStringLiteral("ctrl+alt+n")));
         QTest::qWait(500);
         QCOMPARE(linesOf(counted), 2);
+    }
+
+    // Ticking lists in one notice the texts that are no keys, the repeated keys and the keys
+    // another program holds; saving a shortcut in the edit dialog tells what concerns it.
+    void unusableHotkeysAreListedInOneNotice()
+    {
+        addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        addShortcut(QStringLiteral("计划"), QStringLiteral("每天 9:00"));
+        addShortcut(QStringLiteral("又一个"), QStringLiteral("ctrl+alt+n"));
+        addShortcut(QStringLiteral("被占"), QStringLiteral("Ctrl+Alt+J"));
+        const KeyCode j = XKeysymToKeycode(m_other, XStringToKeysym("j"));
+        XGrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        const auto release = qScopeGuard([&] {
+            XUngrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+            XSync(m_other, False);
+        });
+
+        const QString notice = nextNotice([&] { entry(DesktopMenu::ShortcutHotkeys)->trigger(); });
+        QCOMPARE(notice, QStringLiteral("以下快捷方式的热键没有启用：\n"
+                                        "「计划」 每天 9:00：不是可用的热键（需含 Ctrl、Alt 或 Win 键，如 Ctrl+Alt+N）\n"
+                                        "「又一个」 ctrl+alt+n：与「计数」的热键重复\n"
+                                        "「被占」 Ctrl+Alt+J：已被其他程序占用"));
+
+        // The fifth shortcut, "计划", is given the key the fourth has.
+        m_app->launcher().state().view.selectedShortcut = 5;
+        const QString saved = nextNotice([&] {
+            QTimer::singleShot(50, [] {
+                auto *dialog = qobject_cast<EditShortcutDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->hotkeyBox()->setText(QStringLiteral("Ctrl+Alt+N"));
+                dialog->confirmButton()->click();
+            });
+            m_app->launcher().menus().action(ContextMenus::EditShortcut)->trigger();
+        });
+        QCOMPARE(saved, QStringLiteral("以下快捷方式的热键没有启用：\n"
+                                       "「计划」 Ctrl+Alt+N：与「计数」的热键重复"));
     }
 
     // The next start takes the keys as stored.
