@@ -48,7 +48,8 @@ DesktopMenu::~DesktopMenu() = default;
 
 void DesktopMenu::applySettings(const StoredSettings &settings)
 {
-    (void)m_keys.setShowHideKey(parseHotkey(settings.showHideHotkey));
+    m_showHideText = settings.showHideHotkey;
+    (void)m_keys.setShowHideKey(parseHotkey(m_showHideText));
     m_actions[ShortcutHotkeys]->setChecked(settings.shortcutHotkeys);
     if (settings.shortcutHotkeys)
         (void)m_keys.setShortcutKeysOn(true);
@@ -96,13 +97,13 @@ void DesktopMenu::shortcutSaved(ShortcutPlace place)
 
 void DesktopMenu::chooseShowHideKey()
 {
-    const std::optional<QKeyCombination> current = m_keys.showHideKey();
-    ShowHideKeyDialog dialog(&m_owner, m_menu.alwaysOnTop(), current ? hotkeyText(*current) : QString(),
-                             m_keys.isAvailable(),
+    // The key as stored, also when another program held it at start.
+    ShowHideKeyDialog dialog(&m_owner, m_menu.alwaysOnTop(), m_showHideText, m_keys.isAvailable(),
                              [this](std::optional<QKeyCombination> key) { return m_keys.setShowHideKey(key); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    store(int(Setting::ShowHideHotkey), dialog.chosenText());
+    m_showHideText = dialog.chosenText();
+    store(int(Setting::ShowHideHotkey), m_showHideText);
     // A shortcut may have to give its key up, or may get one back.
     if (m_keys.shortcutKeysOn())
         (void)m_keys.setShortcutKeysOn(true);

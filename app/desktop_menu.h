@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -69,5 +70,6 @@ private:
     DesktopKeys &m_keys;
     const platform::SessionEntries &m_entries;
     std::function<QList<QImage>()> m_pictures;
+    QString m_showHideText; // as stored
     QAction *m_actions[EntryCount] = {};
 };

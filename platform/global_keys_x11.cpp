@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QList>
 
 #include <xcb/xcb.h>
 
@@ -14,16 +15,13 @@ namespace platform {
 namespace {
 constexpr uint8_t kKeyPress = 2;
 constexpr uint8_t kKeyRelease = 3;
+constexpr uint8_t kMappingNotify = 34;
 constexpr uint8_t kBadAccess = 10;
 // The modifier bits of an event's state; the rest are pointer buttons.
 constexpr uint16_t kModifierBits = 0xff;
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
 template<typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
 
 struct KeysymOfKey
 {
@@ -121,17 +119,20 @@ void X11GlobalKeys::readModifierMasks()
         m_numLockMask = XCB_MOD_MASK_2;
 }
 
-uint8_t X11GlobalKeys::keycodeOf(uint32_t keysym) const
+uint8_t X11GlobalKeys::keycodeOf(uint32_t keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
-    const ReplyPtr<xcb_get_keyboard_mapping_reply_t> keys(xcb_get_keyboard_mapping_reply(
-        m_connection,
-        xcb_get_keyboard_mapping(m_connection, setup->min_keycode,
-                                 uint8_t(setup->max_keycode - setup->min_keycode + 1)),
-        nullptr));
+    // Asked once, until the keyboard's mapping changes.
+    if (!m_keyboard)
+        m_keyboard.reset(xcb_get_keyboard_mapping_reply(
+            m_connection,
+            xcb_get_keyboard_mapping(m_connection, setup->min_keycode,
+                                     uint8_t(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr));
+    const xcb_get_keyboard_mapping_reply_t *keys = m_keyboard.get();
     if (!keys || keysym == 0)
         return 0;
-    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(keys.get());
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(keys);
     const int perCode = keys->keysyms_per_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
     // The unshifted symbol first, then the shifted one ("Ctrl+!" is Shift+1 on most layouts).
@@ -163,18 +164,19 @@ GlobalKeys::Grab X11GlobalKeys::grab(int id, QKeyCombination key)
 
     // The server refuses a grab another client holds (BadAccess); then none of the four stays.
     // While the key is down every key event goes to the root window, so its release is seen
-    // here even when one of the program's windows has the focus.
-    bool taken = false;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it)) {
+    // here even when one of the program's windows has the focus. All grabs are sent before the
+    // first answer is waited for: one round trip.
+    QList<xcb_void_cookie_t> cookies;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it))
         for (uint16_t locks : {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), m_numLockMask,
-                               uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)}) {
-            const xcb_void_cookie_t cookie =
-                xcb_grab_key_checked(m_connection, 0, it.data->root, uint16_t(held.modifiers | locks),
-                                     held.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-            if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
-                taken = taken || error->error_code == kBadAccess;
-                std::free(error);
-            }
+                               uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)})
+            cookies.append(xcb_grab_key_checked(m_connection, 0, it.data->root, uint16_t(held.modifiers | locks),
+                                                held.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    bool taken = false;
+    for (const xcb_void_cookie_t &cookie : std::as_const(cookies)) {
+        if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
+            taken = taken || error->error_code == kBadAccess;
+            std::free(error);
         }
     }
     if (taken) {
@@ -215,6 +217,11 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
         return false;
     const auto *event = static_cast<const xcb_key_press_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
+    if (type == kMappingNotify) {
+        // Qt reads the new mapping from this event too: it is only looked at here.
+        m_keyboard.reset();
+        return false;
+    }
     // Our grabs report on the root window; keys for the program's own windows name those.
     if ((type != kKeyPress && type != kKeyRelease) || event->event != event->root)
         return false;

@@ -6,8 +6,11 @@
 #include <QHash>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 struct xcb_connection_t;
+struct xcb_get_keyboard_mapping_reply_t;
 
 namespace platform {
 
@@ -29,6 +32,11 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+    struct FreeReply
+    {
+        void operator()(void *reply) const { std::free(reply); }
+    };
+
 private:
     struct Held
     {
@@ -37,11 +45,12 @@ private:
     };
     // The X modifier masks of the keyboard's current mapping.
     void readModifierMasks();
-    uint8_t keycodeOf(uint32_t keysym) const;
+    uint8_t keycodeOf(uint32_t keysym);
     void ungrab(const Held &held);
 
     xcb_connection_t *m_connection = nullptr;
     QHash<int, Held> m_held;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, FreeReply> m_keyboard;
     uint16_t m_altMask = 0;
     uint16_t m_metaMask = 0;
     uint16_t m_numLockMask = 0;

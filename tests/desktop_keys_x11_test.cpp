@@ -7,6 +7,7 @@
 #include "app/program_menu.h"
 #include "platform/session_entries.h"
 #include "store/settings.h"
+#include "app/show_hide_key_dialog.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/hotkey_box.h"
 #include "view/context_menus.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -200,6 +202,39 @@ private slots:
         QVERIFY(press(QStringLiteral("ctrl+alt+space")));
         QTest::qWait(300);
         QCOMPARE(docking().phase(), Docking::Phase::SlidAway);
+    }
+
+    // The dialog of the program menu says plainly that another program holds a key, and stores
+    // the one it can take.
+    void theDialogStoresANewShowHideKey()
+    {
+        const KeyCode j = XKeysymToKeycode(m_other, XStringToKeysym("j"));
+        XGrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        const auto release = qScopeGuard([&] {
+            XUngrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+            XSync(m_other, False);
+        });
+        QString refused;
+        QTimer::singleShot(50, [&refused] {
+            auto *dialog = qobject_cast<ShowHideKeyDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->keyBox()->text(), QStringLiteral("Ctrl+Alt+Space"));
+            dialog->keyBox()->setText(QStringLiteral("Ctrl+Alt+J"));
+            dialog->confirmButton()->click();
+            QVERIFY(dialog->isVisible());
+            refused = dialog->message()->text();
+            dialog->recordButton()->click();
+            QTest::keyClick(dialog->keyBox(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+            dialog->confirmButton()->click();
+        });
+        entry(DesktopMenu::ShowHideKey)->trigger();
+        QCOMPARE(refused, QStringLiteral("Ctrl+Alt+J 已被其他程序占用，请换一个热键。"));
+        QCOMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey), QStringLiteral("Ctrl+Alt+K"));
+        docking().slideAway();
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        QVERIFY(press(QStringLiteral("ctrl+alt+k")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
     }
 
     // A shortcut whose hotkey text is Ctrl+Alt+N starts by that key once "启用快捷方式热键" is
