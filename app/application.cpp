@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include "app/command_wiring.h"
+#include "app/desktop_keys.h"
+#include "app/desktop_menu.h"
 #include "app/docking.h"
 #include "app/first_frame.h"
 #include "app/main_window.h"
@@ -11,12 +13,14 @@
 #include "platform/desktop.h"
 #include "platform/file_pickers.h"
 #include "platform/fonts.h"
+#include "platform/global_keys.h"
 #include "platform/icon_provider.h"
 #include "platform/local_drives.h"
 #include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/pointer_gesture.h"
 #include "platform/session.h"
+#include "platform/session_entries.h"
 #include "platform/tray.h"
 #include "store/first_start.h"
 #include "store/record_folder_check.h"
@@ -24,10 +28,12 @@
 #include "app/skin_button.h"
 #include "shortcuts/launch.h"
 #include "shortcuts/move_shortcut.h"
+#include "shortcuts/shortcut_search.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -38,6 +44,15 @@
 
 namespace {
 constexpr int kLatestDesktopServicesMs = 1000;
+
+// The launcher of the program folder: this program when it runs from there, else the folder's
+// "kandrelo".
+QString folderLauncher(const QString &appDir)
+{
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    return self.absolutePath() == QFileInfo(appDir).absoluteFilePath() ? self.absoluteFilePath()
+                                                                        : appDir + QStringLiteral("/kandrelo");
+}
 } // namespace
 
 Application::Application(const QString &appDir) : Application(appDir, openRecordFiles(appDir, KeyKeeping::ThisKeyring))
@@ -52,7 +67,8 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
       m_window(std::make_unique<MainWindow>()),
       m_launcher(std::make_unique<Launcher>(*m_files, m_paths, *m_icons, m_window->canvases(), *m_window)),
       m_docking(std::make_unique<Docking>(*m_window, *m_files, m_paths)),
-      m_programMenu(std::make_unique<ProgramMenu>(*m_window, *m_files, m_paths, m_launcher->state()))
+      m_programMenu(std::make_unique<ProgramMenu>(*m_window, *m_files, m_paths, m_launcher->state())),
+      m_sessionEntries(std::make_unique<platform::SessionEntries>(folderLauncher(appDir)))
 {
     // The window may hide (slid away) while a dialog closes: only closing the window ends the
     // program.
@@ -105,6 +121,8 @@ void Application::shutDown()
     if (std::exchange(m_shutDown, true))
         return;
     (void)m_files->flushAll();
+    m_desktopMenu.reset();
+    m_desktopKeys.reset();
     m_gesture.reset();
     m_tray.reset();
     QCoreApplication::quit();
@@ -178,7 +196,33 @@ void Application::addDesktopServices()
 
     m_gesture = platform::createPointerGesture();
     m_docking->setPointerGesture(m_gesture.get());
+
+    // Keys that work anywhere on the desktop, and the menu entries for the desktop.
+    m_desktopKeys = std::make_unique<DesktopKeys>(*m_files, m_paths, platform::createGlobalKeys());
+    QObject::connect(m_desktopKeys.get(), &DesktopKeys::showHidePressed, m_docking.get(),
+                     [this] { m_docking->toggleShown(QCursor::pos()); });
+    QObject::connect(m_desktopKeys.get(), &DesktopKeys::shortcutPressed, m_window.get(),
+                     [this](ShortcutPlace place) { launchFromHotkey(place); });
+    m_desktopMenu = std::make_unique<DesktopMenu>(
+        *m_programMenu, *m_window, *m_files, m_paths, *m_desktopKeys, *m_sessionEntries,
+        [this] { return platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo"))); });
+    QObject::connect(m_commands.get(), &CommandWiring::shortcutSaved, m_desktopMenu.get(), [this](int k) {
+        const LauncherState &state = m_launcher->state();
+        m_desktopMenu->shortcutSaved({state.selection.currentCategory, state.selection.currentSection, k});
+    });
+    m_desktopMenu->applySettings(readSettings(*m_files, m_paths));
     platform::trimWorkingSet();
+}
+
+void Application::launchFromHotkey(const ShortcutPlace &place)
+{
+    const QString file = m_paths.shortcutFile(place.category, place.section);
+    if (!openExisting(*m_files, file) || !m_files->goTo(place.record))
+        return;
+    const QString address = m_files->readField(ShortcutAddress);
+    if (launchShortcut(*m_shell, *m_files, address, file, true, place.record).minimiseAfter &&
+        m_docking->phase() == Docking::Phase::Shown && m_window->isVisible())
+        m_window->minimiseButton()->click(); // as the minimise button does
 }
 
 std::optional<QString> Application::prepareDataStore()

@@ -8,6 +8,8 @@
 #include <optional>
 
 class CommandWiring;
+class DesktopKeys;
+class DesktopMenu;
 class FirstFrame;
 class Docking;
 class Launcher;
@@ -19,8 +21,10 @@ class FilePickers;
 class IconProvider;
 class Shell;
 class PointerGesture;
+class SessionEntries;
 class TrayIcon;
 } // namespace platform
+struct ShortcutPlace;
 
 // The running program: its data, its window, its tray icon and the pointer gesture, started in
 // the documented order. The program ends when its window closes, with every record file
@@ -51,6 +55,12 @@ public:
     ProgramMenu &programMenu() { return *m_programMenu; }
     CommandWiring &commands() { return *m_commands; }
     platform::TrayIcon *trayIcon() { return m_tray.get(); }
+    // The keys that work anywhere and the program menu's entries for the desktop; they come
+    // with the desktop services.
+    DesktopKeys *desktopKeys() { return m_desktopKeys.get(); }
+    DesktopMenu *desktopMenu() { return m_desktopMenu.get(); }
+    // This folder's entries for the session and the applications menu.
+    const platform::SessionEntries &sessionEntries() const { return *m_sessionEntries; }
     RecordFileService &files() { return *m_files; }
     const DataPaths &paths() const { return m_paths; }
 
@@ -59,8 +69,8 @@ public:
     std::optional<QString> createWindow();
     // What the window's first frame needs: the data loaded, the window placed and laid out.
     std::optional<QString> prepareWindow();
-    // The tray icon and the pointer gesture, which talk to the desktop and can wait until the
-    // window is first drawn.
+    // The tray icon, the pointer gesture and the keys that work anywhere, which talk to the
+    // desktop and can wait until the window is first drawn.
     void addDesktopServices();
     // Shows the prepared window; the desktop services follow its first frame.
     void showWindow();
@@ -76,6 +86,9 @@ public:
     void shutDown();
 
 private:
+    // Starts the shortcut at place, as a click on it would.
+    void launchFromHotkey(const ShortcutPlace &place);
+
     std::future<void> m_desktopBus;
     DataPaths m_paths;
     std::unique_ptr<RecordFileService> m_files;
@@ -90,6 +103,10 @@ private:
     std::unique_ptr<platform::TrayIcon> m_tray;
     std::unique_ptr<platform::PointerGesture> m_gesture;
     std::unique_ptr<CommandWiring> m_commands;
+    // The desktop's keys and entries.
+    std::unique_ptr<platform::SessionEntries> m_sessionEntries;
+    std::unique_ptr<DesktopKeys> m_desktopKeys;
+    std::unique_ptr<DesktopMenu> m_desktopMenu;
     std::unique_ptr<FirstFrame> m_firstFrame;
     bool m_shutDown = false;
 };

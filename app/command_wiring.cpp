@@ -112,6 +112,9 @@ void CommandWiring::wireShortcutAdding()
     m_menus.setCommand(ContextMenus::AddFiles, [&c] { addFiles(c); });
     m_menus.setCommand(ContextMenus::AddFolder, [&c] { addDirectory(c); });
     m_menus.setCommand(ContextMenus::AddLinks, [&c] { showAddLinksDialog(c); });
-    m_menus.setCommand(ContextMenus::EditShortcut, [&c] { showEditShortcutDialog(c); });
+    m_menus.setCommand(ContextMenus::EditShortcut, [this, &c] {
+        if (const int k = showEditShortcutDialog(c))
+            emit shortcutSaved(k);
+    });
     m_drops = std::make_unique<ShortcutDrops>(m_context);
 }

@@ -26,6 +26,10 @@ public:
     const CommandContext &context() const { return m_context; }
     const ShortcutClipboard &clipboard() const { return m_clipboard; }
 
+signals:
+    // The edit dialog saved shortcut k (1-based) of the current section.
+    void shortcutSaved(int k);
+
 private:
     void wireShortcutMoving();
     void wireSections();

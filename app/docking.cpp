@@ -75,6 +75,9 @@ Docking::Docking(MainWindow &window, RecordFileService &files, const DataPaths &
 {
     m_edgeTimer.setInterval(kEdgePeriod);
     connect(&m_edgeTimer, &QTimer::timeout, this, &Docking::edgeTick);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(kRetryPeriod);
+    connect(&m_retryTimer, &QTimer::timeout, this, &Docking::edgeTick);
     m_slideAwayTimer.setInterval(kSlidePeriod);
     connect(&m_slideAwayTimer, &QTimer::timeout, this, &Docking::slideAwayTick);
     m_slideInTimer.setInterval(kSlidePeriod);
@@ -142,6 +145,13 @@ bool Docking::eventFilter(QObject *watched, QEvent *event)
             m_moveSettle.start();
         updateEdgeWatch();
         break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        // The window system reports the pointer crossing the window's border however it moved,
+        // also when it was put somewhere (XTest's absolute motion makes no raw motion).
+        if (m_edgeWatch == EdgeWatch::OnMotion && !m_edgeTimer.isActive())
+            m_edgeTimer.start();
+        break;
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
@@ -167,7 +177,8 @@ void Docking::updateEdgeWatch()
     } else if (m_edgeWatch == EdgeWatch::Off) {
         m_askedEdgePosition = kNowhere;
         // Where the desktop reports the pointer's motion, a docked window at rest costs
-        // nothing: a check follows the next move. Elsewhere the check polls.
+        // nothing: a check follows the next move, or the pointer crossing the window's border
+        // (see eventFilter). Elsewhere the check polls.
         const bool onMotion = m_gesture && m_gesture->watchMotion(true);
         m_edgeWatch = onMotion ? EdgeWatch::OnMotion : EdgeWatch::Polling;
         m_edgeTimer.setSingleShot(onMotion);
@@ -178,6 +189,7 @@ void Docking::updateEdgeWatch()
 void Docking::stopEdgeWatch()
 {
     m_edgeTimer.stop();
+    m_retryTimer.stop();
     if (m_edgeWatch == EdgeWatch::OnMotion && m_gesture)
         m_gesture->watchMotion(false);
     m_edgeWatch = EdgeWatch::Off;
@@ -185,9 +197,14 @@ void Docking::stopEdgeWatch()
 
 void Docking::edgeTick()
 {
-    // While one of our menus or dialogs is open the pointer is over that window, not lost.
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    // While one of our menus or dialogs is open the pointer is over that window, not lost. It
+    // may be elsewhere once that closes without crossing this window's border again, so a
+    // check that follows motion is tried again a little later.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        if (m_edgeWatch == EdgeWatch::OnMotion)
+            m_retryTimer.start();
         return;
+    }
     const QRect d = desktop();
     const QRect w = m_window.geometry().translated(-d.topLeft());
     const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft());
@@ -250,6 +267,11 @@ void Docking::slideAway()
         m_window.showMinimized();
         return;
     }
+    startSlidingAway();
+}
+
+void Docking::startSlidingAway()
+{
     if (m_phase == Phase::Shown)
         m_restore = m_window.pos();
     m_slideInTimer.stop();
@@ -302,6 +324,39 @@ void Docking::bringToPointer(QPoint globalPos)
         m_window.showNormal();
     m_window.move(left, globalPos.y() - kPointerBelowTop);
     showAgain();
+}
+
+bool Docking::isHiddenAtEdge() const
+{
+    const QRect d = desktop();
+    const QRect shown = m_window.geometry().intersected(d);
+    return m_window.isVisible() && (shown.width() <= kStrip || shown.height() <= kStrip);
+}
+
+void Docking::toggleShown(QPoint globalPos)
+{
+    if (m_moving)
+        return;
+    switch (m_phase) {
+    case Phase::SlidingAway:
+    case Phase::SlidAway:
+        restoreFromTray();
+        return;
+    case Phase::SlidingIn:
+        return; // on its way already
+    case Phase::Shown:
+        break;
+    }
+    if (m_window.isMinimized() || !m_window.isVisible()) {
+        restoreFromTray();
+        showAgain();
+    } else if (isHiddenAtEdge()) {
+        bringToPointer(globalPos);
+    } else if (!m_window.isActiveWindow()) {
+        showAgain();
+    } else {
+        startSlidingAway();
+    }
 }
 
 void Docking::slideInTick()

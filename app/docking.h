@@ -37,7 +37,7 @@ int slideInStep(int top, int desktopHeight);
 //
 // The edge check runs only while the window touches an edge, so a window in the open costs
 // no timer at all; where the desktop reports the pointer's motion it runs only after the
-// pointer moved, so a docked window at rest costs nothing either.
+// pointer moved or crossed the window's border, so a docked window at rest costs nothing either.
 class Docking final : public QObject
 {
     Q_OBJECT
@@ -53,6 +53,8 @@ public:
     };
 
     static constexpr int kEdgePeriod = 50;  // ms between edge checks
+    // ms until a check that found one of the program's menus or dialogs open is tried again.
+    static constexpr int kRetryPeriod = 500;
     static constexpr int kSlidePeriod = 50; // ms between slide steps
     static constexpr int kMoveSettle =
         300; // ms without a move that end a move by the window manager
@@ -77,6 +79,12 @@ public:
     // The gesture: puts the window's minimise button under the pointer, sliding the window in
     // from below when it had slid away.
     void bringToPointer(QPoint globalPos);
+    // The show/hide key: a window in front goes away as the minimise button sends it (no tray
+    // is needed: the key brings it back); a slid-away or minimised one comes back at its place;
+    // one hidden at an edge comes to the pointer; one behind other windows comes to the front.
+    void toggleShown(QPoint globalPos);
+    // The window is hidden at an edge, its 2-pixel strip all that shows.
+    bool isHiddenAtEdge() const;
     // Starts or stops the edge check for the window's current place.
     void updateEdgeWatch();
 
@@ -97,6 +105,7 @@ private:
     void finishMove();
     void edgeTick();
     void stopEdgeWatch();
+    void startSlidingAway();
     void slideAwayTick();
     void slideInTick();
     void showAgain();
@@ -115,10 +124,11 @@ private:
     {
         Off,
         Polling,  // every kEdgePeriod
-        OnMotion, // kEdgePeriod after a motion of the pointer, once
+        OnMotion, // kEdgePeriod after a motion of the pointer or its crossing the border, once
     };
     EdgeWatch m_edgeWatch = EdgeWatch::Off;
     QTimer m_edgeTimer;
+    QTimer m_retryTimer;
     QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
     QTimer m_slideAwayTimer;
     QTimer m_slideInTimer;

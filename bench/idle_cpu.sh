@@ -19,15 +19,20 @@ if [ "${1:-}" = "--measure" ]; then
     ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
     # Every time a thread of the program went to sleep and was woken again.
     wakeups() { cat /proc/$pid/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+    # Nanoseconds on a CPU, summed over the threads: finer than the clock ticks, which cannot
+    # tell 0.05% from nothing in a few seconds.
+    runtime() { cat /proc/$pid/task/*/schedstat | awk '{ n += $1 } END { printf "%d", n }'; }
     before=$(ticks)
+    ran=$(runtime)
     woken=$(wakeups)
     sleep "${SECONDS_MEASURED:-10}"
     after=$(ticks)
+    ran=$(( $(runtime) - ran ))
     woken=$(( $(wakeups) - woken ))
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="${SECONDS_MEASURED:-10}" \
-        -v w=$woken 'BEGIN { printf "%d ticks of 1/%d s in %d s = %.2f%% of one core, %.1f wake-ups/s\n", t, hz, s, 100 * t / hz / s, w / s }'
+        -v w=$woken -v ns=$ran 'BEGIN { printf "%d ticks of 1/%d s in %d s = %.2f%% of one core; %.3f ms on a CPU = %.4f%%; %.1f wake-ups/s\n", t, hz, s, 100 * t / hz / s, ns / 1e6, 100 * ns / 1e9 / s, w / s }'
     exit 0
 fi
 

@@ -124,6 +124,11 @@ void callFileManager(const QString &method, const QString &path, std::function<v
 
 } // namespace
 
+QString keyFileValue(const QString &text)
+{
+    return keyValue(text);
+}
+
 QString linkFileName(const QString &title)
 {
     QString name;

@@ -16,6 +16,9 @@ QString linkFileName(const QString &title);
 // The string escapes of the key file (\\, \n ...) are added when the line is written.
 QString quoteExecArgument(const QString &argument);
 
+// A value of a key file (a desktop entry): backslash, line breaks and tabs escaped.
+QString keyFileValue(const QString &text);
+
 // The text of the desktop entry for link. Web addresses and the desktop's places become
 // Type=Link entries; programs, command lines, files and folders Type=Application entries
 // whose Exec starts or opens the target.

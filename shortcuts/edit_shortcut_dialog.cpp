@@ -4,6 +4,7 @@
 #include "platform/file_pickers.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
+#include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
 #include "store/data_paths.h"
 #include "view/launcher.h"
@@ -219,7 +220,11 @@ void EditShortcutDialog::buildGeneralPage(QWidget &page)
     m_parameters = placeEdit(page, {57, 230, 184, 20});
     m_help = placeButton(page, QStringLiteral("参数说明"), {245, 230, 60, 20});
     placeLabel(page, QStringLiteral("热键："), {13, 269, 36, 16});
-    m_hotkey = placeEdit(page, {57, 266, 248, 20});
+    m_hotkey = new HotkeyBox(&page);
+    m_hotkey->setGeometry(57, 266, 194, 20);
+    m_recordHotkey = placeButton(page, QStringLiteral("录制"), {255, 266, 50, 20});
+    m_recordHotkey->setToolTip(QStringLiteral("按下要用的键，代替输入"));
+    connect(m_recordHotkey, &QPushButton::clicked, m_hotkey, &HotkeyBox::startRecording);
     placeUnderline(page, {14, 292, 290, 14});
     m_minimise = placeCheckBox(page, QStringLiteral("运行后最小化工具箱"), {17, 312, 128, 24});
 
@@ -299,12 +304,14 @@ void EditShortcutDialog::confirm()
     accept();
 }
 
-void showEditShortcutDialog(const CommandContext &context)
+int showEditShortcutDialog(const CommandContext &context)
 {
     const int k = context.launcher.state().view.selectedShortcut;
+    bool saved = false;
     if (k >= 1) {
         EditShortcutDialog dialog(context, k);
-        dialog.exec();
+        saved = dialog.exec() == QDialog::Accepted;
     }
     context.launcher.state().view.menuOpen = 0;
+    return saved ? k : 0;
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 
+class HotkeyBox;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -40,7 +41,8 @@ public:
     QLineEdit *addressBox() const { return m_address; }
     QLineEdit *iconBox() const { return m_icon; }
     QLineEdit *parametersBox() const { return m_parameters; }
-    QLineEdit *hotkeyBox() const { return m_hotkey; }
+    HotkeyBox *hotkeyBox() const { return m_hotkey; }
+    QPushButton *recordHotkeyButton() const { return m_recordHotkey; }
     QPlainTextEdit *remarkBox() const { return m_remark; }
     QCheckBox *defaultColourBox() const { return m_setDefault; }
     QCheckBox *wholeSectionBox() const { return m_applyAll; }
@@ -82,7 +84,8 @@ private:
     QLineEdit *m_address = nullptr;
     QLineEdit *m_icon = nullptr;
     QLineEdit *m_parameters = nullptr;
-    QLineEdit *m_hotkey = nullptr;
+    HotkeyBox *m_hotkey = nullptr;
+    QPushButton *m_recordHotkey = nullptr;
     QPlainTextEdit *m_remark = nullptr;
     QCheckBox *m_setDefault = nullptr;
     QCheckBox *m_applyAll = nullptr;
@@ -98,5 +101,6 @@ private:
     PictureBox *m_iconBox = nullptr;
 };
 
-// "修改资料(&G)...": edits the shortcut the menu was opened on.
-void showEditShortcutDialog(const CommandContext &context);
+// "修改资料(&G)...": edits the shortcut the menu was opened on. Returns its record number when
+// the changes were saved, else 0.
+int showEditShortcutDialog(const CommandContext &context);

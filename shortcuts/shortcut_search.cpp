@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-namespace {
-// Opens a file once; a file that does not exist is not created.
 bool openExisting(RecordFileService &files, const QString &path)
 {
     if (files.isOpen(path))
         return files.makeCurrent(path);
     return QFileInfo::exists(path) && files.open(path).ok() && files.makeCurrent(path);
 }
+
+namespace {
 
 // The titles of category n's sections, at most count of them (all with count < 0).
 QStringList sectionTitles(RecordFileService &files, const DataPaths &paths, int n, int count)

@@ -39,6 +39,9 @@ struct SearchHit
     QString location; // "位置: " + category name + " - " + section title
 };
 
+// Opens a record file once and makes it current; a file that does not exist is not created.
+bool openExisting(RecordFileService &files, const QString &path);
+
 QString searchLocation(const QString &categoryName, const QString &sectionTitle);
 
 // Every hit in the scope, in category, section and record order. Files are opened on the way

@@ -56,8 +56,12 @@ enum class Setting {
     LastSearch,
     WindowLevel, // "1" always on top, anything else pinned to the desktop
     MovingLocked,
+
+    // Keys that work anywhere on the desktop.
+    ShowHideHotkey = 11, // a key sequence in Qt's portable text, "Ctrl+Alt+Space"; empty: none
+    ShortcutHotkeys = 12, // "真": shortcuts whose hotkey text reads as a key start by that key
 };
-inline constexpr int kSettingCount = 10;
+inline constexpr int kSettingCount = 12;
 
 // Field numbers of the three data files.
 enum CategoryField { CategoryName = 1, CategoryIcon, CategoryLastSection };

@@ -40,7 +40,9 @@ QStringList firstStartSettings()
 {
     return {QStringLiteral("260"), QStringLiteral("500"), QStringLiteral("1"), QStringLiteral("0"),
             QStringLiteral("16711680"), QStringLiteral("50"), QStringLiteral("50"), QString(),
-            QStringLiteral("1"), schema::kFalse};
+            QStringLiteral("1"), schema::kFalse,
+            // Keys that work anywhere on the desktop.
+            QStringLiteral("Ctrl+Alt+Space"), schema::kFalse};
 }
 
 std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,

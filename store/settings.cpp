@@ -44,6 +44,12 @@ StoredSettings readSettings(RecordFileService &files, const DataPaths &paths)
         s.alwaysOnTop = *level == QStringLiteral("1");
     if (const auto locked = text(Setting::MovingLocked))
         s.movingLocked = *locked == schema::kTrue;
+
+    // Keys that work anywhere on the desktop.
+    if (const auto hotkey = text(Setting::ShowHideHotkey))
+        s.showHideHotkey = hotkey->trimmed();
+    if (const auto on = text(Setting::ShortcutHotkeys))
+        s.shortcutHotkeys = *on == schema::kTrue;
     return s;
 }
 

@@ -10,7 +10,7 @@ inline constexpr int kMaxWindowWidth = 460;
 inline constexpr int kMinWindowHeight = 400;
 inline constexpr int kMaxWindowHeight = 700;
 
-// The ten records of the settings file, read once at start. A missing record or one that does
+// The records of the settings file, read once at start. A missing record or one that does
 // not hold what it should gives the first-start value, so a damaged or shortened file still
 // starts a usable window.
 struct StoredSettings
@@ -25,6 +25,10 @@ struct StoredSettings
     QString lastSearch;
     bool alwaysOnTop = true;
     bool movingLocked = false;
+
+    // Keys that work anywhere on the desktop.
+    QString showHideHotkey = QStringLiteral("Ctrl+Alt+Space");
+    bool shortcutHotkeys = false;
 };
 
 // Opens the settings file (it stays open) and reads it. The window size is kept within the

@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
+#include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "platform/pointer_gesture.h"
 #include "platform/sprite_canvas.h"
@@ -9,6 +10,7 @@
 #include "store/settings.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -171,6 +173,42 @@ private slots:
         QVERIFY(!docking().isEdgeCheckPending());
         QVERIFY(xdotool({"mousemove_relative", "--", "-904", "-405"}));
         QTRY_COMPARE(window().x(), 0);
+    }
+
+    // A pointer put somewhere by XTest's absolute motion (remote-desktop servers, input-sharing
+    // tools, `xdotool mousemove`) makes no raw motion event; it still crosses the window's border.
+    void aDockedWindowHidesAndShowsUnderAbsoluteMotion()
+    {
+        QVERIFY(xdotool(at({100, 300})));
+        window().move(0, 200);
+        QTRY_VERIFY(docking().isEdgeWatchOnMotion());
+        QTest::qWait(2 * Docking::kEdgePeriod); // the first check found the pointer inside
+        QCOMPARE(window().x(), 0);
+
+        QVERIFY(xdotool(at({900, 700})));
+        QTRY_COMPARE_WITH_TIMEOUT(window().x(), 2 - window().width(), 1000);
+        QVERIFY(!docking().isEdgeCheckPending());
+
+        QVERIFY(xdotool(at({1, 400})));
+        QTRY_COMPARE_WITH_TIMEOUT(window().x(), 0, 1000);
+    }
+
+    // A menu of the program holds the pointer: the pointer leaves while it is open, and the
+    // window hides once it closes.
+    void aDockedWindowHidesAfterAMenuClosesElsewhere()
+    {
+        QVERIFY(xdotool(at({100, 300})));
+        window().move(0, 200);
+        QTRY_VERIFY(docking().isEdgeWatchOnMotion());
+        QTest::qWait(2 * Docking::kEdgePeriod);
+        QMenu *menu = m_app->programMenu().menu();
+        menu->popup({100, 300});
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(xdotool(at({900, 700})));
+        QTest::qWait(3 * Docking::kEdgePeriod);
+        QCOMPARE(window().x(), 0);
+        menu->hide();
+        QTRY_COMPARE_WITH_TIMEOUT(window().x(), 2 - window().width(), 1000);
     }
 
     // No window manager runs the move here, so the top skin follows the pointer itself.

@@ -5,6 +5,7 @@
 #include "platform/icon_provider.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
 
 #include <QAbstractButton>
@@ -131,6 +132,31 @@ private slots:
         QCOMPARE(this->stored(2), want); // every other field as it was, the scheduled task too
         QCOMPARE(titleColour(2).rgb(), colourFromBgr(stored.toInt()).rgb());
         QCOMPARE(this->stored(1)[3], QStringLiteral("0"));
+    }
+
+    // "录制" takes the next key pressed with its modifiers; Escape gives the old text back.
+    void theHotkeyBoxRecordsAKeyPress()
+    {
+        auto d = open(2);
+        QVERIFY(d);
+        HotkeyBox *box = d->hotkeyBox();
+        click(d->recordHotkeyButton());
+        QVERIFY(box->isRecording());
+        QVERIFY(box->text().isEmpty());
+        QTest::keyClick(box, Qt::Key_Control, Qt::ControlModifier); // a modifier alone waits
+        QVERIFY(box->isRecording());
+        QTest::keyClick(box, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!box->isRecording());
+        QCOMPARE(box->text(), QStringLiteral("Ctrl+Alt+K"));
+
+        click(d->recordHotkeyButton());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QStringLiteral("Ctrl+Alt+K"));
+        QTest::keyClicks(box, "x"); // not recording: typing edits the text as before
+        QCOMPARE(box->text(), QStringLiteral("Ctrl+Alt+Kx"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        click(d->confirmButton());
+        QCOMPARE(stored(2)[5], QStringLiteral("Ctrl+Alt+K"));
     }
 
     void confirmWritesWhatTheBoxesHold()

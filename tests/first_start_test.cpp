@@ -79,7 +79,7 @@ TEST_F(FirstStartTest, AnEmptyFolderGetsTheDefaultData)
         QString fields;
         QString records;
     } expected[] = {
-        {m_paths.settingsFile(), "窗口数据", "260\n500\n1\n0\n16711680\n50\n50\n\n1\n假"},
+        {m_paths.settingsFile(), "窗口数据", "260\n500\n1\n0\n16711680\n50\n50\n\n1\n假\nCtrl+Alt+Space\n假"},
         {m_paths.categoryFile(), "类别名称|类别图标地址|上一次选中的栏目",
          "我的程序|&desk|1\n我的文件夹|&MyDocument|1\n网址|&inetcpl|1"},
         {m_paths.sectionFile(1), "栏目标题|特定视图|允许横排|特定背景|栏目密码", "常用软件|>3|真||"},
@@ -230,7 +230,7 @@ TEST_F(FirstStartTest, AMissingSettingsFileAloneIsRecreated)
     const QByteArray categories = contents(m_paths.categoryFile());
     ASSERT_TRUE(QFile::remove(m_paths.settingsFile()));
     ASSERT_EQ(prepare(), std::nullopt);
-    EXPECT_EQ(table(m_paths.settingsFile()), QStringLiteral("260\n500\n1\n0\n16711680\n50\n50\n\n1\n假"));
+    EXPECT_EQ(table(m_paths.settingsFile()), QStringLiteral("260\n500\n1\n0\n16711680\n50\n50\n\n1\n假\nCtrl+Alt+Space\n假"));
     EXPECT_EQ(contents(m_paths.categoryFile()), categories);
 }
 

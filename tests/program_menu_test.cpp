@@ -104,7 +104,10 @@ private slots:
         for (const QAction *a : menu->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
         QCOMPARE(texts,
-                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "退出程序(X)"}));
+                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-",
+                              // the launcher's place on the desktop
+                              "开机自动启动", "添加到应用程序菜单", "启用快捷方式热键", "显示/隐藏热键...", "-",
+                              "退出程序(X)"}));
         QCOMPARE(menu->title(), QStringLiteral("程序总菜单"));
         QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
         QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);

@@ -48,6 +48,28 @@ TEST_F(SettingsTest, ReadsEveryRecord)
     EXPECT_TRUE(s.movingLocked);
 }
 
+// The desktop's keys: a file of an older start (ten records) gets the first-start keys; an
+// empty show/hide key is no key, kept as it is.
+TEST_F(SettingsTest, DesktopKeysComeWithTheirDefaults)
+{
+    writeRecords({"300", "600", "2", "255", "65280", "120", "80", "", "1", "假"});
+    StoredSettings s = read();
+    EXPECT_EQ(s.showHideHotkey, QStringLiteral("Ctrl+Alt+Space"));
+    EXPECT_FALSE(s.shortcutHotkeys);
+    {
+        RecordFileService files;
+        ASSERT_TRUE(writeSetting(files, m_paths, int(Setting::ShortcutHotkeys), schema::kTrue));
+        ASSERT_TRUE(files.goTo(int(Setting::ShowHideHotkey)));
+        EXPECT_EQ(files.readField(1), QStringLiteral("Ctrl+Alt+Space")); // the gap filled
+        ASSERT_TRUE(writeSetting(files, m_paths, int(Setting::ShowHideHotkey), QString()));
+        ASSERT_TRUE(files.flush().ok());
+    }
+    s = read();
+    EXPECT_EQ(s.showHideHotkey, QString());
+    EXPECT_TRUE(s.shortcutHotkeys);
+    EXPECT_EQ(firstStartSettings().size(), kSettingCount);
+}
+
 TEST_F(SettingsTest, OddValuesFallBackToSoundOnes)
 {
     const struct
@@ -97,7 +119,7 @@ TEST_F(SettingsTest, WritingIntoAShortenedFileRestoresTheGap)
     EXPECT_EQ(s.windowWidth, 300);
     EXPECT_EQ(s.windowHeight, 500);
     EXPECT_EQ(s.windowTop, 77);
-    EXPECT_FALSE(writeSetting(files, m_paths, 11, QStringLiteral("x")));
+    EXPECT_FALSE(writeSetting(files, m_paths, kSettingCount + 1, QStringLiteral("x")));
 }
 
 TEST(ValidCategory, FallsBackToTheFirst)

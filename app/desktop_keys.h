@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/global_keys.h"
+#include "shortcuts/shortcut_hotkeys.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class DataPaths;
+class RecordFileService;
+
+// The keys that reach the launcher from anywhere on the desktop: the show/hide key and, while
+// switched on, the hotkeys of the shortcuts. Knows which key is whose; what a key does is the
+// application's business (the signals).
+class DesktopKeys final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopKeys)
+
+public:
+    DesktopKeys(RecordFileService &files, const DataPaths &paths,
+                std::unique_ptr<platform::GlobalKeys> keys);
+    ~DesktopKeys() override;
+
+    bool isAvailable() const { return m_keys->isAvailable(); }
+
+    // The show/hide key; none releases it. A key another program holds is not taken, and the
+    // one held before is kept: the answer says which.
+    platform::GlobalKeys::Grab setShowHideKey(std::optional<QKeyCombination> key);
+    std::optional<QKeyCombination> showHideKey() const { return m_showHide; }
+
+    // Takes the shortcuts' keys as the record files name them now, or lets them all go.
+    // Returns the shortcuts whose keys are not taken, and why.
+    QList<HotkeyIssue> setShortcutKeysOn(bool on);
+    bool shortcutKeysOn() const { return m_shortcutKeysOn; }
+    // The shortcuts' keys taken now, in the order of the plan.
+    const QList<HotkeyShortcut> &shortcutKeys() const { return m_shortcutKeys; }
+
+signals:
+    void showHidePressed();
+    // The shortcut that had the pressed key when the keys were last taken, if it still has it.
+    void shortcutPressed(ShortcutPlace place);
+
+private:
+    void pressed(int id);
+    void releaseShortcutKeys();
+
+    RecordFileService &m_files;
+    const DataPaths &m_paths;
+    std::unique_ptr<platform::GlobalKeys> m_keys;
+    std::optional<QKeyCombination> m_showHide;
+    bool m_shortcutKeysOn = false;
+    QList<HotkeyShortcut> m_shortcutKeys; // shortcut i holds its key under id i + 1
+};

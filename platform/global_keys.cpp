@@ -1,0 +1,45 @@
+#include "platform/global_keys.h"
+
+#include "platform/global_keys_portal.h"
+
+#ifdef KANDRELO_HAVE_XINPUT2
+#include "platform/global_keys_x11.h"
+#endif
+
+#include <QGuiApplication>
+
+namespace platform {
+
+namespace {
+// A Wayland session without XWayland, offscreen.
+class QuietGlobalKeys final : public GlobalKeys
+{
+public:
+    explicit QuietGlobalKeys(QObject *parent) : GlobalKeys(parent) {}
+    bool isAvailable() const override { return false; }
+    Grab grab(int, QKeyCombination) override { return Grab::Unavailable; }
+    void release(int) override {}
+};
+} // namespace
+
+GlobalKeys::~GlobalKeys() = default;
+
+std::unique_ptr<GlobalKeys> createGlobalKeys(QObject *parent)
+{
+    // On a Wayland session the compositor gives X11 programs (XWayland) no keys typed into
+    // other programs' windows: its portal is asked first.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        if (auto portal = PortalGlobalKeys::create(QDBusConnection::sessionBus(), parent))
+            return portal;
+    }
+#ifdef KANDRELO_HAVE_XINPUT2
+    if (QGuiApplication::platformName() == u"xcb") {
+        auto x11 = std::make_unique<X11GlobalKeys>(parent);
+        if (x11->isAvailable())
+            return x11;
+    }
+#endif
+    return std::make_unique<QuietGlobalKeys>(parent);
+}
+
+} // namespace platform

@@ -1,0 +1,198 @@
+#include "platform/global_keys_portal.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QKeySequence>
+
+namespace platform {
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+// How long the start waits for the portal to say whether it offers global shortcuts.
+constexpr int kAskMs = 1000;
+
+// One entry of BindShortcuts' a(sa{sv}).
+struct PortalShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+QString shortcutId(int id)
+{
+    return QStringLiteral("key%1").arg(id);
+}
+} // namespace
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(platform::PortalShortcut)
+
+namespace platform {
+
+std::unique_ptr<PortalGlobalKeys> PortalGlobalKeys::create(QDBusConnection bus, QObject *parent)
+{
+    if (!bus.isConnected())
+        return nullptr;
+    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    ask << kInterface << QStringLiteral("version");
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, kAskMs);
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        return nullptr;
+    return std::unique_ptr<PortalGlobalKeys>(new PortalGlobalKeys(bus, parent));
+}
+
+PortalGlobalKeys::PortalGlobalKeys(QDBusConnection bus, QObject *parent) : GlobalKeys(parent), m_bus(std::move(bus))
+{
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    m_bindSoon.setSingleShot(true);
+    m_bindSoon.setInterval(0);
+    connect(&m_bindSoon, &QTimer::timeout, this, &PortalGlobalKeys::bind);
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+                  SLOT(shortcutActivated(QDBusMessage)));
+    createSession();
+}
+
+PortalGlobalKeys::~PortalGlobalKeys()
+{
+    if (!m_session.isEmpty())
+        m_bus.call(QDBusMessage::createMethodCall(kService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+                                                  QStringLiteral("Close")),
+                   QDBus::NoBlock);
+}
+
+QString PortalGlobalKeys::requestPath(const QString &token) const
+{
+    QString sender = m_bus.baseService().mid(1);
+    sender.replace(u'.', u'_');
+    return kPath + QStringLiteral("/request/") + sender + u'/' + token;
+}
+
+void PortalGlobalKeys::createSession()
+{
+    const QString token = QStringLiteral("kandrelo%1").arg(++m_tokens);
+    // Listening before asking: the answer may come before the call returns.
+    m_bus.connect(kService, requestPath(token), kRequest, QStringLiteral("Response"), this,
+                  SLOT(sessionCreated(uint, QVariantMap)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
+    m_bus.call(call, QDBus::NoBlock);
+}
+
+void PortalGlobalKeys::sessionCreated(uint response, const QVariantMap &results)
+{
+    if (response != 0 || !m_session.isEmpty())
+        return;
+    // A string in older portals, an object path in newer ones.
+    const QVariant handle = results.value(QStringLiteral("session_handle"));
+    m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    if (!m_session.isEmpty() && !m_keys.isEmpty())
+        bind();
+}
+
+QString PortalGlobalKeys::triggerText(QKeyCombination key)
+{
+    QStringList parts;
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (mods & Qt::ShiftModifier)
+        parts << QStringLiteral("SHIFT");
+    if (mods & Qt::ControlModifier)
+        parts << QStringLiteral("CTRL");
+    if (mods & Qt::AltModifier)
+        parts << QStringLiteral("ALT");
+    if (mods & Qt::MetaModifier)
+        parts << QStringLiteral("LOGO");
+    // Key names as XKB spells them.
+    static const QMap<int, QString> names{
+        {Qt::Key_Space, QStringLiteral("space")},     {Qt::Key_Return, QStringLiteral("Return")},
+        {Qt::Key_Enter, QStringLiteral("KP_Enter")},  {Qt::Key_Escape, QStringLiteral("Escape")},
+        {Qt::Key_Tab, QStringLiteral("Tab")},         {Qt::Key_Backspace, QStringLiteral("BackSpace")},
+        {Qt::Key_Delete, QStringLiteral("Delete")},   {Qt::Key_Insert, QStringLiteral("Insert")},
+        {Qt::Key_Home, QStringLiteral("Home")},       {Qt::Key_End, QStringLiteral("End")},
+        {Qt::Key_PageUp, QStringLiteral("Prior")},    {Qt::Key_PageDown, QStringLiteral("Next")},
+        {Qt::Key_Left, QStringLiteral("Left")},       {Qt::Key_Right, QStringLiteral("Right")},
+        {Qt::Key_Up, QStringLiteral("Up")},           {Qt::Key_Down, QStringLiteral("Down")},
+        {Qt::Key_Print, QStringLiteral("Print")},     {Qt::Key_Pause, QStringLiteral("Pause")},
+    };
+    const int k = int(key.key());
+    if (const auto it = names.constFind(k); it != names.cend())
+        parts << *it;
+    else if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        parts << QString(QChar(u'a' + (k - Qt::Key_A)));
+    else
+        parts << QKeySequence(k).toString(QKeySequence::PortableText);
+    return parts.join(u'+');
+}
+
+GlobalKeys::Grab PortalGlobalKeys::grab(int id, QKeyCombination key)
+{
+    m_keys.insert(id, key);
+    m_bindSoon.start();
+    return Grab::Held;
+}
+
+void PortalGlobalKeys::release(int id)
+{
+    if (m_keys.remove(id))
+        m_bindSoon.start();
+}
+
+void PortalGlobalKeys::bind()
+{
+    if (m_session.isEmpty())
+        return; // bound once the session is there
+    QList<PortalShortcut> shortcuts;
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
+        shortcuts.append({shortcutId(it.key()),
+                          {{QStringLiteral("description"),
+                            QStringLiteral("Kandrelo: %1").arg(QKeySequence(*it).toString(QKeySequence::PortableText))},
+                           {QStringLiteral("preferred_trigger"), triggerText(*it)}}});
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("BindShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts) << QString()
+         << QVariantMap{{QStringLiteral("handle_token"), QStringLiteral("kandrelo%1").arg(++m_tokens)}};
+    m_bus.call(call, QDBus::NoBlock);
+}
+
+void PortalGlobalKeys::shortcutActivated(const QDBusMessage &message)
+{
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || !arguments[1].canConvert<QString>())
+        return;
+    const QVariant session = arguments[0];
+    const QString path =
+        session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
+    const QString id = arguments[1].toString();
+    if (path != m_session || !id.startsWith(u"key"))
+        return;
+    bool ok = false;
+    const int key = id.mid(3).toInt(&ok);
+    if (ok && m_keys.contains(key))
+        emit activated(key);
+}
+
+} // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/session_entries.h"
+
+#include "platform/atomic_file.h"
+#include "platform/desktop_linux.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// The sizes the icon is installed at; desktops pick the nearest and scale the rest.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128};
+
+QString removeFile(const QString &path)
+{
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return {};
+    return QFile::remove(path) ? QString() : QStringLiteral("无法删除 %1").arg(path);
+}
+
+// The picture for one icon size: one of that size, else the smallest larger one scaled down,
+// else the largest scaled up.
+QImage pictureOfSize(const QList<QImage> &pictures, int size)
+{
+    const QImage *best = nullptr;
+    for (const QImage &p : pictures) {
+        if (p.width() != p.height() || p.isNull())
+            continue;
+        if (!best || (p.width() >= size && (best->width() < size || p.width() < best->width())) ||
+            (best->width() < size && p.width() > best->width()))
+            best = &p;
+    }
+    if (!best)
+        return {};
+    return best->width() == size ? *best
+                                 : best->scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray png(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.save(&buffer, "PNG") ? bytes : QByteArray();
+}
+
+QString writeEntry(const QString &path, const QByteArray &text)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(path).absolutePath());
+    if (const QString failure = writeFileAtomically(path, text); !failure.isEmpty())
+        return failure;
+    return {};
+}
+} // namespace
+
+SessionEntries::SessionEntries(QString program, QString configHome, QString dataHome)
+    : m_program(QFileInfo(program).absoluteFilePath()), m_configHome(std::move(configHome)),
+      m_dataHome(std::move(dataHome))
+{
+    if (m_configHome.isEmpty())
+        m_configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (m_dataHome.isEmpty())
+        m_dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // The folder as the program names it, not resolved: the same stick mounted elsewhere is
+    // another place to start from.
+    const QByteArray folder = QFileInfo(m_program).absolutePath().toUtf8();
+    m_name = QStringLiteral("kandrelo-") +
+             QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+QString SessionEntries::autostartFile() const
+{
+    return m_configHome + QStringLiteral("/autostart/") + m_name + QStringLiteral(".desktop");
+}
+
+QString SessionEntries::menuFile() const
+{
+    return m_dataHome + QStringLiteral("/applications/") + m_name + QStringLiteral(".desktop");
+}
+
+QString SessionEntries::iconFile(int size) const
+{
+    return m_dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + m_name + QStringLiteral(".png");
+}
+
+QByteArray SessionEntries::entryText(bool withIcon) const
+{
+    const QString folder = QFileInfo(m_program).absolutePath();
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Version=1.0\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=Kandrelo\n");
+    text += QStringLiteral("Comment=") + keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder)) + u'\n';
+    text += QStringLiteral("Exec=") + keyFileValue(quoteExecArgument(m_program)) + u'\n';
+    text += QStringLiteral("TryExec=") + keyFileValue(m_program) + u'\n';
+    text += QStringLiteral("Path=") + keyFileValue(folder) + u'\n';
+    if (withIcon)
+        text += QStringLiteral("Icon=") + m_name + u'\n';
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("Categories=Utility;\n");
+    text += QStringLiteral("StartupWMClass=kandrelo\n");
+    return text.toUtf8();
+}
+
+bool SessionEntries::startsWithSession() const
+{
+    return QFileInfo(autostartFile()).isFile();
+}
+
+QString SessionEntries::setStartsWithSession(bool on) const
+{
+    return on ? writeEntry(autostartFile(), entryText(false)) : removeFile(autostartFile());
+}
+
+bool SessionEntries::inApplicationsMenu() const
+{
+    return QFileInfo(menuFile()).isFile();
+}
+
+QString SessionEntries::setInApplicationsMenu(bool on, const QList<QImage> &pictures) const
+{
+    if (!on) {
+        QString failure = removeFile(menuFile());
+        for (int size : kIconSizes)
+            if (const QString f = removeFile(iconFile(size)); failure.isEmpty())
+                failure = f;
+        return failure;
+    }
+    bool anyIcon = false;
+    for (int size : kIconSizes) {
+        const QByteArray bytes = png(pictureOfSize(pictures, size));
+        if (bytes.isEmpty())
+            continue;
+        if (const QString failure = writeEntry(iconFile(size), bytes); !failure.isEmpty())
+            return failure;
+        anyIcon = true;
+    }
+    // The menu watches the applications folder: the entry comes last, when its icon is there.
+    return writeEntry(menuFile(), entryText(anyIcon));
+}
+
+} // namespace platform

@@ -1,0 +1,347 @@
+#include "program_folder.h"
+#include "app/application.h"
+#include "app/desktop_keys.h"
+#include "app/desktop_menu.h"
+#include "app/docking.h"
+#include "app/main_window.h"
+#include "app/program_menu.h"
+#include "platform/session_entries.h"
+#include "store/settings.h"
+#include "app/show_hide_key_dialog.h"
+#include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/hotkey_box.h"
+#include "view/context_menus.h"
+#include "view/launcher.h"
+#include <QPushButton>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The test stands in for the desktop's notification area and for another program holding a
+// key, so Xlib comes last.
+#include <X11/Xlib.h>
+
+namespace {
+// Real key presses through the X server's XTEST extension.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+bool press(const QString &keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+int linesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+} // namespace
+
+// The launcher on a bare X server (no window manager) with real key presses: the show/hide key,
+// the shortcuts' hotkeys, a key another program holds, and the desktop entries of the menu.
+class DesktopKeysX11Test final : public QObject
+{
+    Q_OBJECT
+
+private:
+    Display *m_other = nullptr; // the tray, and another program
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Application> m_app;
+
+    MainWindow &window() { return m_app->window(); }
+    Docking &docking() { return m_app->docking(); }
+    QAction *entry(DesktopMenu::Entry e) { return m_app->desktopMenu()->action(e); }
+
+    // A shortcut at the end of the first section that appends a line to a file when it runs.
+    QString addCountingShortcut(const QString &hotkey)
+    {
+        const QString script = m_dir->path() + QStringLiteral("/count.sh");
+        const QString counted = m_dir->path() + QStringLiteral("/count.txt");
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\necho ran >> \"$(dirname \"$0\")/count.txt\"\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        RecordFileService &files = m_app->files();
+        const QString section = m_app->paths().shortcutFile(1, 1);
+        files.makeCurrent(section);
+        files.append({QStringLiteral("计数"), script, QString(), QStringLiteral("0"), QString(), hotkey});
+        (void)files.flush();
+        return counted;
+    }
+
+    void addShortcut(const QString &title, const QString &hotkey)
+    {
+        RecordFileService &files = m_app->files();
+        files.makeCurrent(m_app->paths().shortcutFile(1, 1));
+        files.append({title, QStringLiteral("/bin/true"), QString(), QStringLiteral("0"), QString(), hotkey});
+        (void)files.flush();
+    }
+
+    // Runs action and returns the text of the notice it shows.
+    static QString nextNotice(const std::function<void()> &action)
+    {
+        QString said;
+        QTimer::singleShot(100, [&said] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->accept();
+            }
+        });
+        action();
+        [&said] { QTRY_VERIFY(!said.isEmpty()); }();
+        return said;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        m_other = XOpenDisplay(nullptr);
+        QVERIFY(m_other);
+        const Window host = XCreateSimpleWindow(m_other, DefaultRootWindow(m_other), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_other, XInternAtom(m_other, "_NET_SYSTEM_TRAY_S0", False), host, CurrentTime);
+        XSync(m_other, False);
+    }
+    void cleanupTestCase()
+    {
+        if (m_other)
+            XCloseDisplay(m_other);
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        copyShippedIcons(m_dir->path());
+        m_app = std::make_unique<Application>(m_dir->path());
+        window().show();
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(m_app->desktopKeys()->isAvailable());
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_dir.reset();
+    }
+
+    // Ctrl+Alt+Space, the key of a first start, brings a slid-away window back at its place
+    // and sends it away again; Num Lock and Caps Lock do not change the key.
+    void theShowHideKeyBringsTheWindowBackAndSendsItAway()
+    {
+        QCOMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey), QStringLiteral("Ctrl+Alt+Space"));
+        docking().slideAway();
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
+        QVERIFY(window().isVisible());
+        QCOMPARE(window().pos(), QPoint(50, 50));
+        QTRY_VERIFY(window().isActiveWindow());
+
+        QVERIFY(press(QStringLiteral("Num_Lock")));
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        QVERIFY(!window().isVisible());
+        QVERIFY(press(QStringLiteral("Num_Lock")));
+
+        QVERIFY(press(QStringLiteral("Caps_Lock")));
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QVERIFY(press(QStringLiteral("Caps_Lock")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
+    }
+
+    // A window hidden at an edge comes out under the pointer.
+    void theShowHideKeyBringsADockedWindowToThePointer()
+    {
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")}));
+        window().move(0, 200);
+        QTRY_VERIFY(docking().isHiddenAtEdge());
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTRY_VERIFY(window().geometry().contains(QPoint(900, 600)));
+        QVERIFY(!docking().isHiddenAtEdge());
+    }
+
+    // A key another program holds is refused, plainly, and the key held before stays.
+    void aKeyAnotherProgramHoldsIsRefused()
+    {
+        const KeyCode k = XKeysymToKeycode(m_other, XStringToKeysym("k"));
+        XGrabKey(m_other, k, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        DesktopKeys &keys = *m_app->desktopKeys();
+        QCOMPARE(keys.setShowHideKey(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K)),
+                 platform::GlobalKeys::Grab::Taken);
+        XUngrabKey(m_other, k, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+        XSync(m_other, False);
+        QCOMPARE(keys.showHideKey(), QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space));
+        docking().slideAway();
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
+
+        // Once free, the key is taken and works; the one before is let go.
+        QCOMPARE(keys.setShowHideKey(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K)),
+                 platform::GlobalKeys::Grab::Held);
+        QTRY_VERIFY(window().isActiveWindow());
+        QVERIFY(press(QStringLiteral("ctrl+alt+k")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTest::qWait(300);
+        QCOMPARE(docking().phase(), Docking::Phase::SlidAway);
+    }
+
+    // The dialog of the program menu says plainly that another program holds a key, and stores
+    // the one it can take.
+    void theDialogStoresANewShowHideKey()
+    {
+        const KeyCode j = XKeysymToKeycode(m_other, XStringToKeysym("j"));
+        XGrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        const auto release = qScopeGuard([&] {
+            XUngrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+            XSync(m_other, False);
+        });
+        QString refused;
+        QTimer::singleShot(50, [&refused] {
+            auto *dialog = qobject_cast<ShowHideKeyDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->keyBox()->text(), QStringLiteral("Ctrl+Alt+Space"));
+            dialog->keyBox()->setText(QStringLiteral("Ctrl+Alt+J"));
+            dialog->confirmButton()->click();
+            QVERIFY(dialog->isVisible());
+            refused = dialog->message()->text();
+            dialog->recordButton()->click();
+            QTest::keyClick(dialog->keyBox(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+            dialog->confirmButton()->click();
+        });
+        entry(DesktopMenu::ShowHideKey)->trigger();
+        QCOMPARE(refused, QStringLiteral("Ctrl+Alt+J 已被其他程序占用，请换一个热键。"));
+        QCOMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey), QStringLiteral("Ctrl+Alt+K"));
+        docking().slideAway();
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        QVERIFY(press(QStringLiteral("ctrl+alt+k")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
+    }
+
+    // A shortcut whose hotkey text is Ctrl+Alt+N starts by that key once "启用快捷方式热键" is
+    // ticked, once a press, and not before; unticked, the key is let go.
+    void aShortcutStartsByItsHotkeyOnceTheEntryIsTicked()
+    {
+        const QString counted = addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        QVERIFY(!entry(DesktopMenu::ShortcutHotkeys)->isChecked());
+        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        QTest::qWait(500);
+        QCOMPARE(linesOf(counted), 0);
+
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        QVERIFY(entry(DesktopMenu::ShortcutHotkeys)->isChecked());
+        QCOMPARE(storedSetting(m_dir->path(), Setting::ShortcutHotkeys), QStringLiteral("真"));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+n")}));
+        QTest::qWait(700); // held down: the key repeats
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+n")}));
+        QTRY_COMPARE(linesOf(counted), 1);
+        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        QTRY_COMPARE(linesOf(counted), 2);
+
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        QTest::qWait(500);
+        QCOMPARE(linesOf(counted), 2);
+    }
+
+    // Ticking lists in one notice the texts that are no keys, the repeated keys and the keys
+    // another program holds; saving a shortcut in the edit dialog tells what concerns it.
+    void unusableHotkeysAreListedInOneNotice()
+    {
+        addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        addShortcut(QStringLiteral("计划"), QStringLiteral("每天 9:00"));
+        addShortcut(QStringLiteral("又一个"), QStringLiteral("ctrl+alt+n"));
+        addShortcut(QStringLiteral("被占"), QStringLiteral("Ctrl+Alt+J"));
+        const KeyCode j = XKeysymToKeycode(m_other, XStringToKeysym("j"));
+        XGrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        const auto release = qScopeGuard([&] {
+            XUngrabKey(m_other, j, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+            XSync(m_other, False);
+        });
+
+        const QString notice = nextNotice([&] { entry(DesktopMenu::ShortcutHotkeys)->trigger(); });
+        QCOMPARE(notice, QStringLiteral("以下快捷方式的热键没有启用：\n"
+                                        "「计划」 每天 9:00：不是可用的热键（需含 Ctrl、Alt 或 Win 键，如 Ctrl+Alt+N）\n"
+                                        "「又一个」 ctrl+alt+n：与「计数」的热键重复\n"
+                                        "「被占」 Ctrl+Alt+J：已被其他程序占用"));
+
+        // The fifth shortcut, "计划", is given the key the fourth has.
+        m_app->launcher().state().view.selectedShortcut = 5;
+        const QString saved = nextNotice([&] {
+            QTimer::singleShot(50, [] {
+                auto *dialog = qobject_cast<EditShortcutDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->hotkeyBox()->setText(QStringLiteral("Ctrl+Alt+N"));
+                dialog->confirmButton()->click();
+            });
+            m_app->launcher().menus().action(ContextMenus::EditShortcut)->trigger();
+        });
+        QCOMPARE(saved, QStringLiteral("以下快捷方式的热键没有启用：\n"
+                                       "「计划」 Ctrl+Alt+N：与「计数」的热键重复"));
+    }
+
+    // The next start takes the keys as stored.
+    void theKeysComeBackWithTheNextStart()
+    {
+        const QString counted = addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        m_app.reset();
+        m_app = std::make_unique<Application>(m_dir->path());
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QVERIFY(entry(DesktopMenu::ShortcutHotkeys)->isChecked());
+        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        QTRY_COMPARE(linesOf(counted), 1);
+    }
+
+    // "开机自动启动" and "添加到应用程序菜单" write this folder's entries and remove them.
+    void theMenuEntriesWriteAndRemoveTheDesktopEntries()
+    {
+        const platform::SessionEntries &entries = m_app->sessionEntries();
+        const QString autostart = m_home.path() + QStringLiteral("/config/autostart/") + entries.entryName() +
+                                  QStringLiteral(".desktop");
+        QCOMPARE(entries.autostartFile(), autostart);
+        QVERIFY(!entry(DesktopMenu::StartWithSession)->isChecked());
+        entry(DesktopMenu::StartWithSession)->trigger();
+        QVERIFY(entry(DesktopMenu::StartWithSession)->isChecked());
+        QFile file(autostart);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\nExec=") + m_dir->path() + QStringLiteral("/kandrelo\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\nTryExec=") + m_dir->path() + QStringLiteral("/kandrelo\n")));
+        entry(DesktopMenu::StartWithSession)->trigger();
+        QVERIFY(!QFile::exists(autostart));
+        QVERIFY(!entry(DesktopMenu::StartWithSession)->isChecked());
+
+        entry(DesktopMenu::ApplicationsMenu)->trigger();
+        QVERIFY(QFile::exists(entries.menuFile()));
+        QCOMPARE(QImage(entries.iconFile(32)).size(), QSize(32, 32));
+        // Removed by hand: the tick follows when the menu opens.
+        QFile::remove(entries.menuFile());
+        m_app->programMenu().menu()->popup({100, 100});
+        QVERIFY(!entry(DesktopMenu::ApplicationsMenu)->isChecked());
+        m_app->programMenu().menu()->hide();
+    }
+};
+
+QTEST_MAIN(DesktopKeysX11Test)
+#include "desktop_keys_x11_test.moc"

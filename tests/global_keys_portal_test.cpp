@@ -1,0 +1,184 @@
+#include "platform/global_keys_portal.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtTest>
+
+// One entry of BindShortcuts' a(sa{sv}), as the portal reads it.
+struct BoundShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
+static QDBusArgument &operator<<(QDBusArgument &argument, const BoundShortcut &s)
+{
+    argument.beginStructure();
+    argument << s.id << s.properties;
+    argument.endStructure();
+    return argument;
+}
+static const QDBusArgument &operator>>(const QDBusArgument &argument, BoundShortcut &s)
+{
+    argument.beginStructure();
+    argument >> s.id >> s.properties;
+    argument.endStructure();
+    return argument;
+}
+
+Q_DECLARE_METATYPE(BoundShortcut)
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// The desktop portal as a compositor offers it, on a connection of its own, answering from a
+// thread of its own: what it was asked to bind, and keys pressed on demand.
+class FakePortal final : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+
+public:
+    explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    uint version() const { return 1; }
+
+    // Every BindShortcuts call: "id=trigger" of each shortcut.
+    QList<QStringList> binds()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_binds;
+    }
+    QString session()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_session;
+    }
+    void press(const QString &id)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session())) << id << qulonglong(1) << QVariantMap();
+        m_bus.send(signal);
+    }
+
+public slots:
+    QDBusObjectPath CreateSession(const QVariantMap &options)
+    {
+        QString sender = message().service().mid(1);
+        sender.replace(u'.', u'_');
+        const QString token = options.value(QStringLiteral("handle_token")).toString();
+        const QString request = kPath + QStringLiteral("/request/") + sender + u'/' + token;
+        const QString session = kPath + QStringLiteral("/session/") + sender + u'/' +
+                                options.value(QStringLiteral("session_handle_token")).toString();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_session = session;
+        }
+        QDBusMessage response =
+            QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << uint(0) << QVariantMap{{QStringLiteral("session_handle"), session}};
+        m_bus.send(response);
+        return QDBusObjectPath(request);
+    }
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session, const QList<BoundShortcut> &shortcuts,
+                                  const QString &, const QVariantMap &)
+    {
+        QStringList bound;
+        for (const BoundShortcut &s : shortcuts)
+            bound << s.id + u'=' + s.properties.value(QStringLiteral("preferred_trigger")).toString();
+        QMutexLocker lock(&m_mutex);
+        if (session.path() == m_session)
+            m_binds.append(bound);
+        return QDBusObjectPath(kPath + QStringLiteral("/request/bind"));
+    }
+
+private:
+    QDBusConnection m_bus;
+    QMutex m_mutex;
+    QString m_session;
+    QList<QStringList> m_binds;
+};
+
+} // namespace
+
+// Global keys through the portal, on a private session bus (the test runs under
+// dbus-run-session) with a fake portal.
+class GlobalKeysPortalTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void triggersAreWrittenAsTheStandardSays_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("space") << QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space) << "CTRL+ALT+space";
+        QTest::newRow("letter") << QKeyCombination(Qt::META, Qt::Key_E) << "LOGO+e";
+        QTest::newRow("function key") << QKeyCombination(Qt::SHIFT | Qt::CTRL, Qt::Key_F5) << "SHIFT+CTRL+F5";
+        QTest::newRow("page down") << QKeyCombination(Qt::ALT, Qt::Key_PageDown) << "ALT+Next";
+    }
+    void triggersAreWrittenAsTheStandardSays()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, trigger);
+        QCOMPARE(platform::PortalGlobalKeys::triggerText(key), trigger);
+    }
+
+    void keysAreBoundTogetherAndReportedWhenPressed()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+        QVERIFY(!platform::PortalGlobalKeys::create(bus)); // no portal on this bus yet
+
+        qDBusRegisterMetaType<BoundShortcut>();
+        qDBusRegisterMetaType<QList<BoundShortcut>>();
+        QDBusConnection portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+        QThread thread;
+        FakePortal portal(portalBus);
+        portal.moveToThread(&thread);
+        thread.start();
+        const auto stop = qScopeGuard([&] {
+            portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            portalBus.unregisterObject(kPath);
+            thread.quit();
+            thread.wait();
+        });
+        QVERIFY(portalBus.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+        auto keys = platform::PortalGlobalKeys::create(bus);
+        QVERIFY(keys);
+        QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)), platform::GlobalKeys::Grab::Held);
+        QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), platform::GlobalKeys::Grab::Held);
+        QTRY_COMPARE(portal.binds().size(), 1); // the two together, once the session is there
+        QCOMPARE(portal.binds()[0], (QStringList{"key0=CTRL+ALT+space", "key3=LOGO+e"}));
+
+        QSignalSpy activated(keys.get(), &platform::GlobalKeys::activated);
+        portal.press(QStringLiteral("key3"));
+        QTRY_COMPARE(activated.size(), 1);
+        QCOMPARE(activated[0][0].toInt(), 3);
+
+        keys->release(3);
+        QTRY_COMPARE(portal.binds().size(), 2);
+        QCOMPARE(portal.binds()[1], (QStringList{"key0=CTRL+ALT+space"}));
+        portal.press(QStringLiteral("key3")); // let go: no longer ours
+        portal.press(QStringLiteral("key0"));
+        QTRY_COMPARE(activated.size(), 2);
+        QCOMPARE(activated[1][0].toInt(), 0);
+
+        keys.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(GlobalKeysPortalTest)
+#include "global_keys_portal_test.moc"

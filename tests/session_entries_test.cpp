@@ -1,0 +1,148 @@
+#include "platform/session_entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using platform::SessionEntries;
+
+namespace {
+
+QString entryValue(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file>");
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    return QStringLiteral("<none>");
+}
+
+// A program folder whose launcher is a script that leaves a marker file where it started.
+struct Folder
+{
+    explicit Folder(const QString &home, const QString &name)
+    {
+        dir = home + u'/' + name;
+        QDir().mkpath(dir);
+        program = dir + QStringLiteral("/kandrelo");
+        QFile script(program);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    QString dir;
+    QString program;
+};
+
+// Starts an entry as a desktop session does: GIO reads TryExec and Exec as the standard says.
+bool launchEntry(const QString &entry)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        return false;
+    return QProcess::execute(QStringLiteral("gio"), {QStringLiteral("launch"), entry}) == 0;
+}
+
+bool waitForFile(const QString &path)
+{
+    for (int i = 0; i < 100 && !QFileInfo::exists(path); ++i)
+        QThread::msleep(20);
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+// The autostart entry starts this folder's launcher, even from a folder whose name holds
+// spaces, quotes, "$", "`" and a backslash; a session without the folder passes over it. (A "%" is
+// written "%%" as the standard says, but GIO looks for the program under the unexpanded name
+// and refuses such an entry, so it is left out here.)
+TEST(SessionEntries, AutostartEntryStartsThisFoldersLauncher)
+{
+    QTemporaryDir home;
+    const Folder folder(home.path(), QStringLiteral("U 盘/Kandrelo \"$HOME\" 'x' `x`\\y"));
+    const SessionEntries entries(folder.program, home.path() + QStringLiteral("/config"),
+                                 home.path() + QStringLiteral("/data"));
+    EXPECT_FALSE(entries.startsWithSession());
+    EXPECT_EQ(entries.setStartsWithSession(true), QString());
+    EXPECT_TRUE(entries.startsWithSession());
+    const QString file = entries.autostartFile();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), home.path() + QStringLiteral("/config/autostart"));
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(u"kandrelo-"));
+    EXPECT_EQ(entryValue(file, QStringLiteral("Type")), QStringLiteral("Application"));
+    EXPECT_EQ(entryValue(file, QStringLiteral("TryExec")), QString(folder.program).replace(u'\\', QStringLiteral("\\\\")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "no gio to start the entry with";
+    ASSERT_TRUE(launchEntry(file));
+    EXPECT_TRUE(waitForFile(folder.dir + QStringLiteral("/started")));
+
+    // The stick is not plugged in: the entry stands, but nothing tries to start.
+    QFile::remove(folder.dir + QStringLiteral("/started"));
+    ASSERT_TRUE(QDir().rename(folder.dir, folder.dir + QStringLiteral(" (away)")));
+    EXPECT_FALSE(launchEntry(file));
+
+    EXPECT_EQ(entries.setStartsWithSession(false), QString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(entries.startsWithSession());
+    EXPECT_EQ(entries.setStartsWithSession(false), QString()); // nothing to remove is no failure
+}
+
+TEST(SessionEntries, EveryProgramFolderHasEntriesOfItsOwn)
+{
+    QTemporaryDir home;
+    const Folder a(home.path(), QStringLiteral("a")), b(home.path(), QStringLiteral("b"));
+    const QString config = home.path() + QStringLiteral("/config");
+    const SessionEntries first(a.program, config, home.path()), second(b.program, config, home.path());
+    EXPECT_NE(first.entryName(), second.entryName());
+    EXPECT_EQ(first.entryName(), SessionEntries(a.program, config, home.path()).entryName());
+    ASSERT_EQ(first.setStartsWithSession(true), QString());
+    ASSERT_EQ(second.setStartsWithSession(true), QString());
+    ASSERT_EQ(first.setStartsWithSession(false), QString());
+    EXPECT_FALSE(first.startsWithSession());
+    EXPECT_TRUE(second.startsWithSession());
+}
+
+// The menu entry names its icon, installed in hicolor at several sizes; unticking removes all.
+TEST(SessionEntries, ApplicationsMenuEntryComesWithItsIcons)
+{
+    QTemporaryDir home;
+    const Folder folder(home.path(), QStringLiteral("Kandrelo"));
+    const QString data = home.path() + QStringLiteral("/data");
+    const SessionEntries entries(folder.program, home.path() + QStringLiteral("/config"), data);
+    QList<QImage> pictures;
+    for (int size : {16, 32, 48}) {
+        QImage picture(size, size, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        pictures.append(picture);
+    }
+    ASSERT_EQ(entries.setInApplicationsMenu(true, pictures), QString());
+    EXPECT_TRUE(entries.inApplicationsMenu());
+    EXPECT_EQ(QFileInfo(entries.menuFile()).absolutePath(), data + QStringLiteral("/applications"));
+    EXPECT_EQ(entryValue(entries.menuFile(), QStringLiteral("Icon")), entries.entryName());
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        const QImage icon(entries.iconFile(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_EQ(icon.pixelColor(size / 2, size / 2), QColor(Qt::red)) << size;
+    }
+    EXPECT_TRUE(entries.iconFile(48).startsWith(data + QStringLiteral("/icons/hicolor/48x48/apps/")));
+    EXPECT_FALSE(entries.startsWithSession()); // the menu entry is no autostart entry
+
+    ASSERT_EQ(entries.setInApplicationsMenu(false, {}), QString());
+    EXPECT_FALSE(entries.inApplicationsMenu());
+    for (int size : {16, 24, 32, 48, 64, 128})
+        EXPECT_FALSE(QFileInfo::exists(entries.iconFile(size))) << size;
+}
