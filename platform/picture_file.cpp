@@ -25,6 +25,9 @@ constexpr int kLargestSide = 1024;
 // picture thousands of times over.
 constexpr qint64 kDecodedBudget = 64 * 1024 * 1024;
 
+// More pictures than this in one file are no icon's sizes and depths.
+constexpr int kMostPictures = 256;
+
 qint64 decodedBytes(int width, int height)
 {
     return qint64(width) * height * 4;
@@ -232,15 +235,17 @@ QList<QImage> readAll(QImageReader &reader)
 {
     QList<QImage> pictures;
     qint64 spent = 0;
-    const int count = std::max(1, reader.imageCount());
+    const int count = std::clamp(reader.imageCount(), 1, kMostPictures);
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !reader.jumpToImage(i))
             break;
         if (const QSize size = reader.size(); size.isValid() && spent + decodedBytes(size.width(), size.height()) > kDecodedBudget)
             break;
+        // A picture that does not read ends the list: a damaged directory of thousands of
+        // entries would otherwise cost thousands of failing reads.
         QImage picture = reader.read();
         if (picture.isNull())
-            continue;
+            break;
         spent += decodedBytes(picture.width(), picture.height());
         if (spent > kDecodedBudget)
             break;
