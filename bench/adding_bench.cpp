@@ -139,6 +139,13 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void addThousandFiles(benchmark::State &state, bool coldIcons)
 {
     Program program;
@@ -210,6 +217,7 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
     }
     QMimeData dropped;
     dropped.setUrls(urls);
+    double readMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c.files.makeCurrent(section);
@@ -222,7 +230,10 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
             QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        insertShortcuts(c, droppedShortcuts(dropped), 1);
+        const double readStart = threadCpuMs();
+        const QList<NewShortcut> shortcuts = droppedShortcuts(dropped);
+        readMs += threadCpuMs() - readStart;
+        insertShortcuts(c, shortcuts, 1);
 
         state.PauseTiming();
         while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
@@ -230,6 +241,8 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
+    // Of the time, what reading the dropped data took (the file system asked about each item).
+    state.counters["readCpuMs"] = readMs / double(state.iterations());
 }
 BENCHMARK(BM_DropTenThousandOntoFirstCell)->Unit(benchmark::kMillisecond);
 
