@@ -275,14 +275,14 @@ void EditShortcutDialog::browseFile()
 {
     const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (!path.isEmpty())
-        m_address->setText(path);
+        setLimitedText(m_address, path);
 }
 
 void EditShortcutDialog::browseFolder()
 {
     const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录:"));
     if (!folder.isEmpty())
-        m_address->setText(folderAddress(folder));
+        setLimitedText(m_address, folderAddress(folder));
 }
 
 void EditShortcutDialog::browseIcon()
@@ -290,8 +290,8 @@ void EditShortcutDialog::browseIcon()
     const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (path.isEmpty())
         return;
-    m_icon->setText(path);
-    showPreviews();
+    if (setLimitedText(m_icon, path))
+        showPreviews();
 }
 
 void EditShortcutDialog::pickColour()

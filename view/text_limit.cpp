@@ -71,3 +71,13 @@ void limitToGbkBytes(QPlainTextEdit *edit, int bytes)
         showLimit(edit, bytes);
     });
 }
+
+bool setLimitedText(QLineEdit *edit, const QString &text)
+{
+    QString copy = text;
+    int at = 0;
+    if (edit->validator() && edit->validator()->validate(copy, at) != QValidator::Acceptable)
+        return false;
+    edit->setText(text);
+    return true;
+}
