@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QMenu>
+#include <cstdio>
 #include <QMessageBox>
 #include <QMimeData>
 
@@ -254,8 +255,12 @@ private slots:
         { QFile f(tooLong); QVERIFY(f.open(QIODevice::WriteOnly)); }
         QVERIFY(QFile::encodeName(tooLong).size() > 600);
         const QString fits = file("fits.txt");
+        // A name in Latin-1, as older systems wrote them: no UTF-8 text names it.
+        const QByteArray latin1 = QFile::encodeName(m_files.path()) + "/caf\xe9.txt";
+        { QFile f; QVERIFY(f.open(::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFile::AutoCloseHandle)); }
         std::unique_ptr<QMimeData> data(new QMimeData);
-        data->setUrls({QUrl::fromLocalFile(tooLong), QUrl::fromLocalFile("/no/such/file"), QUrl::fromLocalFile(fits)});
+        data->setUrls({QUrl::fromLocalFile(tooLong), QUrl::fromLocalFile("/no/such/file"), QUrl::fromLocalFile(fits),
+                       QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
         QStringList notices;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -272,6 +277,8 @@ private slots:
         QVERIFY(notices[0].contains(u"超过500字节"));
         QVERIFY(notices[0].contains(tooLong.left(100)));
         QVERIFY(notices[0].contains(u"/no/such/file"));
+        QVERIFY(notices[0].contains(QStringLiteral("caf\uFFFD.txt"))); // shown with a replacement mark
+        std::remove(latin1.constData()); // Qt could not name it to clean up
 
         // Nothing usable left: the drop is refused, and still said why.
         notices.clear();
