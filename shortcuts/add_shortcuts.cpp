@@ -86,11 +86,14 @@ void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable)
 {
     // Long lists are named in part: a box taller than the screen helps no one.
     constexpr qsizetype kNamed = 10;
-    constexpr qsizetype kShown = 120; // characters of one name
+    // Characters of one name: a path longer than that shows its start and its file name.
+    constexpr qsizetype kShown = 60;
     const auto names = [&](const QStringList &items) {
         QStringList lines;
         for (qsizetype i = 0; i < std::min(items.size(), kNamed); ++i)
-            lines.append(items[i].size() > kShown ? items[i].left(kShown) + QStringLiteral("…") : items[i]);
+            lines.append(items[i].size() > kShown
+                             ? items[i].left(kShown / 2) + QStringLiteral("…") + items[i].right(kShown / 2 - 1)
+                             : items[i]);
         if (items.size() > kNamed)
             lines.append(QStringLiteral("……共%1项").arg(items.size()));
         return lines.join(u'\n');

@@ -275,7 +275,8 @@ private slots:
         QCOMPARE(storedCount(), 6);
         QCOMPARE(stored(2), record("fits", fits, fits, "255"));
         QVERIFY(notices[0].contains(u"超过500字节"));
-        QVERIFY(notices[0].contains(tooLong.left(100)));
+        QVERIFY(notices[0].contains(tooLong.left(30)));
+        QVERIFY(notices[0].contains(QStringLiteral("…") + tooLong.right(29)));
         QVERIFY(notices[0].contains(u"/no/such/file"));
         QVERIFY(notices[0].contains(QStringLiteral("caf\uFFFD.txt"))); // shown with a replacement mark
         std::remove(latin1.constData()); // Qt could not name it to clean up
