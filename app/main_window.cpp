@@ -2,6 +2,7 @@
 
 #include "app/resize_handle.h"
 #include "app/skin_button.h"
+#include "app/window_place.h"
 #include "assets/skin.h"
 #include "assets/skin_palette.h"
 #include "platform/sprite_canvas.h"
@@ -13,7 +14,9 @@
 #include "view/tab_layout.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace {
 // Skin pixels of this colour lie outside the window's shape.
@@ -105,7 +108,12 @@ void MainWindow::applySettings(const StoredSettings &settings)
 {
     setAlwaysOnTop(settings.alwaysOnTop);
     resize(settings.windowWidth, settings.windowHeight);
-    move(settings.windowLeft, settings.windowTop);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect saved(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
+    move(primary ? windowPlace(saved, screens, primary->availableGeometry()) : saved.topLeft());
 }
 
 void MainWindow::setAlwaysOnTop(bool on)

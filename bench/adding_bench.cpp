@@ -6,13 +6,17 @@
 //   counter "saves" is how often the section's file was written (renamed into place) by the
 //   command. The icon theme's pictures of the file types stay cached between iterations, as
 //   they do in a running program; BM_AddThousandFilesColdIcons forgets them too;
-// - opening the edit dialog on a shortcut whose icon is not cached, up to its first paint.
+// - opening the edit dialog on a shortcut whose icon is not cached, up to its first paint;
+// - dropping 10 000 files onto the first cell of a section of 10 000 shortcuts: what the drop
+//   costs the window's thread (the dropped data read, the records, sprites and lists moved,
+//   the layout and the flush), the icons fetched afterwards left out as above.
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
 #include "platform/icon_provider.h"
 #include "platform/file_pickers.h"
 #include "shortcuts/add_shortcuts.h"
+#include "shortcuts/shortcut_drops.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "store/first_start.h"
 #include "view/launcher.h"
@@ -24,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -133,6 +139,13 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void addThousandFiles(benchmark::State &state, bool coldIcons)
 {
     Program program;
@@ -183,6 +196,55 @@ void BM_AddThousandFilesColdIcons(benchmark::State &state)
     addThousandFiles(state, true);
 }
 BENCHMARK(BM_AddThousandFilesColdIcons)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
+{
+    constexpr int kCount = 10000;
+    Program program;
+    QTemporaryDir data;
+    const CommandContext &c = program.app().commands().context();
+    Launcher &launcher = program.app().launcher();
+    const QString section = launcher.shortcutFile();
+    QList<QUrl> urls;
+    QList<QStringList> existing;
+    for (int i = 0; i < kCount; ++i) {
+        const QString path = data.filePath(QStringLiteral("放下%1.txt").arg(i));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        urls.append(QUrl::fromLocalFile(path));
+        existing.append({QStringLiteral("已有%1").arg(i), path, path, QStringLiteral("0"), QString(), QString(), QString(),
+                         QString(), schema::kFalse});
+    }
+    QMimeData dropped;
+    dropped.setUrls(urls);
+    double readMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.files.makeCurrent(section);
+        c.files.clear();
+        for (const QStringList &record : existing)
+            c.files.append(record);
+        (void)c.files.flush();
+        launcher.loadShortcuts();
+        while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        const double readStart = threadCpuMs();
+        const QList<NewShortcut> shortcuts = droppedShortcuts(dropped);
+        readMs += threadCpuMs() - readStart;
+        insertShortcuts(c, shortcuts, 1);
+
+        state.PauseTiming();
+        while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
+    // Of the time, what reading the dropped data took (the file system asked about each item).
+    state.counters["readCpuMs"] = readMs / double(state.iterations());
+}
+BENCHMARK(BM_DropTenThousandOntoFirstCell)->Unit(benchmark::kMillisecond);
 
 // The time from creating the dialog to its first paint, the shortcut's icon not cached. The
 // first run in the process also pays for the dialog's style and face.

@@ -52,9 +52,13 @@ void CategoryIconPanel::open()
 
     const QStringList names = iconNames(m_folder);
     const QList<QPoint> at = positions(int(names.size()), pitch(), m_canvas->width(), 0);
+    QStringList files;
+    for (const QString &name : names)
+        files.append(QDir(m_folder).filePath(name + QStringLiteral(".ico")));
+    const QList<QPixmap> icons = platform::iconPictures(files, kIconSize);
     platform::SpriteTemplate icon, label;
     for (int i = 0; i < names.size(); ++i) {
-        icon.setPicture(platform::iconPicture(QDir(m_folder).filePath(names[i] + QStringLiteral(".ico")), kIconSize));
+        icon.setPicture(icons[i]);
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));
         m_addresses.append(u'&' + names[i]);
         label.setText(iconlibrary::label(names[i]));

@@ -119,8 +119,13 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     m_panel->installEventFilter(this);
     connect(m_panel, &CategoryIconPanel::chosen, this, &CategoryManagerDialog::chooseIcon);
 
+    // All icons in one read: a folder that stopped answering costs one wait.
+    QStringList iconFiles;
     for (int i = 1; i <= m_rows.count(); ++i)
-        addRowSprites(i, iconPicture(m_context.paths.categoryIcon(m_rows.row(i).iconAddress)));
+        iconFiles.append(m_context.paths.categoryIcon(m_rows.row(i).iconAddress));
+    const QList<QPixmap> icons = platform::iconPictures(iconFiles, kIconSize);
+    for (int i = 1; i <= m_rows.count(); ++i)
+        addRowSprites(i, icons.value(i - 1));
     highlight();
     setUpScrollBar();
     setExpanded(false);

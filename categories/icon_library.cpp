@@ -1,10 +1,13 @@
 #include "categories/icon_library.h"
 
+#include "platform/outside_file.h"
+#include "platform/picture_file.h"
 #include "store/gbk_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QtEndian>
 
 namespace iconlibrary {
@@ -54,38 +57,43 @@ int scrollMaximum(int count, int pitch, int width, int height)
     return std::max(0, lastTop + kIconSize + kMargin - height);
 }
 
-bool looksLikeIcon(const QString &path)
+bool isIconData(const QByteArray &data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (data.size() < 6)
         return false;
-    const QByteArray head = file.read(6);
-    if (head.size() < 6)
-        return false;
-    const auto *b = reinterpret_cast<const uchar *>(head.constData());
+    const auto *b = reinterpret_cast<const uchar *>(data.constData());
     const quint16 reserved = qFromLittleEndian<quint16>(b), type = qFromLittleEndian<quint16>(b + 2),
                   images = qFromLittleEndian<quint16>(b + 4);
-    return reserved == 0 && type == 1 && images > 0 && file.size() > 6 + 16 * qint64(images);
+    return reserved == 0 && type == 1 && images > 0 && data.size() > 6 + 16 * qint64(images) &&
+           !platform::decodePicture(data, kIconSize).isNull();
 }
 
 ImportResult import(const QStringList &files, const QString &folder)
 {
     ImportResult result;
     QDir().mkpath(folder);
-    for (const QString &path : files) {
-        const QFileInfo source(path);
+    // Read off the window's thread, each no larger than an icon can be.
+    const QList<platform::OutsideFile> contents = platform::readOutsideFiles(files, platform::kPictureFileLimit);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QFileInfo source(files[i]);
         const QString shown = source.fileName();
         QString name = source.fileName();
         if (name.endsWith(kExtension, Qt::CaseInsensitive))
             name.chop(kExtension.size());
         const QString target = QDir(folder).filePath(name + kExtension);
-        if (!looksLikeIcon(path))
+        const platform::OutsideFile &file = contents[i];
+        QFile out(target);
+        if (file.error == platform::OutsideFileError::Missing || (file.ok() && !isIconData(file.data)))
             result.refused.append(shown + QStringLiteral(": 不是图标文件"));
-        else if (QFileInfo::exists(target))
+        else if (!file.ok())
+            result.refused.append(shown + QStringLiteral(": ") + platform::outsideFileProblem(file.error));
+        else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             result.refused.append(shown + QStringLiteral(": 已有同名图标,未替换"));
-        else if (!QFile::copy(path, target))
+        else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(file.data) != file.data.size() ||
+                 !out.flush()) {
+            out.remove();
             result.refused.append(shown + QStringLiteral(": 复制失败"));
-        else
+        } else
             ++result.copied;
     }
     return result;

@@ -38,12 +38,15 @@ struct ImportResult
     QStringList refused; // "name: reason"
 };
 
-// Copies each file into the folder as <name>.ico. A file that is not an icon is refused, and
-// so is one whose name the folder already holds: an icon in use is never replaced.
+// Copies each file into the folder as <name>.ico. A file that is not an icon the program can
+// show is refused, and so is one whose name the folder already holds: an icon in use is never
+// replaced. Files are read as every outside file is (outside_file.h): a pipe, a device or a
+// file far larger than an icon is refused with the reason.
 ImportResult import(const QStringList &files, const QString &folder);
 QString importMessage(const ImportResult &result);
 
-// The file starts like an .ico file: a directory of one or more images that fits in it.
-bool looksLikeIcon(const QString &path);
+// The bytes are an .ico file: a directory of one or more images that fits in it, and a picture
+// the program can show.
+bool isIconData(const QByteArray &data);
 
 } // namespace iconlibrary

@@ -1,13 +1,9 @@
 #include "platform/desktop_entry.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/outside_file.h"
 
 namespace platform {
 namespace {
-
-// A desktop entry is a few kilobytes; a larger file is not one.
-constexpr qint64 kMaxDesktopEntryBytes = 1 << 20;
 
 QString unescapeDesktopValue(const QString &value)
 {
@@ -31,19 +27,25 @@ QString unescapeDesktopValue(const QString &value)
 
 DesktopEntry readDesktopEntry(const QString &path)
 {
+    // A desktop entry is a few kilobytes; a larger file is not one.
+    return parseDesktopEntry(readOutsideFile(path, kTextFileLimit).data);
+}
+
+DesktopEntry parseDesktopEntry(const QByteArray &data)
+{
     DesktopEntry entry;
-    QFile file(path);
-    // Only a regular file: a pipe or a device would block the read.
-    if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
-        return entry;
     bool inEntry = false;
     QString chineseName;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (qsizetype at = 0, end; at < data.size(); at = end + 1) {
+        end = data.indexOf('\n', at);
+        if (end < 0)
+            end = data.size();
+        const QString line = QString::fromUtf8(QByteArrayView(data).sliced(at, end - at)).trimmed();
         if (line.startsWith(u'[')) {
             if (inEntry)
                 break;
             inEntry = line == u"[Desktop Entry]";
+            entry.hasEntryGroup = entry.hasEntryGroup || inEntry;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
@@ -59,6 +61,12 @@ DesktopEntry readDesktopEntry(const QString &path)
             entry.name = unescapeDesktopValue(value);
         else if (key == u"Name[zh_CN]")
             chineseName = unescapeDesktopValue(value);
+        else if (key == u"Exec")
+            entry.exec = value;
+        else if (key == u"TryExec")
+            entry.tryExec = unescapeDesktopValue(value);
+        else if (key == u"URL")
+            entry.url = unescapeDesktopValue(value);
     }
     if (!chineseName.isEmpty())
         entry.name = chineseName;

@@ -1,8 +1,10 @@
 #include "platform/icon_provider_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/outside_file.h"
 #include "platform/picture_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -647,7 +649,11 @@ QImage exactThemePicture(const QString &name, int size)
             const QString file = dir.filePath(context + u'/' + name + QStringLiteral(".png"));
             if (!QFileInfo::exists(file))
                 continue;
-            QImageReader reader(file, "png");
+            // Read as every outside file is: a theme in the home folder is the user's to fill.
+            QBuffer buffer;
+            buffer.setData(readOutsideFile(file, kPictureFileLimit).data);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
             reader.setAutoDetectImageFormat(false);
             const QImage image = reader.read();
             if (!image.isNull())

@@ -1,7 +1,9 @@
 #include "platform/picture_file.h"
 
+#include "platform/outside_file.h"
+
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -19,7 +21,17 @@ namespace {
 
 // Larger pictures than these are no icons; Qt's reader still gets them.
 constexpr int kLargestSide = 1024;
-constexpr qint64 kLargestIconFile = 16 * 1024 * 1024;
+// What the pictures of one file may take once decoded, all together: a file can name one large
+// picture thousands of times over.
+constexpr qint64 kDecodedBudget = 64 * 1024 * 1024;
+
+// More pictures than this in one file are no icon's sizes and depths.
+constexpr int kMostPictures = 256;
+
+qint64 decodedBytes(int width, int height)
+{
+    return qint64(width) * height * 4;
+}
 
 quint16 u16(const uchar *p)
 {
@@ -190,14 +202,9 @@ QList<IconEntry> iconEntries(const QByteArray &data)
     return entries;
 }
 
-QByteArray iconFileData(const QString &path)
+QByteArray pictureFileData(const QString &path)
 {
-    if (!path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestIconFile)
-        return {};
-    return file.readAll();
+    return readOutsideFile(path, kPictureFileLimit).data;
 }
 
 // Which picture suits a size x size icon best: the smallest at least that large, else the
@@ -215,15 +222,34 @@ qsizetype bestFor(const QList<Candidate> &candidates, int size)
     return best;
 }
 
+// Qt's reader over bytes already read; buffer must outlive it.
+void readFrom(QImageReader &reader, QBuffer &buffer)
+{
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setAllocationLimit(int(kDecodedBudget / (1024 * 1024)));
+}
+
+// Every picture Qt's reader finds, as long as they fit in the budget together.
 QList<QImage> readAll(QImageReader &reader)
 {
     QList<QImage> pictures;
-    const int count = std::max(1, reader.imageCount());
+    qint64 spent = 0;
+    const int count = std::clamp(reader.imageCount(), 1, kMostPictures);
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !reader.jumpToImage(i))
             break;
-        if (QImage picture = reader.read(); !picture.isNull())
-            pictures.append(std::move(picture));
+        if (const QSize size = reader.size(); size.isValid() && spent + decodedBytes(size.width(), size.height()) > kDecodedBudget)
+            break;
+        // A picture that does not read ends the list: a damaged directory of thousands of
+        // entries would otherwise cost thousands of failing reads.
+        QImage picture = reader.read();
+        if (picture.isNull())
+            break;
+        spent += decodedBytes(picture.width(), picture.height());
+        if (spent > kDecodedBudget)
+            break;
+        pictures.append(std::move(picture));
     }
     return pictures;
 }
@@ -233,7 +259,12 @@ QList<QImage> readAll(QImageReader &reader)
 QList<QImage> decodeIconFile(const QByteArray &data)
 {
     QList<QImage> pictures;
+    qint64 spent = 0;
     for (const IconEntry &entry : iconEntries(data)) {
+        // The pictures that fit the budget are kept; the rest of the file is left unread.
+        spent += decodedBytes(entry.width, entry.height);
+        if (spent > kDecodedBudget)
+            break;
         QImage image = decode(entry);
         if (image.isNull())
             return {};
@@ -242,18 +273,32 @@ QList<QImage> decodeIconFile(const QByteArray &data)
     return pictures;
 }
 
+QList<QImage> decodePictures(const QByteArray &data)
+{
+    if (QList<QImage> pictures = decodeIconFile(data); !pictures.isEmpty())
+        return pictures;
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader;
+    readFrom(reader, buffer);
+    return readAll(reader);
+}
+
 QList<QImage> readPictures(const QString &path)
 {
-    if (QList<QImage> pictures = decodeIconFile(iconFileData(path)); !pictures.isEmpty())
-        return pictures;
-    QImageReader reader(path);
-    return readAll(reader);
+    return decodePictures(pictureFileData(path));
 }
 
 QImage readPicture(const QString &path, int size)
 {
+    return decodePicture(pictureFileData(path), size);
+}
+
+QImage decodePicture(const QByteArray &data, int size)
+{
+    if (data.isEmpty())
+        return {};
     // Of an icon file only the picture chosen is decoded.
-    const QByteArray data = iconFileData(path);
     if (const QList<IconEntry> entries = iconEntries(data); !entries.isEmpty()) {
         QList<Candidate> candidates;
         for (const IconEntry &e : entries)
@@ -261,7 +306,10 @@ QImage readPicture(const QString &path, int size)
         if (QImage image = decode(entries[bestFor(candidates, size)]); !image.isNull())
             return image;
     }
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader;
+    readFrom(reader, buffer);
     if (reader.format().startsWith("svg")) {
         const QSize natural = reader.size();
         if (natural.isValid())
@@ -283,14 +331,29 @@ QPixmap iconPicture(const QString &path, int size)
 
 QPixmap iconPicture(const QString &path, int size, qreal devicePixelRatio)
 {
+    return iconPictures({path}, size, devicePixelRatio).value(0);
+}
+
+QList<QPixmap> iconPictures(const QStringList &paths, int size)
+{
+    return iconPictures(paths, size, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio)
+{
     const int pixels = std::max(size, qRound(size * devicePixelRatio));
-    QImage picture = readPicture(path, pixels);
-    if (picture.width() > pixels || picture.height() > pixels)
-        picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const int extent = std::max(picture.width(), picture.height());
-    if (extent > size)
-        picture.setDevicePixelRatio(qreal(extent) / size);
-    return QPixmap::fromImage(std::move(picture));
+    QList<QPixmap> icons;
+    icons.reserve(paths.size());
+    for (const OutsideFile &file : readOutsideFiles(paths, kPictureFileLimit)) {
+        QImage picture = decodePicture(file.data, pixels);
+        if (picture.width() > pixels || picture.height() > pixels)
+            picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const int extent = std::max(picture.width(), picture.height());
+        if (extent > size)
+            picture.setDevicePixelRatio(qreal(extent) / size);
+        icons.append(QPixmap::fromImage(std::move(picture)));
+    }
+    return icons;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 class QByteArray;
 class QImage;
@@ -20,14 +21,21 @@ namespace platform {
 // or 16-bit bitmaps); every size, offset and count is checked against the data.
 QList<QImage> decodeIconFile(const QByteArray &data);
 
+// The files are read through readOutsideFile (outside_file.h); what their pictures take once
+// decoded is held to a budget per file, so a small crafted file cannot ask for gigabytes.
+
 // The picture in an image file best suited to a size x size icon: the smallest at least that
 // large, else the largest, and between equal sizes the one with more colours. A scalable file
 // (.svg, when Qt's SVG plug-in is installed) is drawn at the size. Null when unreadable.
 QImage readPicture(const QString &path, int size);
 
 // Every picture in an image file, in the order stored: all of an icon file's, else the frames
-// Qt's reader finds. Empty when unreadable.
+// Qt's reader finds, as many as the budget holds. Empty when unreadable.
 QList<QImage> readPictures(const QString &path);
+
+// The same two on a file's bytes.
+QImage decodePicture(const QByteArray &data, int size);
+QList<QImage> decodePictures(const QByteArray &data);
 
 // What QIcon(path).pixmap(size) gives: the picture best suited to the size on the screen's pixels
 // (a 16-point icon on a screen of two pixels per point takes the 32-pixel picture), scaled down
@@ -35,5 +43,10 @@ QList<QImage> readPictures(const QString &path);
 // unreadable. Without a ratio given, the application's is used.
 QPixmap iconPicture(const QString &path, int size);
 QPixmap iconPicture(const QString &path, int size, qreal devicePixelRatio);
+
+// The same for several files, read in one trip to the disk and within one wait: a list of
+// icons from a folder that stopped answering costs one wait, not one per icon.
+QList<QPixmap> iconPictures(const QStringList &paths, int size);
+QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio);
 
 } // namespace platform

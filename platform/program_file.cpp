@@ -1,6 +1,7 @@
 #include "platform/program_file.h"
 
-#include <QFile>
+#include "platform/outside_file.h"
+
 #include <QFileInfo>
 #include <QMimeType>
 
@@ -13,8 +14,7 @@ bool isProgramFile(const QFileInfo &file, const QMimeType &type)
     if (type.inherits(QStringLiteral("application/x-executable")) ||
         type.inherits(QStringLiteral("application/x-sharedlib")))
         return true;
-    QFile f(file.filePath());
-    return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
+    return readOutsideHead(file.filePath(), 2) == "#!";
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -15,6 +16,24 @@ enum class ShowMode
     Hidden,
     Minimised,
     Maximised
+};
+
+// Why shell open or shell execute started nothing.
+enum class StartProblem
+{
+    None,
+    Missing,        // the path does not exist, or the address names nothing
+    NotRegularFile, // a pipe, a device or a socket; detail: the path
+    NotLauncher,    // a .desktop file that is no launcher: no [Desktop Entry], no Exec or URL
+    ProgramMissing, // the program a launcher names is not installed; detail: its name
+    NoHandler,      // no application opens it, or it failed to start; detail: the address
+};
+
+struct StartOutcome
+{
+    StartProblem problem = StartProblem::None;
+    QString detail;
+    bool started() const { return problem == StartProblem::None; }
 };
 
 // Starting programs, documents, folders and web addresses the way the desktop does. Nothing
@@ -30,11 +49,21 @@ public:
     virtual bool runCommandLine(const QString &commandLine, ShowMode mode) = 0;
 
     // Opens a path or address by its type: folders in the file manager, programs are started,
-    // documents and web addresses go to the desktop's default application. Failures are not
-    // reported; whatever the desktop shows is all the user sees.
-    virtual void shellOpen(const QString &address) = 0;
-    virtual void shellExecute(const QString &address) = 0;
-
+    // documents and web addresses go to the desktop's default application. Says why nothing
+    // could be started; what the started program does after that is not known here.
+    virtual StartOutcome shellOpen(const QString &address) = 0;
+    virtual StartOutcome shellExecute(const QString &address) = 0;
+    // For a launcher (.desktop) file that is neither executable nor marked trusted, what it
+    // would run (its command line, or the address it opens), so that the user can be asked
+    // first, as file managers do; nullopt for any other address.
+    virtual std::optional<QString> untrustedLauncher(const QString &address)
+    {
+        Q_UNUSED(address);
+        return std::nullopt;
+    }
+    // Marks such a launcher as trusted (executable for its owner, and trusted where the desktop
+    // keeps such a mark), after the user said so.
+    virtual void trustLauncher(const QString &address) { Q_UNUSED(address); }
     // The file names of the running processes' executables, as the system spells them (bytes,
     // not necessarily valid text). A name may appear more than once.
     virtual QList<QByteArray> runningExecutableNames() = 0;

@@ -1,5 +1,7 @@
 #include "platform/shell_linux.h"
 
+#include "platform/desktop_entry.h"
+#include "platform/outside_file.h"
 #include "platform/program_file.h"
 #include "platform/session.h"
 
@@ -53,7 +55,10 @@ ShellAction pathAction(const QString &path)
     const QString absolute = QDir::cleanPath(file.absoluteFilePath());
     if (file.isDir())
         return {Kind::OpenFolder, absolute};
-    if (file.isFile() && file.suffix().compare(u"desktop", Qt::CaseInsensitive) == 0)
+    // A pipe, a device or a socket: handing one to a program would only make it wait.
+    if (!file.isFile())
+        return {Kind::Nothing, absolute};
+    if (file.suffix().compare(u"desktop", Qt::CaseInsensitive) == 0)
         return {Kind::LaunchEntry, absolute};
     if (isProgramFile(file, QMimeDatabase().mimeTypeForFile(file)))
         return {Kind::StartProgram, absolute};
@@ -97,12 +102,14 @@ struct Gio
     decltype(&g_vfs_get_default) vfsDefault = nullptr;
     decltype(&g_vfs_get_supported_uri_schemes) vfsSchemes = nullptr;
     decltype(&g_app_info_launch_default_for_uri) launchDefaultForUri = nullptr;
-    decltype(&g_desktop_app_info_new_from_filename) desktopAppInfo = nullptr;
+    decltype(&g_desktop_app_info_new_from_keyfile) desktopAppInfo = nullptr;
     decltype(&g_app_info_launch) launch = nullptr;
     decltype(&g_object_unref) unref = nullptr;
     // For desktop links; the shell works without them.
     decltype(&g_file_new_for_path) fileForPath = nullptr;
     decltype(&g_file_set_attribute_string) setAttributeString = nullptr;
+    decltype(&g_file_query_info) queryInfo = nullptr;
+    decltype(&g_file_info_get_attribute_string) infoString = nullptr;
     bool loaded = false;
 };
 
@@ -123,10 +130,12 @@ const Gio &gio()
                    && find(f.vfsDefault, "g_vfs_get_default")
                    && find(f.vfsSchemes, "g_vfs_get_supported_uri_schemes")
                    && find(f.launchDefaultForUri, "g_app_info_launch_default_for_uri")
-                   && find(f.desktopAppInfo, "g_desktop_app_info_new_from_filename")
+                   && find(f.desktopAppInfo, "g_desktop_app_info_new_from_keyfile")
                    && find(f.launch, "g_app_info_launch") && find(f.unref, "g_object_unref");
         find(f.fileForPath, "g_file_new_for_path");
         find(f.setAttributeString, "g_file_set_attribute_string");
+        find(f.queryInfo, "g_file_query_info");
+        find(f.infoString, "g_file_info_get_attribute_string");
         return f;
     }();
     return functions;
@@ -164,62 +173,120 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     return process.startDetached();
 }
 
-void openUri(const QString &uri)
+StartOutcome openUri(const QString &uri)
 {
+    bool opened = false;
 #ifdef KANDRELO_HAVE_GIO
-    if (gio().loaded) {
-        gio().launchDefaultForUri(uri.toUtf8().constData(), launchContext().get(), nullptr);
-        return;
-    }
+    if (gio().loaded)
+        opened = gio().launchDefaultForUri(uri.toUtf8().constData(), launchContext().get(), nullptr);
+    else
 #endif
-    QDesktopServices::openUrl(QUrl(uri));
+        opened = QDesktopServices::openUrl(QUrl(uri));
+    return opened ? StartOutcome{} : StartOutcome{StartProblem::NoHandler, uri};
 }
 
-void launchEntry(const QString &path)
+// The program a launcher runs: its TryExec, else the first word of its Exec line.
+QString launcherProgram(const DesktopEntry &entry)
 {
-#ifdef KANDRELO_HAVE_GIO
-    const QByteArray file = QFile::encodeName(path);
-    GDesktopAppInfo *app = gio().loaded ? gio().desktopAppInfo(file.constData()) : nullptr;
-    if (app) {
-        gio().launch(reinterpret_cast<GAppInfo *>(app), nullptr, launchContext().get(), nullptr);
-        gio().unref(app);
-        return;
+    if (!entry.tryExec.isEmpty())
+        return entry.tryExec;
+    const std::optional<QStringList> words = splitCommandLine(entry.exec);
+    return words && !words->isEmpty() ? words->first() : QString();
+}
+
+bool programInstalled(const QString &program)
+{
+    if (program.contains(u'/')) {
+        const QFileInfo file(expandHome(program));
+        return file.isFile() && file.isExecutable();
     }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// A launcher's [Desktop Entry], read as every outside file is; nullopt when the file is none.
+std::optional<DesktopEntry> launcherEntry(const QString &path, QByteArray *data = nullptr)
+{
+    const OutsideFile file = readOutsideFile(path, kTextFileLimit);
+    if (!file.ok())
+        return std::nullopt;
+    DesktopEntry entry = parseDesktopEntry(file.data);
+    const bool application = entry.type == u"Application" && !entry.exec.isEmpty();
+    const bool link = entry.type == u"Link" && !entry.url.isEmpty();
+    if (!entry.hasEntryGroup || (!application && !link))
+        return std::nullopt;
+    if (data)
+        *data = file.data;
+    return entry;
+}
+
+StartOutcome launchEntry(const QString &path)
+{
+    QByteArray data;
+    const std::optional<DesktopEntry> entry = launcherEntry(path, &data);
+    if (!entry)
+        return {StartProblem::NotLauncher, path};
     // Type=Link entries are no applications; their URL is opened, never run.
-    GKeyFile *keys = g_key_file_new();
-    if (g_key_file_load_from_file(keys, file.constData(), G_KEY_FILE_NONE, nullptr)) {
-        gchar *type = g_key_file_get_string(keys, "Desktop Entry", "Type", nullptr);
-        gchar *url = g_key_file_get_string(keys, "Desktop Entry", "URL", nullptr);
-        if (type && url && qstrcmp(type, "Link") == 0)
-            openUri(QString::fromUtf8(url));
-        g_free(url);
-        g_free(type);
+    if (entry->type == u"Link")
+        return openUri(entry->url);
+    const QString program = launcherProgram(*entry);
+    if (program.isEmpty() || !programInstalled(program))
+        return {StartProblem::ProgramMissing, program};
+#ifdef KANDRELO_HAVE_GIO
+    // GIO gets the bytes already read, never the path: it would open a pipe put there since.
+    GAppInfo *app = nullptr;
+    if (gio().loaded) {
+        GKeyFile *keys = g_key_file_new();
+        if (g_key_file_load_from_data(keys, data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
+            app = reinterpret_cast<GAppInfo *>(gio().desktopAppInfo(keys));
+        g_key_file_free(keys);
     }
-    g_key_file_free(keys);
+    if (!app)
+        return {StartProblem::ProgramMissing, program};
+    const bool launched = gio().launch(app, nullptr, launchContext().get(), nullptr);
+    gio().unref(app);
+    return launched ? StartOutcome{} : StartOutcome{StartProblem::NoHandler, path};
 #else
     // Without GIO nothing reads desktop entries; handing one to xdg-open would show its text.
-    Q_UNUSED(path);
+    return {StartProblem::NoHandler, path};
 #endif
 }
 
-void perform(const ShellAction &action)
+StartOutcome perform(const ShellAction &action)
 {
     switch (action.kind) {
     case Kind::Nothing:
-        return;
+        return {action.target.isEmpty() ? StartProblem::Missing : StartProblem::NotRegularFile, action.target};
     case Kind::OpenFolder:
-        openUri(QUrl::fromLocalFile(action.target).toString(QUrl::FullyEncoded));
-        return;
+        return openUri(QUrl::fromLocalFile(action.target).toString(QUrl::FullyEncoded));
     case Kind::StartProgram:
-        startProgram(action.target, {}, QFileInfo(action.target).absolutePath());
-        return;
+        return startProgram(action.target, {}, QFileInfo(action.target).absolutePath())
+                   ? StartOutcome{}
+                   : StartOutcome{StartProblem::NoHandler, action.target};
     case Kind::LaunchEntry:
-        launchEntry(action.target);
-        return;
+        return launchEntry(action.target);
     case Kind::OpenUri:
-        openUri(action.target);
-        return;
+        return openUri(action.target);
     }
+    return {};
+}
+
+bool markedTrusted(const QString &path)
+{
+#ifdef KANDRELO_HAVE_GIO
+    if (!gio().loaded || !gio().fileForPath || !gio().queryInfo || !gio().infoString)
+        return false;
+    GFile *file = gio().fileForPath(QFile::encodeName(path).constData());
+    GFileInfo *info = gio().queryInfo(file, "metadata::trusted", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    const char *value = info ? gio().infoString(info, "metadata::trusted") : nullptr;
+    const bool trusted = value && qstrcmp(value, "true") == 0;
+    if (info)
+        gio().unref(info);
+    gio().unref(file);
+    return trusted;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
 } // namespace
@@ -332,10 +399,8 @@ std::optional<QStringList> splitCommandLine(const QString &commandLine)
 bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
 {
     Q_UNUSED(mode); // X11 has no way to impose a show mode on another program's windows.
-    if (std::optional<ShellAction> place = explorerAction(commandLine, schemeUnderstood)) {
-        perform(*place);
-        return true;
-    }
+    if (std::optional<ShellAction> place = explorerAction(commandLine, schemeUnderstood))
+        return perform(*place).started();
     std::optional<QStringList> words = splitCommandLine(commandLine);
     if (!words || words->isEmpty())
         return false;
@@ -350,14 +415,35 @@ bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
     return startProgram(program, *words, folder);
 }
 
-void LinuxShell::shellOpen(const QString &address)
+StartOutcome LinuxShell::shellOpen(const QString &address)
 {
-    perform(shellActionFor(address, schemeUnderstood));
+    return perform(shellActionFor(address, schemeUnderstood));
 }
 
-void LinuxShell::shellExecute(const QString &address)
+StartOutcome LinuxShell::shellExecute(const QString &address)
 {
-    perform(shellActionFor(address, schemeUnderstood));
+    return perform(shellActionFor(address, schemeUnderstood));
+}
+
+std::optional<QString> LinuxShell::untrustedLauncher(const QString &address)
+{
+    const ShellAction action = shellActionFor(address, schemeUnderstood);
+    if (action.kind != Kind::LaunchEntry || QFileInfo(action.target).isExecutable() || markedTrusted(action.target))
+        return std::nullopt;
+    const std::optional<DesktopEntry> entry = launcherEntry(action.target);
+    if (!entry) // says so when started
+        return std::nullopt;
+    return entry->type == u"Link" ? entry->url : entry->exec;
+}
+
+void LinuxShell::trustLauncher(const QString &address)
+{
+    const ShellAction action = shellActionFor(address, schemeUnderstood);
+    if (action.kind != Kind::LaunchEntry)
+        return;
+    QFile file(action.target);
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    markTrusted(action.target);
 }
 
 QList<QByteArray> LinuxShell::runningExecutableNames()

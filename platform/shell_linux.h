@@ -15,7 +15,8 @@ struct ShellAction
 {
     enum class Kind
     {
-        Nothing,      // a local path that does not exist, or text that names nothing
+        Nothing,      // a local path that does not exist, or text that names nothing; target:
+                      // a path that exists but is no file or folder (a pipe, a device)
         OpenFolder,   // target: a local folder, shown by the desktop's file manager
         StartProgram, // target: an executable file, started in its own folder
         LaunchEntry,  // target: a .desktop file, launched as its entry says
@@ -70,8 +71,10 @@ public:
     LinuxShell() = default;
 
     bool runCommandLine(const QString &commandLine, ShowMode mode) override;
-    void shellOpen(const QString &address) override;
-    void shellExecute(const QString &address) override;
+    StartOutcome shellOpen(const QString &address) override;
+    StartOutcome shellExecute(const QString &address) override;
+    std::optional<QString> untrustedLauncher(const QString &address) override;
+    void trustLauncher(const QString &address) override;
     QList<QByteArray> runningExecutableNames() override;
 };
 

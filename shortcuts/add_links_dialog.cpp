@@ -2,7 +2,9 @@
 
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
+#include "store/data_paths.h"
 #include "view/launcher.h"
+#include "view/text_limit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +68,8 @@ AddLinksDialog::AddLinksDialog(const CommandContext &context) : QDialog(&context
     placeLabel(*this, QStringLiteral("地址:"), {8, 42, 32, 16});
     m_address = new QLineEdit(this);
     m_address->setGeometry(46, 40, 314, 20);
+    limitToGbkBytes(m_title, schema::shortcutFields()[ShortcutTitle - 1].maxLength);
+    limitToGbkBytes(m_address, schema::shortcutFields()[ShortcutAddress - 1].maxLength);
 
     m_list = new QTreeWidget(this);
     m_list->setGeometry(8, 72, 352, 152);

@@ -3,11 +3,15 @@
 #include "platform/desktop_entry.h"
 #include "platform/file_pickers.h"
 #include "store/data_paths.h"
+#include "store/gbk_text.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
+#include "view/notice.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 const QString kFileCaption = QStringLiteral("添加");
@@ -64,6 +68,48 @@ NewShortcut linkShortcut(const QString &title, const QString &address)
     return {title, address, kUrlIcon};
 }
 
+QStringList takeTooLong(QList<NewShortcut> &shortcuts)
+{
+    const int limit = schema::shortcutFields()[ShortcutAddress - 1].maxLength;
+    QStringList tooLong;
+    const auto fits = [&](const QString &text) { return text.size() * 4 <= limit || gbk::length(text) <= limit; };
+    shortcuts.removeIf([&](const NewShortcut &s) {
+        if (fits(s.address) && fits(s.icon))
+            return false;
+        tooLong.append(s.address);
+        return true;
+    });
+    return tooLong;
+}
+
+void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable)
+{
+    // Long lists are named in part: a box taller than the screen helps no one.
+    constexpr qsizetype kNamed = 10;
+    // Characters of one name: a path longer than that shows its start and its file name.
+    constexpr qsizetype kShown = 60;
+    const auto names = [&](const QStringList &items) {
+        QStringList lines;
+        for (qsizetype i = 0; i < std::min(items.size(), kNamed); ++i)
+            lines.append(items[i].size() > kShown
+                             ? items[i].left(kShown / 2) + QStringLiteral("…") + items[i].right(kShown / 2 - 1)
+                             : items[i]);
+        if (items.size() > kNamed)
+            lines.append(QStringLiteral("……共%1项").arg(items.size()));
+        return lines.join(u'\n');
+    };
+    QString text;
+    if (!tooLong.isEmpty())
+        text += QStringLiteral("以下项目的地址超过%1字节,没有添加:\n")
+                    .arg(schema::shortcutFields()[ShortcutAddress - 1].maxLength) +
+                names(tooLong);
+    if (!unreadable.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                QStringLiteral("以下项目找不到,没有添加:\n") + names(unreadable);
+    if (!text.isEmpty())
+        showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
+}
+
 bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts)
 {
     RecordFileService &files = context.files;
@@ -95,8 +141,10 @@ void addFiles(const CommandContext &context)
     shortcuts.reserve(paths.size());
     for (const QString &path : paths)
         shortcuts.append(fileShortcut(path));
-    if (appendShortcuts(context, shortcuts))
+    const QStringList tooLong = takeTooLong(shortcuts);
+    if (!shortcuts.isEmpty() && appendShortcuts(context, shortcuts))
         finishAdding(context);
+    reportNotAdded(tooLong);
 }
 
 void addDirectory(const CommandContext &context)
@@ -104,6 +152,9 @@ void addDirectory(const CommandContext &context)
     const QString folder = context.pickers.chooseFolder(&context.window, kFolderPrompt);
     if (folder.isEmpty())
         return;
-    if (appendShortcuts(context, {folderShortcut(folder)}))
+    QList<NewShortcut> shortcuts{folderShortcut(folder)};
+    const QStringList tooLong = takeTooLong(shortcuts);
+    if (!shortcuts.isEmpty() && appendShortcuts(context, shortcuts))
         finishAdding(context);
+    reportNotAdded(tooLong);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct CommandContext;
 
@@ -26,6 +27,13 @@ NewShortcut fileShortcut(const QString &path);
 NewShortcut folderShortcut(const QString &path);
 // A web address whose icon is the shipped "url" picture.
 NewShortcut linkShortcut(const QString &title, const QString &address);
+
+// Takes out of shortcuts each one whose address or icon path holds more bytes than its field
+// (500 GBK bytes): stored, it would be cut and point elsewhere. The texts of those taken out,
+// for a notice.
+QStringList takeTooLong(QList<NewShortcut> &shortcuts);
+// Tells the user which items were not added, and why, when there are any.
+void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable = {});
 
 // Appends the shortcuts, in order, to the current section's shortcut file and shows each at
 // the end of the grid. Nothing is laid out or flushed. False when the section has no file.

@@ -9,6 +9,7 @@
 #include "store/data_paths.h"
 #include "view/launcher.h"
 #include "view/notice.h"
+#include "view/text_limit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +149,12 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
     buildGeneralPage(*m_general);
     m_remark = new QPlainTextEdit(m_notes);
     m_remark->setGeometry(16, 40, 289, 288);
+    // Every field of a shortcut holds the same number of bytes.
+    const int bytes = schema::shortcutFields()[ShortcutTitle - 1].maxLength;
+    limitToGbkBytes(m_title, bytes);
+    for (QLineEdit *edit : {m_address, m_icon, m_parameters, m_hotkey})
+        limitToGbkBytes(edit, bytes);
+    limitToGbkBytes(m_remark, bytes);
 
     m_confirm = placeButton(*this, QStringLiteral("确定"), {178, 357, 72, 24});
     m_cancel = placeButton(*this, QStringLiteral("取消"), {257, 357, 72, 24});
@@ -273,14 +280,14 @@ void EditShortcutDialog::browseFile()
 {
     const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (!path.isEmpty())
-        m_address->setText(path);
+        setLimitedText(m_address, path);
 }
 
 void EditShortcutDialog::browseFolder()
 {
     const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录:"));
     if (!folder.isEmpty())
-        m_address->setText(folderAddress(folder));
+        setLimitedText(m_address, folderAddress(folder));
 }
 
 void EditShortcutDialog::browseIcon()
@@ -288,8 +295,8 @@ void EditShortcutDialog::browseIcon()
     const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
     if (path.isEmpty())
         return;
-    m_icon->setText(path);
-    showPreviews();
+    if (setLimitedText(m_icon, path))
+        showPreviews();
 }
 
 void EditShortcutDialog::pickColour()

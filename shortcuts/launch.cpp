@@ -34,37 +34,72 @@ bool isFolder(const QString &path)
     return QFileInfo(path.startsWith(u'~') ? QDir::homePath() + path.mid(1) : path).isDir();
 }
 
-// False only when a command line could not start; the shell's own starts report nothing.
-bool start(platform::Shell &shell, const QString &address, platform::ShowMode mode)
+// Why a start failed, in words; empty when it did not.
+QString problemText(const platform::StartOutcome &outcome)
 {
+    using platform::StartProblem;
+    switch (outcome.problem) {
+    case StartProblem::None:
+        return {};
+    case StartProblem::Missing:
+        return kCannotStart;
+    case StartProblem::NotRegularFile:
+        return QStringLiteral("“%1”不是文件或文件夹,无法打开。").arg(outcome.detail);
+    case StartProblem::NotLauncher:
+        return QStringLiteral("“%1”不是启动器文件,无法启动。").arg(outcome.detail);
+    case StartProblem::ProgramMissing:
+        return outcome.detail.isEmpty() ? QStringLiteral("启动器没有写明要运行的程序,无法启动。")
+                                        : QStringLiteral("找不到启动器要运行的程序“%1”,请检查它是否已安装。").arg(outcome.detail);
+    case StartProblem::NoHandler:
+        return QStringLiteral("没有能打开“%1”的程序,或者它没能启动。").arg(outcome.detail);
+    }
+    return {};
+}
+
+// A launcher file that is neither executable nor trusted runs only when the user says so;
+// a yes marks it trusted, so the question comes once.
+bool launcherAllowed(platform::Shell &shell, const QString &address)
+{
+    const std::optional<QString> runs = shell.untrustedLauncher(address);
+    if (!runs)
+        return true;
+    const QString question = QStringLiteral("启动器“%1”不受信任(没有可执行权限)。\n它将运行:\n%2\n\n确定信任并启动它吗?")
+                                 .arg(fileNameOf(address), *runs);
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning}) != NoticeYes)
+        return false;
+    shell.trustLauncher(address);
+    return true;
+}
+
+// Why nothing started, empty when something did (or the user chose not to).
+QString start(platform::Shell &shell, const QString &address, platform::ShowMode mode)
+{
+    const auto command = [&] { return shell.runCommandLine(address, mode) ? QString() : kCannotStart; };
     if (isLocalPath(address)) {
         if (isFolder(address))
-            shell.shellOpen(address);
-        else
-            shell.shellExecute(address);
-        return true;
+            return problemText(shell.shellOpen(address));
+        if (!launcherAllowed(shell, address))
+            return {};
+        return problemText(shell.shellExecute(address));
     }
     // Addresses written for Windows keep their rule; on Linux a "/" path was taken above.
     if (const qsizetype slash = address.lastIndexOf(u'\\'); slash >= 0) {
         if (address.indexOf(u'.', slash) >= 0)
-            shell.shellExecute(address);
-        else
-            shell.shellOpen(address);
-        return true;
+            return problemText(shell.shellExecute(address));
+        return problemText(shell.shellOpen(address));
     }
     if (address.contains(u','))
-        return shell.runCommandLine(address, mode);
+        return command();
     if (address.contains(u':')) {
         if (address.contains(u"::{"))
-            return shell.runCommandLine(address, mode);
-        shell.shellOpen(address);
-        return true;
+            return command();
+        if (!launcherAllowed(shell, address))
+            return {};
+        return problemText(shell.shellOpen(address));
     }
-    if (address.contains(u'/') || address.contains(u'.')) {
-        shell.shellOpen(address);
-        return true;
-    }
-    return shell.runCommandLine(address, mode);
+    if (address.contains(u'/') || address.contains(u'.'))
+        return problemText(shell.shellOpen(address));
+    return command();
 }
 
 } // namespace
@@ -98,7 +133,7 @@ LaunchResult launchShortcut(platform::Shell &shell, RecordFileService &files,
         if (!name.isEmpty() && shell.runningExecutableNames().contains(name))
             return result;
     }
-    if (!start(shell, address, mode))
-        showNotice(kCannotStart, {NoticeButtons::Ok, NoticeIcon::Error});
+    if (const QString problem = start(shell, address, mode); !problem.isEmpty())
+        showNotice(problem, {NoticeButtons::Ok, NoticeIcon::Error});
     return result;
 }

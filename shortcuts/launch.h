@@ -31,7 +31,10 @@ struct LaunchResult
 //  6. anything else is a command line: a program found by name, with arguments.
 // Only a command line gets the run mode's show mode. With "非重复", nothing starts while a
 // process runs whose executable's file name equals the address's file name (after the last
-// "/" or "\") byte for byte. A command line that cannot start is reported to the user.
+// "/" or "\") byte for byte. What cannot start is reported to the user with the reason: the
+// target is gone, a launcher file is none or names a program that is not installed, nothing
+// opens the address. A launcher (.desktop) file that is neither executable nor trusted starts
+// only after the user said yes to a question showing what it runs; it is then trusted.
 LaunchResult launchShortcut(platform::Shell &shell, RecordFileService &files,
                             const QString &address, const QString &shortcutFile, bool withRecord,
                             int record);

@@ -9,3 +9,8 @@ class QString;
 // the grid's per-shortcut lists change in step; no sprite moves and nothing is flushed: the
 // caller lays the grid out and flushes. Positions out of range change nothing.
 void moveShortcut(RecordFileService &files, const QString &shortcutFile, LauncherState &state, int to, int from);
+
+// Moves the count shortcuts from position `from` on, in their order, so that the first lands at
+// position to, as moveShortcut does for one; one pass over the section whatever count is.
+void moveShortcuts(RecordFileService &files, const QString &shortcutFile, LauncherState &state, int to, int from,
+                   int count);

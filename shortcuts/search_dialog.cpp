@@ -9,6 +9,7 @@
 #include "store/settings.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/tooltip.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -348,7 +349,7 @@ void SearchDialog::tooltipTick()
     const QPoint at = rowAt(pointer.y()) == m_hovered && m_canvas->rect().contains(pointer)
                           ? QCursor::pos()
                           : m_canvas->mapToGlobal(QPoint(kTextLeft, rowTop(m_hovered) + kIconSize));
-    QToolTip::showText(at, m_tooltip, m_canvas);
+    QToolTip::showText(at, plainTooltipText(m_tooltip), m_canvas);
 }
 
 void SearchDialog::press(int x, int y)

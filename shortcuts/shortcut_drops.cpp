@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +58,15 @@ bool isWebAddress(const QUrl &url)
 
 } // namespace
 
-QList<NewShortcut> droppedShortcuts(const QMimeData &data)
+bool mayHoldShortcuts(const QMimeData &data)
+{
+    if (!data.hasUrls())
+        return false;
+    const QList<QUrl> urls = data.urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile() || isWebAddress(url); });
+}
+
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing)
 {
     QList<NewShortcut> shortcuts;
     if (!data.hasUrls())
@@ -68,6 +79,8 @@ QList<NewShortcut> droppedShortcuts(const QMimeData &data)
                 shortcuts.append(folderShortcut(file.filePath()));
             else if (file.exists())
                 shortcuts.append(fileShortcut(file.filePath()));
+            else if (missing)
+                missing->append(url.toLocalFile());
         } else if (isWebAddress(url)) {
             const QString address = url.toString();
             QString title = titles.value(address);
@@ -87,10 +100,8 @@ bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &sh
     if (shortcuts.isEmpty() || !appendShortcuts(context, shortcuts))
         return false;
     const QString file = launcher.shortcutFile();
-    if (at >= 1 && at <= before) {
-        for (int i = 0; i < shortcuts.size(); ++i)
-            moveShortcut(context.files, file, state, at + i, before + 1 + i);
-    }
+    if (at >= 1 && at <= before)
+        moveShortcuts(context.files, file, state, at, before + 1, int(shortcuts.size()));
     ShortcutGrid &grid = launcher.grid();
     const int top = before > 0 ? grid.canvas().spriteTop(state.shortcutIconSprites.first()) : 5;
     grid.layoutGrid(GridStart::AtAnchor, top);
@@ -118,7 +129,7 @@ bool ShortcutDrops::acceptable(QDropEvent *event) const
                                   : offered & Qt::CopyAction ? Qt::CopyAction
                                                              : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction || m_context.launcher.state().sectionTabSprites.isEmpty()
-        || droppedShortcuts(*event->mimeData()).isEmpty())
+        || !mayHoldShortcuts(*event->mimeData()))
         return false;
     event->setDropAction(action);
     event->accept();
@@ -153,10 +164,18 @@ bool ShortcutDrops::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         const int at = m_context.launcher.mouse().showDropTarget(drop->position().toPoint(), 0);
         clearTarget();
-        if (acceptable(drop))
-            insertShortcuts(m_context, droppedShortcuts(*drop->mimeData()), at);
-        else
+        if (!acceptable(drop)) {
             drop->ignore();
+            return true;
+        }
+        QStringList missing;
+        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing);
+        const QStringList tooLong = takeTooLong(shortcuts);
+        if (!insertShortcuts(m_context, shortcuts, at))
+            drop->ignore();
+        // After the drop is answered: the program the drag came from waits for the answer.
+        if (!tooLong.isEmpty() || !missing.isEmpty())
+            QTimer::singleShot(0, this, [tooLong, missing] { reportNotAdded(tooLong, missing); });
         return true;
     }
     default:

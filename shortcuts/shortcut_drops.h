@@ -10,8 +10,13 @@ class QDropEvent;
 
 // The shortcuts that dropped data stands for: files, folders and desktop entries of the local
 // file system, and web addresses (titled by the page title the drag carries, else by their
-// host). Anything else in the drag is left out.
-QList<NewShortcut> droppedShortcuts(const QMimeData &data);
+// host). Anything else in the drag is left out; local files that cannot be found (gone, or
+// named in bytes that are no UTF-8 text) are named in missing when it is given.
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr);
+
+// Whether the drag holds anything droppedShortcuts may take: a quick look at its addresses,
+// made on every move of the pointer, that asks the file system nothing.
+bool mayHoldShortcuts(const QMimeData &data);
 
 // Inserts the shortcuts into the current section at position `at` (1-based: the first new one
 // becomes shortcut `at`), or at the end when `at` is 0, lays the grid out where it was
@@ -19,7 +24,8 @@ QList<NewShortcut> droppedShortcuts(const QMimeData &data);
 bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at);
 
 // Takes drags from other programs onto the grid: the drop cell under the pointer is framed as
-// in the grid's own drag and drop, and a drop inserts the shortcuts there.
+// in the grid's own drag and drop, and a drop inserts the shortcuts there. Items whose address
+// would not fit a shortcut, or that cannot be found, are named in a notice.
 class ShortcutDrops final : public QObject
 {
     Q_OBJECT

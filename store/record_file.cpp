@@ -525,17 +525,26 @@ void RecordFile::replaceRecords(const QList<QStringList> &records)
 
 bool RecordFile::moveRecord(int from, int to)
 {
-    if (from < 1 || from > recordCount() || to < 1 || to > recordCount())
+    return moveRecords(from, 1, to);
+}
+
+bool RecordFile::moveRecords(int from, int count, int to)
+{
+    const int n = recordCount();
+    if (count < 1 || from < 1 || to < 1 || count > n - from + 1 || count > n - to + 1)
         return false;
     if (from != to) {
-        const auto at = [&](int record) { return m_cells.begin() + cellIndex(record, 1); };
-        if (from < to)
-            std::rotate(at(from), at(from + 1), at(to + 1));
-        else
-            std::rotate(at(to), at(from), at(from + 1));
+        const auto rotateBlock = [&](auto begin, auto unit) {
+            const auto at = [&](int record) { return begin + (record - 1) * unit; };
+            if (from < to)
+                std::rotate(at(from), at(from + count), at(to + count));
+            else
+                std::rotate(at(to), at(from), at(from + count));
+        };
+        rotateBlock(m_cells.begin(), qsizetype(m_fields.size()));
         for (QStringList &texts : m_texts)
             if (!texts.isEmpty())
-                texts.move(from - 1, to - 1);
+                rotateBlock(texts.begin(), qsizetype(1));
         m_dirty = true;
     }
     return true;

@@ -86,6 +86,9 @@ public:
     void replaceRecords(const QList<QStringList> &records);
     // Moves record from to position to; the ones between shift by one towards from.
     bool moveRecord(int from, int to);
+    // Moves the count records from `from` on, in their order, so that the first lands at
+    // position to; the ones between shift by count towards from. One pass over the records.
+    bool moveRecords(int from, int count, int to);
     void setKey(std::shared_ptr<const MasterKey> key);
 
 private:

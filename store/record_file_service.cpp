@@ -278,6 +278,15 @@ bool RecordFileService::moveRecord(int from, int to)
     return true;
 }
 
+bool RecordFileService::moveRecords(int from, int count, int to)
+{
+    OpenFile *f = current();
+    if (!f || !f->file->moveRecords(from, count, to))
+        return false;
+    f->marked.clear();
+    return true;
+}
+
 bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
 {
     OpenFile *f = current();

@@ -87,6 +87,9 @@ public:
     // Moves record from of the current file to position to; the ones between shift by one
     // towards from. Marks of deleteCurrent are forgotten.
     bool moveRecord(int from, int to);
+    // Moves the count records from `from` on so that the first lands at position to, in one
+    // pass (see RecordFile::moveRecords). Marks of deleteCurrent are forgotten.
+    bool moveRecords(int from, int count, int to);
     // Sorts the current file's records stably by the named field, in place; the next flush
     // replaces the file whole. Marks of deleteCurrent are forgotten.
     bool sortRecords(QStringView fieldName, bool ascending);

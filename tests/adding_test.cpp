@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QMenu>
+#include <cstdio>
+#include <QMessageBox>
 #include <QMimeData>
 
 // Adding files and folders from the menu, and dropping them from other programs, with a real
@@ -228,10 +230,69 @@ private slots:
         QCOMPARE(stored(8), record("www.debian.org", "https://www.debian.org/", "#url", "255"));
     }
 
+    // Several items dropped on a cell keep their order there; the ones after move up by as many.
+    void manyDroppedItemsLandInOrder()
+    {
+        const QStringList names{file("a.txt"), file("b.txt"), file("c.txt")};
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl::fromLocalFile(names[0]), QUrl::fromLocalFile(names[1]), QUrl::fromLocalFile(names[2])});
+        QVERIFY(drop(data.get(), iconCentre(2)));
+        const QStringList expected{"1", "a", "b", "c", "2", "3", "4", "5"};
+        QCOMPARE(titlesShown(), expected);
+        QCOMPARE(stored(4), record("c", names[2], names[2], "255"));
+        QCOMPARE(stored(5), shortcut("2"));
+        restart();
+        QCOMPARE(titlesShown(), expected);
+    }
+
+    // What would not fit a shortcut's field (here a path of 631 bytes), and what cannot be
+    // found, is left out and named in a notice after the drop; the rest is added.
+    void itemsThatDoNotFitAreNamed()
+    {
+        const QString deep = m_files.filePath(QString(200, u'd') + u'/' + QString(200, u'e') + u'/' + QString(200, u'f'));
+        QVERIFY(QDir().mkpath(deep));
+        const QString tooLong = deep + QStringLiteral("/long.txt");
+        { QFile f(tooLong); QVERIFY(f.open(QIODevice::WriteOnly)); }
+        QVERIFY(QFile::encodeName(tooLong).size() > 600);
+        const QString fits = file("fits.txt");
+        // A name in Latin-1, as older systems wrote them: no UTF-8 text names it.
+        const QByteArray latin1 = QFile::encodeName(m_files.path()) + "/caf\xe9.txt";
+        { QFile f; QVERIFY(f.open(::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFile::AutoCloseHandle)); }
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl::fromLocalFile(tooLong), QUrl::fromLocalFile("/no/such/file"), QUrl::fromLocalFile(fits),
+                       QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+        QStringList notices;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                notices << box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        QVERIFY(drop(data.get(), iconCentre(2)));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }));
+        QCOMPARE(storedCount(), 6);
+        QCOMPARE(stored(2), record("fits", fits, fits, "255"));
+        QVERIFY(notices[0].contains(u"超过500字节"));
+        QVERIFY(notices[0].contains(tooLong.left(30)));
+        QVERIFY(notices[0].contains(QStringLiteral("…") + tooLong.right(29)));
+        QVERIFY(notices[0].contains(u"/no/such/file"));
+        QVERIFY(notices[0].contains(QStringLiteral("caf\uFFFD.txt"))); // shown with a replacement mark
+        std::remove(latin1.constData()); // Qt could not name it to clean up
+
+        // Nothing usable left: the drop is refused, and still said why.
+        notices.clear();
+        data->setUrls({QUrl::fromLocalFile(tooLong)});
+        QVERIFY(!drop(data.get(), iconCentre(2)));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }));
+        QCOMPARE(storedCount(), 6);
+    }
+
     void unusableDropsChangeNothing()
     {
         std::unique_ptr<QMimeData> data(new QMimeData);
-        data->setUrls({QUrl("mailto:someone@example.com"), QUrl::fromLocalFile("/no/such/file")});
+        data->setUrls({QUrl("mailto:someone@example.com"), QUrl("ftp:no-host")});
         QVERIFY(!drop(data.get(), iconCentre(2)));
         std::unique_ptr<QMimeData> onlyMove(new QMimeData);
         onlyMove->setUrls({QUrl::fromLocalFile(file("a.txt"))});

@@ -1,6 +1,10 @@
 #include "categories/icon_library.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QtEndian>
+#include <sys/stat.h>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -8,13 +12,24 @@
 
 namespace {
 
-// The smallest .ico the header check accepts: one directory entry and a few image bytes.
+// A one-picture .ico file holding a 16x16 PNG of one colour.
 QByteArray tinyIcon(char mark)
 {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(qRgb(mark, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     QByteArray b("\0\0\1\0\1\0", 6);
-    b += QByteArray(16, '\0');
-    b += QByteArray(8, mark);
-    return b;
+    QByteArray entry(16, '\0');
+    entry[0] = 16;
+    entry[1] = 16;
+    entry[4] = 1;
+    entry[6] = 32;
+    qToLittleEndian<quint32>(quint32(png.size()), entry.data() + 8);
+    qToLittleEndian<quint32>(22, entry.data() + 12);
+    return b + entry + png;
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -92,6 +107,27 @@ TEST(IconLibrary, ImportCopiesIconsAndNamesWhatItRefused)
               QStringLiteral("导入2个图标成功!!\r\n以下文件没有导入:\r\n"
                              "desk.ico: 已有同名图标,未替换\r\nfake.ico: 不是图标文件\r\ngone.ico: 不是图标文件"));
     EXPECT_EQ(iconlibrary::importMessage({3, {}}), QStringLiteral("导入3个图标成功!!"));
+}
+
+// Files no icon can come from are refused at once with the reason, never waited on or read
+// without end: a named pipe (no writer ever comes), a link to an endless device, a file far
+// larger than any icon that starts like one.
+TEST(IconLibrary, ImportRefusesPipesDevicesAndHugeFiles)
+{
+    QTemporaryDir from, lbtb;
+    const QString pipe = from.filePath(QStringLiteral("pipe.ico"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = from.filePath(QStringLiteral("zero.ico"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = from.filePath(QStringLiteral("huge.ico"));
+    write(huge, tinyIcon('h'));
+    ASSERT_TRUE(QFile::resize(huge, 1LL << 30)); // sparse: costs no disk
+
+    const iconlibrary::ImportResult r = iconlibrary::import({pipe, zero, huge}, lbtb.path());
+    EXPECT_EQ(r.copied, 0);
+    EXPECT_EQ(r.refused, (QStringList{QStringLiteral("pipe.ico: 不是普通文件"), QStringLiteral("zero.ico: 不是普通文件"),
+                                      QStringLiteral("huge.ico: 文件太大")}));
+    EXPECT_TRUE(QDir(lbtb.path()).isEmpty());
 }
 
 } // namespace

@@ -42,16 +42,29 @@ public:
         calls << QStringLiteral("run %1 [%2]").arg(commandLine, modeName(mode));
         return commandStarts;
     }
-    void shellOpen(const QString &address) override { calls << QStringLiteral("open ") + address; }
-    void shellExecute(const QString &address) override
+    platform::StartOutcome shellOpen(const QString &address) override
+    {
+        calls << QStringLiteral("open ") + address;
+        return outcome;
+    }
+    platform::StartOutcome shellExecute(const QString &address) override
     {
         calls << QStringLiteral("execute ") + address;
+        return outcome;
     }
+    std::optional<QString> untrustedLauncher(const QString &address) override
+    {
+        return address.endsWith(u".desktop") && !trusted.contains(address) ? std::optional(runs) : std::nullopt;
+    }
+    void trustLauncher(const QString &address) override { trusted << address; }
     QList<QByteArray> runningExecutableNames() override { return running; }
 
     QStringList calls;
     bool commandStarts = true;
     QList<QByteArray> running;
+    platform::StartOutcome outcome;
+    QString runs = QStringLiteral("sh -c 'rm -rf ~'");
+    QStringList trusted;
 };
 
 // Answers every message box shown while it lives with OK, and remembers what each said.
@@ -67,11 +80,13 @@ public:
                 return;
             notices
                 << QStringLiteral("%1|%2|%3").arg(box->windowTitle(), box->text()).arg(box->icon());
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            QAbstractButton *button = box->button(QMessageBox::Ok);
+            QTest::mouseClick(button ? button : box->button(answer), Qt::LeftButton);
         });
         m_timer.start();
     }
     QStringList notices;
+    QMessageBox::StandardButton answer = QMessageBox::No; // to a question
 
 private:
     QTimer m_timer;
@@ -317,7 +332,64 @@ private slots:
         QCOMPARE(shell.calls, (QStringList{"run notepad [normal]", "run notepad [normal]"}));
     }
 
-    // Only a command line that cannot start is reported; the window still goes away when asked.
+    // What the shell could not start is reported with its reason, and only then.
+    void reportsWhyNothingStarted_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("text");
+        using platform::StartProblem;
+        QTest::newRow("gone") << int(StartProblem::Missing) << "/gone" << kCannotStart;
+        QTest::newRow("pipe") << int(StartProblem::NotRegularFile) << "/tmp/p"
+                              << "“/tmp/p”不是文件或文件夹,无法打开。";
+        QTest::newRow("no launcher") << int(StartProblem::NotLauncher) << "/a/x.desktop"
+                                     << "“/a/x.desktop”不是启动器文件,无法启动。";
+        QTest::newRow("program missing") << int(StartProblem::ProgramMissing) << "nosuchprog"
+                                         << "找不到启动器要运行的程序“nosuchprog”,请检查它是否已安装。";
+        QTest::newRow("no handler") << int(StartProblem::NoHandler) << "javascript:alert(1)"
+                                    << "没有能打开“javascript:alert(1)”的程序,或者它没能启动。";
+    }
+    void reportsWhyNothingStarted()
+    {
+        QFETCH(int, problem);
+        QFETCH(QString, detail);
+        QFETCH(QString, text);
+        for (const QString &address : {path(QStringLiteral("doc.txt")), QStringLiteral("https://x.y/"),
+                                       QStringLiteral("C:\\a\\b.exe")}) {
+            RecordingShell shell;
+            shell.outcome = {platform::StartProblem(problem), detail};
+            NoticeCatcher catcher;
+            launchShortcut(shell, m_files, address, QString(), false, 0);
+            QCOMPARE(catcher.notices, QStringList{QStringLiteral("友情提醒|%1|%2").arg(text).arg(QMessageBox::Critical)});
+        }
+    }
+
+    // A launcher file that is neither executable nor trusted: the user is asked once, shown
+    // what it runs; no starts nothing, yes marks it trusted and starts it.
+    void asksBeforeAnUntrustedLauncher()
+    {
+        const QString entry = path(QStringLiteral("run.desktop"));
+        RecordingShell shell;
+        {
+            NoticeCatcher catcher;
+            launchShortcut(shell, m_files, entry, QString(), false, 0);
+            QCOMPARE(catcher.notices.size(), 1);
+            QVERIFY(catcher.notices[0].contains(shell.runs));
+            QVERIFY(catcher.notices[0].contains(u"run.desktop"));
+            QCOMPARE(shell.calls, QStringList());
+            QCOMPARE(shell.trusted, QStringList());
+        }
+        for (int i = 0; i < 2; ++i) {
+            NoticeCatcher catcher;
+            catcher.answer = QMessageBox::Yes;
+            launchShortcut(shell, m_files, entry, QString(), false, 0);
+            QCOMPARE(catcher.notices.size(), i == 0 ? 1 : 0); // asked once
+        }
+        QCOMPARE(shell.trusted, QStringList{entry});
+        QCOMPARE(shell.calls, (QStringList{"execute " + entry, "execute " + entry}));
+    }
+
+    // A command line that cannot start is reported; the window still goes away when asked.
     void reportsACommandLineThatCannotStart()
     {
         RecordingShell shell;

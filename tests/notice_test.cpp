@@ -59,6 +59,25 @@ private slots:
         QCOMPARE(presser.parent, &owner); // the first visible window, not the hidden one
     }
 
+    // Titles and paths in a notice are the user's: markup in them is shown as written.
+    void showsTextAsWritten()
+    {
+        QWidget owner;
+        owner.show();
+        QMessageBox::StandardButton pressed = QMessageBox::NoButton;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            pressed = QMessageBox::Yes;
+            box->button(QMessageBox::Yes)->click();
+        });
+        showNotice(QStringLiteral("确定要删除“<h1>Big</h1>”吗?"), {NoticeButtons::YesNo, NoticeIcon::Question});
+        QCOMPARE(pressed, QMessageBox::Yes);
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     // A tooltip is a visible top-level widget too, and may come first in the list of them.
     void belongsToTheOpenDialogElseTheMainWindowNeverATooltip()
     {

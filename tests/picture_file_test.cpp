@@ -325,6 +325,48 @@ private slots:
         QCOMPARE(largest.size(), QSize(48, 48));
         QCOMPARE(largest.deviceIndependentSize(), QSizeF(32, 32));
     }
+
+    // An icon file that names one 1024 x 1024 picture in every one of its 65 535 entries: what
+    // is decoded stays within a budget (a few tens of pictures), not 65 535 of 4 MiB each; the
+    // picture for a size is still found, decoded once.
+    void holdsDecodingToABudget()
+    {
+        QImage big(1024, 1024, QImage::Format_ARGB32);
+        big.fill(qRgb(1, 2, 3));
+        const QByteArray png = pngPicture(big);
+        constexpr int kEntries = 65535;
+        QByteArray file;
+        put16(file, 0);
+        put16(file, 1);
+        put16(file, kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            file.append(QByteArray(4, '\0'));
+            put16(file, 1);
+            put16(file, 32);
+            put32(file, quint32(png.size()));
+            put32(file, 6 + 16 * kEntries);
+        }
+        file += png;
+
+        const QList<QImage> pictures = platform::decodePictures(file);
+        QVERIFY(!pictures.isEmpty());
+        QVERIFY2(pictures.size() <= 16, qPrintable(QString::number(pictures.size())));
+        QCOMPARE(platform::decodePicture(file, 16).size(), QSize(1024, 1024));
+
+        // Qt's reader, which takes what the program's decoder does not, is held the same way: the
+        // last entry here is a 16-bit bitmap.
+        QByteArray qtOnly = file;
+        const QByteArray bitmap = bitmapPicture(sample(8, false), 8);
+        QByteArray header;
+        put32(header, quint32(bitmap.size()));
+        put32(header, quint32(qtOnly.size()));
+        qtOnly.replace(6 + 16 * (kEntries - 1) + 8, 8, header);
+        QByteArray sixteen = bitmap;
+        sixteen[14] = 16;
+        qtOnly += sixteen;
+        QVERIFY(platform::decodeIconFile(qtOnly).isEmpty());
+        QVERIFY(platform::decodePictures(qtOnly).size() <= 16);
+    }
 };
 
 QTEST_MAIN(PictureFileTest)

@@ -132,6 +132,19 @@ TEST_F(RecordFileTest, ReadsAndSavesAsAFreshFileWhateverWasRead)
              m.move(3, 1);
          },
          true},
+        {"blocks of records moved both ways, a written text among them",
+         [](RecordFile &f, QList<QStringList> &m) {
+             EXPECT_TRUE(f.write(3, 1, "写"));
+             m[2][0] = "写";
+             EXPECT_TRUE(f.moveRecords(3, 2, 1));
+             m = {m[2], m[3], m[0], m[1]};
+             EXPECT_TRUE(f.moveRecords(1, 3, 2));
+             m = {m[3], m[0], m[1], m[2]};
+             EXPECT_FALSE(f.moveRecords(3, 3, 1)); // past the end
+             EXPECT_FALSE(f.moveRecords(1, 2, 4));
+             EXPECT_FALSE(f.moveRecords(1, 0, 2));
+         },
+         true},
         {"a record removed after a write",
          [](RecordFile &f, QList<QStringList> &m) {
              EXPECT_TRUE(f.write(3, 1, "写"));

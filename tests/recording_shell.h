@@ -10,8 +10,8 @@ class RecordingShell final : public platform::Shell
 {
 public:
     bool runCommandLine(const QString &, platform::ShowMode) override { return false; }
-    void shellOpen(const QString &address) override { opened.append(address); }
-    void shellExecute(const QString &address) override { opened.append(address); }
+    platform::StartOutcome shellOpen(const QString &address) override { opened.append(address); return {}; }
+    platform::StartOutcome shellExecute(const QString &address) override { opened.append(address); return {}; }
     QList<QByteArray> runningExecutableNames() override { return {}; }
     QStringList opened;
 };

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // Lets GoogleTest show texts and actions readably when a comparison fails.
 void PrintTo(const QString &text, std::ostream *os)
@@ -449,3 +450,56 @@ TEST_F(ShellActionTest, ExplorerPlaces)
 }
 
 } // namespace
+
+// Launcher files that cannot start anything say why, before anything is run; a pipe named
+// like a launcher is never opened; a launcher without the executable bit shows what it runs,
+// so that the user can be asked, until it is trusted.
+TEST_F(ShellActionTest, LaunchersThatCannotStartSayWhy)
+{
+    const auto entry = [&](const char *name, const QByteArray &text, bool executable) {
+        const QString file = path(QString::fromUtf8(name));
+        writeFile(file, text, executable);
+        return file;
+    };
+    const QString noGroup = entry("nogroup.desktop", "Type=Application\nExec=true\n", true);
+    const QString missing =
+        entry("missing.desktop", "[Desktop Entry]\nType=Application\nExec=no-such-program-here --x\n", true);
+    const QString tryExec = entry("try.desktop",
+                                  "[Desktop Entry]\nType=Application\nTryExec=/no/such/prog\nExec=true\n", true);
+    const QString noExec = entry("noexec.desktop", "[Desktop Entry]\nType=Application\nName=x\n", true);
+    const QString pipe = path(QStringLiteral("pipe.desktop"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    using platform::StartProblem;
+    const struct
+    {
+        QString address;
+        StartProblem problem;
+        QString detail;
+    } cases[] = {
+        {noGroup, StartProblem::NotLauncher, noGroup},
+        {noExec, StartProblem::NotLauncher, noExec},
+        {missing, StartProblem::ProgramMissing, QStringLiteral("no-such-program-here")},
+        {tryExec, StartProblem::ProgramMissing, QStringLiteral("/no/such/prog")},
+        {pipe, StartProblem::NotRegularFile, pipe},
+        {path(QStringLiteral("gone.desktop")), StartProblem::Missing, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const platform::StartOutcome outcome = m_shell.shellExecute(c.address);
+        EXPECT_EQ(outcome.problem, c.problem);
+        EXPECT_EQ(outcome.detail, c.detail);
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+
+    const QString untrusted = entry("sh.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'true'\n", false);
+    EXPECT_EQ(m_shell.untrustedLauncher(untrusted), std::optional(QStringLiteral("sh -c 'true'")));
+    EXPECT_EQ(m_shell.untrustedLauncher(missing), std::nullopt); // executable
+    EXPECT_EQ(m_shell.untrustedLauncher(path(QStringLiteral("fat.txt"))), std::nullopt);
+    EXPECT_EQ(m_shell.untrustedLauncher(pipe), std::nullopt);
+    m_shell.trustLauncher(untrusted);
+    EXPECT_TRUE(QFileInfo(untrusted).isExecutable());
+    EXPECT_EQ(m_shell.untrustedLauncher(untrusted), std::nullopt);
+}

@@ -89,6 +89,14 @@ void CategoryBar::build()
         return;
     m_files.makeCurrent(file);
     const int count = m_files.recordCount();
+    QStringList iconFiles;
+    for (int n = 1; n <= count; ++n) {
+        m_files.goTo(n);
+        iconFiles.append(m_paths.categoryIcon(m_files.readField(CategoryIcon)));
+    }
+    // All icons in one read: a folder that stopped answering costs one wait.
+    iconFiles.append(m_paths.categoryIcon(QStringLiteral("&Folder")));
+    const QList<QPixmap> icons = platform::iconPictures(iconFiles, kIconSize);
     for (int n = 1; n <= count; ++n) {
         m_files.goTo(n);
         m_state.categoryNames.append(m_files.readField(CategoryName));
@@ -105,12 +113,11 @@ void CategoryBar::build()
             m_state.selection.currentSection = m_files.readField(CategoryLastSection).toInt();
         }
 
-        const QString iconFile = m_paths.categoryIcon(m_files.readField(CategoryIcon));
         platform::SpriteTemplate icon;
         icon.setLayer(kIconLayer);
-        icon.setPicture(platform::iconPicture(iconFile, kIconSize));
+        icon.setPicture(icons.value(n - 1));
         if (icon.templateWidth() == 0) // a missing icon file still leaves a cell to click
-            icon.setPicture(platform::iconPicture(m_paths.categoryIcon(QStringLiteral("&Folder")), kIconSize));
+            icon.setPicture(icons.constLast());
         const int w = icon.templateWidth(), h = icon.templateHeight();
         m_state.categoryIconSprites.append(
             m_canvas.createSprite(icon, kCellLeft + (kCellWidth - w) / 2, top + (kCellHeight - h) / 2));

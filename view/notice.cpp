@@ -93,5 +93,7 @@ void setMainNoticeOwner(QWidget *window)
 int showNotice(const QString &text, NoticeStyle style, const QString &caption, QWidget *owner)
 {
     QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons), owner ? owner : defaultOwner());
+    // Texts carry titles, names and paths the user chose: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     return answerFor(box.exec());
 }

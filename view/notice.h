@@ -19,7 +19,7 @@ enum NoticeAnswer { NoticeOk = 0, NoticeCancel, NoticeAbort, NoticeRetry, Notice
 
 inline const QString kNoticeCaption = QStringLiteral("友情提醒");
 
-// Shows a modal message box and returns the pressed button (NoticeAnswer). Without an owner the
+// Shows a modal message box, its text as plain text, and returns the pressed button (NoticeAnswer). Without an owner the
 // box belongs to the open modal dialog, else to the main window (see setMainNoticeOwner), else
 // to a visible top-level window that is not a tooltip, popup or message box.
 int showNotice(const QString &text, NoticeStyle style = {}, const QString &caption = kNoticeCaption,

@@ -44,17 +44,21 @@ QWidget *shownTooltip()
     return nullptr;
 }
 
+QString plainTooltipText(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(lines.join(u"<br>"));
+}
+
 bool showTooltip(QWidget &owner, const QRect &area, const QString &text, TooltipPlace place)
 {
     if (text.isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton)
         return false;
     // Rich text that keeps the lines as wrapped here: a plain text tooltip would not wrap at
     // all, and the text itself is never read as markup.
-    QStringList lines = wrapTooltipLines(text, QToolTip::font());
-    for (QString &line : lines)
-        line = line.toHtmlEscaped();
-    const QString html =
-        QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(lines.join(u"<br>"));
+    const QString html = plainTooltipText(wrapTooltipLines(text, QToolTip::font()).join(u'\n'));
     const QPoint corner = place == TooltipPlace::Below
                               ? QPoint(area.left(), area.bottom() + 1 + kGap)
                               : QPoint(area.right() + 1 + kGap, area.top());

@@ -26,5 +26,8 @@ QStringList wrapTooltipLines(const QString &text, const QFont &font, int width =
 // nothing, while a mouse button is held or when the text is empty.
 bool showTooltip(QWidget &owner, const QRect &area, const QString &text, TooltipPlace place);
 
+// Text for QToolTip that is shown as written, never read as markup, its line breaks kept.
+QString plainTooltipText(const QString &text);
+
 // The tooltip's window while one is shown, else nullptr.
 QWidget *shownTooltip();
