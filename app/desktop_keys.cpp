@@ -54,10 +54,12 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
             m_shortcutKeys.append(shortcut);
             continue;
         case platform::GlobalKeys::Grab::Taken:
-            plan.issues.append({HotkeyIssue::Taken, shortcut.place, shortcut.title, shortcut.text, {}, {}});
+            plan.issues.append(
+                {HotkeyIssue::Taken, shortcut.place, shortcut.title, shortcut.text, {}, {}});
             break;
         case platform::GlobalKeys::Grab::Unknown:
-            plan.issues.append({HotkeyIssue::Unknown, shortcut.place, shortcut.title, shortcut.text, {}, {}});
+            plan.issues.append(
+                {HotkeyIssue::Unknown, shortcut.place, shortcut.title, shortcut.text, {}, {}});
             break;
         case platform::GlobalKeys::Grab::Unavailable:
             break;
