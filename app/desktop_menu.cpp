@@ -42,9 +42,8 @@ DesktopMenu::DesktopMenu(ProgramMenu &menu, QWidget &owner, RecordFileService &f
     connect(m_actions[ShortcutHotkeys], &QAction::triggered, this,
             &DesktopMenu::switchShortcutHotkeys);
     connect(m_actions[ShowHideKey], &QAction::triggered, this, &DesktopMenu::chooseShowHideKey);
-    // The files may have been removed by hand meanwhile.
+    // Read when the menu opens, not at start: the files may be made or removed by hand.
     connect(m, &QMenu::aboutToShow, this, &DesktopMenu::updateTicks);
-    updateTicks();
 }
 
 DesktopMenu::~DesktopMenu() = default;
