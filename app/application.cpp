@@ -99,6 +99,21 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     QObject::connect(m_window->minimiseButton(), &QAbstractButton::clicked, m_docking.get(), &Docking::slideAway);
     QObject::connect(m_programMenu.get(), &ProgramMenu::movingLockedChanged, m_docking.get(),
                      &Docking::setMovingLocked);
+
+    // The launcher's place on the desktop: entries for the session and the applications menu,
+    // keys that work anywhere.
+    m_desktopKeys = std::make_unique<DesktopKeys>(*m_files, m_paths);
+    QObject::connect(m_desktopKeys.get(), &DesktopKeys::showHidePressed, m_docking.get(),
+                     [this] { m_docking->toggleShown(QCursor::pos()); });
+    QObject::connect(m_desktopKeys.get(), &DesktopKeys::shortcutPressed, m_window.get(),
+                     [this](ShortcutPlace place) { launchFromHotkey(place); });
+    m_desktopMenu = std::make_unique<DesktopMenu>(
+        *m_programMenu, *m_window, *m_files, m_paths, *m_desktopKeys, *m_sessionEntries,
+        [this] { return platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo"))); });
+    QObject::connect(m_commands.get(), &CommandWiring::shortcutSaved, m_desktopMenu.get(), [this](int k) {
+        const LauncherState &state = m_launcher->state();
+        m_desktopMenu->shortcutSaved({state.selection.currentCategory, state.selection.currentSection, k});
+    });
     QObject::connect(&m_launcher->bottomBar(), &BottomBar::activated, m_programMenu.get(),
                      [this](BottomBar::Button button) {
                          if (button == BottomBar::ProgramMenu)
@@ -121,8 +136,6 @@ void Application::shutDown()
     if (std::exchange(m_shutDown, true))
         return;
     (void)m_files->flushAll();
-    m_desktopMenu.reset();
-    m_desktopKeys.reset();
     m_gesture.reset();
     m_tray.reset();
     QCoreApplication::quit();
@@ -197,20 +210,8 @@ void Application::addDesktopServices()
     m_gesture = platform::createPointerGesture();
     m_docking->setPointerGesture(m_gesture.get());
 
-    // Keys that work anywhere on the desktop, and the menu entries for the desktop.
-    m_desktopKeys = std::make_unique<DesktopKeys>(*m_files, m_paths, platform::createGlobalKeys());
-    QObject::connect(m_desktopKeys.get(), &DesktopKeys::showHidePressed, m_docking.get(),
-                     [this] { m_docking->toggleShown(QCursor::pos()); });
-    QObject::connect(m_desktopKeys.get(), &DesktopKeys::shortcutPressed, m_window.get(),
-                     [this](ShortcutPlace place) { launchFromHotkey(place); });
-    m_desktopMenu = std::make_unique<DesktopMenu>(
-        *m_programMenu, *m_window, *m_files, m_paths, *m_desktopKeys, *m_sessionEntries,
-        [this] { return platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo"))); });
-    QObject::connect(m_commands.get(), &CommandWiring::shortcutSaved, m_desktopMenu.get(), [this](int k) {
-        const LauncherState &state = m_launcher->state();
-        m_desktopMenu->shortcutSaved({state.selection.currentCategory, state.selection.currentSection, k});
-    });
-    m_desktopMenu->applySettings(readSettings(*m_files, m_paths));
+    // Keys that work anywhere on the desktop.
+    m_desktopKeys->setGlobalKeys(platform::createGlobalKeys());
     platform::trimWorkingSet();
 }
 
@@ -242,6 +243,7 @@ std::optional<QString> Application::prepareDataStore()
     const StoredSettings settings = readSettings(*m_files, m_paths);
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
+    m_desktopMenu->applySettings(settings);
     m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
     if (m_files->endHold()) {

@@ -55,10 +55,10 @@ public:
     ProgramMenu &programMenu() { return *m_programMenu; }
     CommandWiring &commands() { return *m_commands; }
     platform::TrayIcon *trayIcon() { return m_tray.get(); }
-    // The keys that work anywhere and the program menu's entries for the desktop; they come
-    // with the desktop services.
-    DesktopKeys *desktopKeys() { return m_desktopKeys.get(); }
-    DesktopMenu *desktopMenu() { return m_desktopMenu.get(); }
+    // The keys that work anywhere (taken with the desktop services) and the program menu's
+    // entries for the desktop.
+    DesktopKeys &desktopKeys() { return *m_desktopKeys; }
+    DesktopMenu &desktopMenu() { return *m_desktopMenu; }
     // This folder's entries for the session and the applications menu.
     const platform::SessionEntries &sessionEntries() const { return *m_sessionEntries; }
     RecordFileService &files() { return *m_files; }

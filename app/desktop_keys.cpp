@@ -4,22 +4,34 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
+#include <utility>
+
 namespace {
 // The id of the show/hide key; shortcut i (0-based) is i + 1.
 constexpr int kShowHideId = 0;
 } // namespace
 
-DesktopKeys::DesktopKeys(RecordFileService &files, const DataPaths &paths,
-                         std::unique_ptr<platform::GlobalKeys> keys)
-    : m_files(files), m_paths(paths), m_keys(std::move(keys))
-{
-    connect(m_keys.get(), &platform::GlobalKeys::activated, this, &DesktopKeys::pressed);
-}
+DesktopKeys::DesktopKeys(RecordFileService &files, const DataPaths &paths) : m_files(files), m_paths(paths) {}
 
 DesktopKeys::~DesktopKeys() = default;
 
+void DesktopKeys::setGlobalKeys(std::unique_ptr<platform::GlobalKeys> keys)
+{
+    m_keys = std::move(keys);
+    connect(m_keys.get(), &platform::GlobalKeys::activated, this, &DesktopKeys::pressed);
+    // What was asked for meanwhile is taken now, quietly.
+    if (const std::optional<QKeyCombination> wanted = std::exchange(m_showHide, std::nullopt))
+        (void)setShowHideKey(wanted);
+    if (m_shortcutKeysOn)
+        (void)setShortcutKeysOn(true);
+}
+
 platform::GlobalKeys::Grab DesktopKeys::setShowHideKey(std::optional<QKeyCombination> key)
 {
+    if (!m_keys) {
+        m_showHide = key; // taken with the keys
+        return platform::GlobalKeys::Grab::Held;
+    }
     if (!key) {
         m_keys->release(kShowHideId);
         m_showHide.reset();
@@ -44,7 +56,7 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
 {
     releaseShortcutKeys();
     m_shortcutKeysOn = on;
-    if (!on)
+    if (!on || !m_keys)
         return {};
     HotkeyPlan plan = planShortcutHotkeys(m_files, m_paths, m_showHide);
     for (const HotkeyShortcut &shortcut : std::as_const(plan.keys)) {
@@ -54,10 +66,12 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
             m_shortcutKeys.append(shortcut);
             continue;
         case platform::GlobalKeys::Grab::Taken:
-            plan.issues.append({HotkeyIssue::Taken, shortcut.place, shortcut.title, shortcut.text, {}, {}});
+            plan.issues.append(
+                {HotkeyIssue::Taken, shortcut.place, shortcut.title, shortcut.text, {}, {}});
             break;
         case platform::GlobalKeys::Grab::Unknown:
-            plan.issues.append({HotkeyIssue::Unknown, shortcut.place, shortcut.title, shortcut.text, {}, {}});
+            plan.issues.append(
+                {HotkeyIssue::Unknown, shortcut.place, shortcut.title, shortcut.text, {}, {}});
             break;
         case platform::GlobalKeys::Grab::Unavailable:
             break;
@@ -68,6 +82,8 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
 
 void DesktopKeys::releaseShortcutKeys()
 {
+    if (!m_keys)
+        return;
     for (qsizetype i = 0; i < m_shortcutKeys.size(); ++i)
         m_keys->release(int(i) + 1);
     m_shortcutKeys.clear();

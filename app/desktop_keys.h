@@ -20,11 +20,13 @@ class DesktopKeys final : public QObject
     Q_DISABLE_COPY_MOVE(DesktopKeys)
 
 public:
-    DesktopKeys(RecordFileService &files, const DataPaths &paths,
-                std::unique_ptr<platform::GlobalKeys> keys);
+    DesktopKeys(RecordFileService &files, const DataPaths &paths);
     ~DesktopKeys() override;
 
-    bool isAvailable() const { return m_keys->isAvailable(); }
+    // The desktop's keys come after the window's first frame; until then the keys asked for
+    // are only noted, and taken here.
+    void setGlobalKeys(std::unique_ptr<platform::GlobalKeys> keys);
+    bool isAvailable() const { return m_keys && m_keys->isAvailable(); }
 
     // The show/hide key; none releases it. A key another program holds is not taken, and the
     // one held before is kept: the answer says which.

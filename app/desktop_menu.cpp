@@ -12,11 +12,12 @@
 #include <QAction>
 #include <QMenu>
 
-DesktopMenu::DesktopMenu(ProgramMenu &menu, QWidget &owner, RecordFileService &files, const DataPaths &paths,
-                         DesktopKeys &keys, const platform::SessionEntries &entries,
+DesktopMenu::DesktopMenu(ProgramMenu &menu, QWidget &owner, RecordFileService &files,
+                         const DataPaths &paths, DesktopKeys &keys,
+                         const platform::SessionEntries &entries,
                          std::function<QList<QImage>()> pictures)
-    : m_menu(menu), m_owner(owner), m_files(files), m_paths(paths), m_keys(keys), m_entries(entries),
-      m_pictures(std::move(pictures))
+    : m_menu(menu), m_owner(owner), m_files(files), m_paths(paths), m_keys(keys),
+      m_entries(entries), m_pictures(std::move(pictures))
 {
     QMenu *m = m_menu.menu();
     // Above the separator that stands over the exit, behind a separator of their own.
@@ -36,12 +37,13 @@ DesktopMenu::DesktopMenu(ProgramMenu &menu, QWidget &owner, RecordFileService &f
     add(ShowHideKey, QStringLiteral("显示/隐藏热键..."), false);
 
     connect(m_actions[StartWithSession], &QAction::triggered, this, &DesktopMenu::startWithSession);
-    connect(m_actions[ApplicationsMenu], &QAction::triggered, this, &DesktopMenu::listInApplicationsMenu);
-    connect(m_actions[ShortcutHotkeys], &QAction::triggered, this, &DesktopMenu::switchShortcutHotkeys);
+    connect(m_actions[ApplicationsMenu], &QAction::triggered, this,
+            &DesktopMenu::listInApplicationsMenu);
+    connect(m_actions[ShortcutHotkeys], &QAction::triggered, this,
+            &DesktopMenu::switchShortcutHotkeys);
     connect(m_actions[ShowHideKey], &QAction::triggered, this, &DesktopMenu::chooseShowHideKey);
-    // The files may have been removed by hand meanwhile.
+    // Read when the menu opens, not at start: the files may be made or removed by hand.
     connect(m, &QMenu::aboutToShow, this, &DesktopMenu::updateTicks);
-    updateTicks();
 }
 
 DesktopMenu::~DesktopMenu() = default;
@@ -70,7 +72,8 @@ void DesktopMenu::startWithSession(bool on)
 
 void DesktopMenu::listInApplicationsMenu(bool on)
 {
-    if (const QString failure = m_entries.setInApplicationsMenu(on, on ? m_pictures() : QList<QImage>());
+    if (const QString failure =
+            m_entries.setInApplicationsMenu(on, on ? m_pictures() : QList<QImage>());
         !failure.isEmpty())
         showNotice(failure, {NoticeButtons::Ok, NoticeIcon::Warning});
     updateTicks();
@@ -91,15 +94,17 @@ void DesktopMenu::shortcutSaved(ShortcutPlace place)
 {
     if (!m_keys.shortcutKeysOn())
         return;
-    if (const QString notice = hotkeyNotice(issuesOf(m_keys.setShortcutKeysOn(true), place)); !notice.isEmpty())
+    if (const QString notice = hotkeyNotice(issuesOf(m_keys.setShortcutKeysOn(true), place));
+        !notice.isEmpty())
         showNotice(notice, {NoticeButtons::Ok, NoticeIcon::Warning});
 }
 
 void DesktopMenu::chooseShowHideKey()
 {
     // The key as stored, also when another program held it at start.
-    ShowHideKeyDialog dialog(&m_owner, m_menu.alwaysOnTop(), m_showHideText, m_keys.isAvailable(),
-                             [this](std::optional<QKeyCombination> key) { return m_keys.setShowHideKey(key); });
+    ShowHideKeyDialog dialog(
+        &m_owner, m_menu.alwaysOnTop(), m_showHideText, m_keys.isAvailable(),
+        [this](std::optional<QKeyCombination> key) { return m_keys.setShowHideKey(key); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_showHideText = dialog.chosenText();

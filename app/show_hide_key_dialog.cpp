@@ -8,19 +8,22 @@
 #include <QPushButton>
 
 namespace {
-const QString kNotAKey = QStringLiteral("「%1」不是可用的热键：需含 Ctrl、Alt 或 Win 键，例如 Ctrl+Alt+Space。");
+const QString kNotAKey =
+    QStringLiteral("「%1」不是可用的热键：需含 Ctrl、Alt 或 Win 键，例如 Ctrl+Alt+Space。");
 const QString kTaken = QStringLiteral("%1 已被其他程序占用，请换一个热键。");
 const QString kUnknown = QStringLiteral("键盘上没有 %1 这个键，请换一个热键。");
-const QString kUnavailable = QStringLiteral("这个桌面不向程序提供全局热键，热键会保存，但现在不起作用。");
+const QString kUnavailable =
+    QStringLiteral("这个桌面不向程序提供全局热键，热键会保存，但现在不起作用。");
 } // namespace
 
-ShowHideKeyDialog::ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QString &current, bool available,
-                                     Apply apply)
+ShowHideKeyDialog::ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QString &current,
+                                     bool available, Apply apply)
     : QDialog(owner), m_apply(std::move(apply))
 {
     setWindowTitle(QStringLiteral("显示/隐藏热键"));
     prepareDialog(*this, {300, 118}, alwaysOnTop);
-    placeLabel(*this, QStringLiteral("在任何地方按下这个键，显示或隐藏 Kandrelo："), {12, 10, 276, 16});
+    placeLabel(*this, QStringLiteral("在任何地方按下这个键，显示或隐藏 Kandrelo："),
+               {12, 10, 276, 16});
     m_box = new HotkeyBox(this);
     m_box->setGeometry(12, 32, 214, 22);
     m_box->setText(current);

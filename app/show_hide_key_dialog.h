@@ -23,7 +23,8 @@ public:
     // An empty key is no key at all.
     using Apply = std::function<platform::GlobalKeys::Grab(std::optional<QKeyCombination>)>;
 
-    ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QString &current, bool available, Apply apply);
+    ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QString &current, bool available,
+                      Apply apply);
     ~ShowHideKeyDialog() override;
 
     // The key's text once "确定" took it: Qt's portable text, empty for none.

@@ -28,7 +28,8 @@ std::unique_ptr<GlobalKeys> createGlobalKeys(QObject *parent)
 {
     // On a Wayland session the compositor gives X11 programs (XWayland) no keys typed into
     // other programs' windows: its portal is asked first.
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
+        qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
         if (auto portal = PortalGlobalKeys::create(QDBusConnection::sessionBus(), parent))
             return portal;
     }

@@ -56,8 +56,8 @@ std::unique_ptr<PortalGlobalKeys> PortalGlobalKeys::create(QDBusConnection bus, 
 {
     if (!bus.isConnected())
         return nullptr;
-    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     ask << kInterface << QStringLiteral("version");
     const QDBusMessage answer = bus.call(ask, QDBus::Block, kAskMs);
     if (answer.type() != QDBusMessage::ReplyMessage)
@@ -65,7 +65,8 @@ std::unique_ptr<PortalGlobalKeys> PortalGlobalKeys::create(QDBusConnection bus, 
     return std::unique_ptr<PortalGlobalKeys>(new PortalGlobalKeys(bus, parent));
 }
 
-PortalGlobalKeys::PortalGlobalKeys(QDBusConnection bus, QObject *parent) : GlobalKeys(parent), m_bus(std::move(bus))
+PortalGlobalKeys::PortalGlobalKeys(QDBusConnection bus, QObject *parent)
+    : GlobalKeys(parent), m_bus(std::move(bus))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -80,7 +81,8 @@ PortalGlobalKeys::PortalGlobalKeys(QDBusConnection bus, QObject *parent) : Globa
 PortalGlobalKeys::~PortalGlobalKeys()
 {
     if (!m_session.isEmpty())
-        m_bus.call(QDBusMessage::createMethodCall(kService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+        m_bus.call(QDBusMessage::createMethodCall(kService, m_session,
+                                                  QStringLiteral("org.freedesktop.portal.Session"),
                                                   QStringLiteral("Close")),
                    QDBus::NoBlock);
 }
@@ -98,8 +100,10 @@ void PortalGlobalKeys::createSession()
     // Listening before asking: the answer may come before the call returns.
     m_bus.connect(kService, requestPath(token), kRequest, QStringLiteral("Response"), this,
                   SLOT(sessionCreated(uint, QVariantMap)));
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("handle_token"), token},
+                        {QStringLiteral("session_handle_token"), token}};
     m_bus.call(call, QDBus::NoBlock);
 }
 
@@ -109,7 +113,8 @@ void PortalGlobalKeys::sessionCreated(uint response, const QVariantMap &results)
         return;
     // A string in older portals, an object path in newer ones.
     const QVariant handle = results.value(QStringLiteral("session_handle"));
-    m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
+                                                     : handle.toString();
     if (!m_session.isEmpty() && !m_keys.isEmpty())
         bind();
 }
@@ -128,15 +133,24 @@ QString PortalGlobalKeys::triggerText(QKeyCombination key)
         parts << QStringLiteral("LOGO");
     // Key names as XKB spells them.
     static const QMap<int, QString> names{
-        {Qt::Key_Space, QStringLiteral("space")},     {Qt::Key_Return, QStringLiteral("Return")},
-        {Qt::Key_Enter, QStringLiteral("KP_Enter")},  {Qt::Key_Escape, QStringLiteral("Escape")},
-        {Qt::Key_Tab, QStringLiteral("Tab")},         {Qt::Key_Backspace, QStringLiteral("BackSpace")},
-        {Qt::Key_Delete, QStringLiteral("Delete")},   {Qt::Key_Insert, QStringLiteral("Insert")},
-        {Qt::Key_Home, QStringLiteral("Home")},       {Qt::Key_End, QStringLiteral("End")},
-        {Qt::Key_PageUp, QStringLiteral("Prior")},    {Qt::Key_PageDown, QStringLiteral("Next")},
-        {Qt::Key_Left, QStringLiteral("Left")},       {Qt::Key_Right, QStringLiteral("Right")},
-        {Qt::Key_Up, QStringLiteral("Up")},           {Qt::Key_Down, QStringLiteral("Down")},
-        {Qt::Key_Print, QStringLiteral("Print")},     {Qt::Key_Pause, QStringLiteral("Pause")},
+        {Qt::Key_Space, QStringLiteral("space")},
+        {Qt::Key_Return, QStringLiteral("Return")},
+        {Qt::Key_Enter, QStringLiteral("KP_Enter")},
+        {Qt::Key_Escape, QStringLiteral("Escape")},
+        {Qt::Key_Tab, QStringLiteral("Tab")},
+        {Qt::Key_Backspace, QStringLiteral("BackSpace")},
+        {Qt::Key_Delete, QStringLiteral("Delete")},
+        {Qt::Key_Insert, QStringLiteral("Insert")},
+        {Qt::Key_Home, QStringLiteral("Home")},
+        {Qt::Key_End, QStringLiteral("End")},
+        {Qt::Key_PageUp, QStringLiteral("Prior")},
+        {Qt::Key_PageDown, QStringLiteral("Next")},
+        {Qt::Key_Left, QStringLiteral("Left")},
+        {Qt::Key_Right, QStringLiteral("Right")},
+        {Qt::Key_Up, QStringLiteral("Up")},
+        {Qt::Key_Down, QStringLiteral("Down")},
+        {Qt::Key_Print, QStringLiteral("Print")},
+        {Qt::Key_Pause, QStringLiteral("Pause")},
     };
     const int k = int(key.key());
     if (const auto it = names.constFind(k); it != names.cend())
@@ -169,11 +183,15 @@ void PortalGlobalKeys::bind()
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
         shortcuts.append({shortcutId(it.key()),
                           {{QStringLiteral("description"),
-                            QStringLiteral("Kandrelo: %1").arg(QKeySequence(*it).toString(QKeySequence::PortableText))},
+                            QStringLiteral("Kandrelo: %1")
+                                .arg(QKeySequence(*it).toString(QKeySequence::PortableText))},
                            {QStringLiteral("preferred_trigger"), triggerText(*it)}}});
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("BindShortcuts"));
-    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts) << QString()
-         << QVariantMap{{QStringLiteral("handle_token"), QStringLiteral("kandrelo%1").arg(++m_tokens)}};
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("BindShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts)
+         << QString()
+         << QVariantMap{
+                {QStringLiteral("handle_token"), QStringLiteral("kandrelo%1").arg(++m_tokens)}};
     m_bus.call(call, QDBus::NoBlock);
 }
 
@@ -184,8 +202,9 @@ void PortalGlobalKeys::shortcutActivated(const QDBusMessage &message)
     if (arguments.size() < 2 || !arguments[1].canConvert<QString>())
         return;
     const QVariant session = arguments[0];
-    const QString path =
-        session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
+    const QString path = session.canConvert<QDBusObjectPath>()
+                             ? session.value<QDBusObjectPath>().path()
+                             : session.toString();
     const QString id = arguments[1].toString();
     if (path != m_session || !id.startsWith(u"key"))
         return;

@@ -20,8 +20,7 @@ constexpr uint8_t kBadAccess = 10;
 // The modifier bits of an event's state; the rest are pointer buttons.
 constexpr uint16_t kModifierBits = 0xff;
 
-template<typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
 
 struct KeysymOfKey
 {
@@ -29,12 +28,12 @@ struct KeysymOfKey
     uint32_t keysym;
 };
 constexpr KeysymOfKey kSpecialKeys[] = {
-    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
-    {Qt::Key_Return, 0xff0d},   {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
-    {Qt::Key_Delete, 0xffff},   {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
-    {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
-    {Qt::Key_PageUp, 0xff55},   {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
+    {Qt::Key_Escape, 0xff1b},     {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
+    {Qt::Key_Return, 0xff0d},     {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
+    {Qt::Key_Delete, 0xffff},     {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
+    {Qt::Key_Home, 0xff50},       {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
+    {Qt::Key_Up, 0xff52},         {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
+    {Qt::Key_PageUp, 0xff55},     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
     {Qt::Key_ScrollLock, 0xff14},
 };
 constexpr uint32_t kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7, kMetaR = 0xffe8;
@@ -102,7 +101,8 @@ void X11GlobalKeys::readModifierMasks()
                     const auto mask = uint16_t(1u << modifier);
                     if ((sym == kAltL || sym == kAltR) && !m_altMask)
                         m_altMask = mask;
-                    else if ((sym == kSuperL || sym == kSuperR || sym == kMetaL || sym == kMetaR) && !m_metaMask)
+                    else if ((sym == kSuperL || sym == kSuperR || sym == kMetaL || sym == kMetaR) &&
+                             !m_metaMask)
                         m_metaMask = mask;
                     else if (sym == kNumLock && !m_numLockMask)
                         m_numLockMask = mask;
@@ -167,11 +167,13 @@ GlobalKeys::Grab X11GlobalKeys::grab(int id, QKeyCombination key)
     // here even when one of the program's windows has the focus. All grabs are sent before the
     // first answer is waited for: one round trip.
     QList<xcb_void_cookie_t> cookies;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it))
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0;
+         xcb_screen_next(&it))
         for (uint16_t locks : {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), m_numLockMask,
                                uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)})
-            cookies.append(xcb_grab_key_checked(m_connection, 0, it.data->root, uint16_t(held.modifiers | locks),
-                                                held.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.append(xcb_grab_key_checked(m_connection, 0, it.data->root,
+                                                uint16_t(held.modifiers | locks), held.keycode,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     for (const xcb_void_cookie_t &cookie : std::as_const(cookies)) {
         if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
@@ -205,10 +207,12 @@ void X11GlobalKeys::release(int id)
 
 void X11GlobalKeys::ungrab(const Held &held)
 {
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0; xcb_screen_next(&it))
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem > 0;
+         xcb_screen_next(&it))
         for (uint16_t locks : {uint16_t(0), uint16_t(XCB_MOD_MASK_LOCK), m_numLockMask,
                                uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)})
-            xcb_ungrab_key(m_connection, held.keycode, it.data->root, uint16_t(held.modifiers | locks));
+            xcb_ungrab_key(m_connection, held.keycode, it.data->root,
+                           uint16_t(held.modifiers | locks));
 }
 
 bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -225,7 +229,8 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
     // Our grabs report on the root window; keys for the program's own windows name those.
     if ((type != kKeyPress && type != kKeyRelease) || event->event != event->root)
         return false;
-    const auto state = uint16_t(event->state & kModifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
+    const auto state =
+        uint16_t(event->state & kModifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask));
     int found = -1;
     for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
         if (it->keycode == event->detail && it->modifiers == state)
@@ -241,7 +246,8 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
         return false;
     // A key held down repeats its press: the server either sends presses alone, or a release
     // and a press of the same moment. It counts once, until it is let go.
-    const bool repeat = m_down == event->detail || (m_lastKey == event->detail && m_releaseTime == event->time);
+    const bool repeat =
+        m_down == event->detail || (m_lastKey == event->detail && m_releaseTime == event->time);
     m_down = m_lastKey = event->detail;
     if (repeat)
         return true;

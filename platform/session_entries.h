@@ -18,8 +18,8 @@ public:
 
     // "kandrelo-" and 12 hexadecimal digits of a hash of the program's folder.
     QString entryName() const { return m_name; }
-    QString autostartFile() const;  // <configHome>/autostart/<name>.desktop
-    QString menuFile() const;       // <dataHome>/applications/<name>.desktop
+    QString autostartFile() const; // <configHome>/autostart/<name>.desktop
+    QString menuFile() const;      // <dataHome>/applications/<name>.desktop
     // The hicolor icon file of one size: <dataHome>/icons/hicolor/<s>x<s>/apps/<name>.png.
     QString iconFile(int size) const;
 

@@ -39,8 +39,9 @@ QImage pictureOfSize(const QList<QImage> &pictures, int size)
     }
     if (!best)
         return {};
-    return best->width() == size ? *best
-                                 : best->scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return best->width() == size
+               ? *best
+               : best->scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray png(const QImage &picture)
@@ -73,7 +74,8 @@ SessionEntries::SessionEntries(QString program, QString configHome, QString data
     // another place to start from.
     const QByteArray folder = QFileInfo(m_program).absolutePath().toUtf8();
     m_name = QStringLiteral("kandrelo-") +
-             QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(12));
+             QString::fromLatin1(
+                 QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(12));
 }
 
 QString SessionEntries::autostartFile() const
@@ -88,7 +90,8 @@ QString SessionEntries::menuFile() const
 
 QString SessionEntries::iconFile(int size) const
 {
-    return m_dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + m_name + QStringLiteral(".png");
+    return m_dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + m_name +
+           QStringLiteral(".png");
 }
 
 QByteArray SessionEntries::entryText(bool withIcon) const
@@ -98,7 +101,8 @@ QByteArray SessionEntries::entryText(bool withIcon) const
     text += QStringLiteral("Version=1.0\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=Kandrelo\n");
-    text += QStringLiteral("Comment=") + keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder)) + u'\n';
+    text += QStringLiteral("Comment=") +
+            keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder)) + u'\n';
     text += QStringLiteral("Exec=") + keyFileValue(quoteExecArgument(m_program)) + u'\n';
     text += QStringLiteral("TryExec=") + keyFileValue(m_program) + u'\n';
     text += QStringLiteral("Path=") + keyFileValue(folder) + u'\n';

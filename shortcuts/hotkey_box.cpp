@@ -36,8 +36,9 @@ void HotkeyBox::keyPressEvent(QKeyEvent *event)
     event->accept();
     const auto key = Qt::Key(event->key());
     // The modifiers alone are the start of a key, not the key.
-    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-        key == Qt::Key_AltGr || key == Qt::Key_unknown || event->isAutoRepeat())
+    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_unknown ||
+        event->isAutoRepeat())
         return;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {

@@ -20,8 +20,9 @@ std::optional<QKeyCombination> oneKey(const QString &text, QKeySequence::Sequenc
 
 bool isModifierKey(Qt::Key key)
 {
-    return key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Meta ||
-           key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+    return key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
+           key == Qt::Key_Super_R;
 }
 } // namespace
 
@@ -41,7 +42,8 @@ std::optional<QKeyCombination> parseHotkey(const QString &text)
     if (!key)
         return std::nullopt;
     const Qt::KeyboardModifiers mods = key->keyboardModifiers() & ~Qt::KeypadModifier;
-    if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || isModifierKey(key->key()))
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        isModifierKey(key->key()))
         return std::nullopt;
     return QKeyCombination(mods, key->key());
 }
@@ -79,14 +81,20 @@ HotkeyPlan planShortcutHotkeys(RecordFileService &files, const DataPaths &paths,
                     continue;
                 }
                 if (reserved && *key == *reserved) {
-                    plan.issues.append({HotkeyIssue::Duplicate, place, title, text,
-                                        QStringLiteral("显示/隐藏 Kandrelo"), {}});
+                    plan.issues.append({HotkeyIssue::Duplicate,
+                                        place,
+                                        title,
+                                        text,
+                                        QStringLiteral("显示/隐藏 Kandrelo"),
+                                        {}});
                     continue;
                 }
-                const auto earlier = std::find_if(plan.keys.cbegin(), plan.keys.cend(),
-                                                  [&](const HotkeyShortcut &s) { return s.key == *key; });
+                const auto earlier =
+                    std::find_if(plan.keys.cbegin(), plan.keys.cend(),
+                                 [&](const HotkeyShortcut &s) { return s.key == *key; });
                 if (earlier != plan.keys.cend()) {
-                    plan.issues.append({HotkeyIssue::Duplicate, place, title, text, earlier->title, earlier->place});
+                    plan.issues.append({HotkeyIssue::Duplicate, place, title, text, earlier->title,
+                                        earlier->place});
                     continue;
                 }
                 plan.keys.append({place, title, text, *key});
@@ -100,7 +108,8 @@ QList<HotkeyIssue> issuesOf(const QList<HotkeyIssue> &issues, ShortcutPlace plac
 {
     QList<HotkeyIssue> own;
     for (const HotkeyIssue &issue : issues)
-        if (issue.place == place || (issue.kind == HotkeyIssue::Duplicate && issue.otherPlace == place))
+        if (issue.place == place ||
+            (issue.kind == HotkeyIssue::Duplicate && issue.otherPlace == place))
             own.append(issue);
     return own;
 }

@@ -63,7 +63,7 @@ private:
 
     MainWindow &window() { return m_app->window(); }
     Docking &docking() { return m_app->docking(); }
-    QAction *entry(DesktopMenu::Entry e) { return m_app->desktopMenu()->action(e); }
+    QAction *entry(DesktopMenu::Entry e) { return m_app->desktopMenu().action(e); }
 
     // A shortcut at the end of the first section that appends a line to a file when it runs.
     QString addCountingShortcut(const QString &hotkey)
@@ -131,7 +131,7 @@ private slots:
         window().show();
         QCOMPARE(m_app->createWindow(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
-        QVERIFY(m_app->desktopKeys()->isAvailable());
+        QVERIFY(m_app->desktopKeys().isAvailable());
     }
     void cleanup()
     {
@@ -182,7 +182,7 @@ private slots:
         const KeyCode k = XKeysymToKeycode(m_other, XStringToKeysym("k"));
         XGrabKey(m_other, k, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
         XSync(m_other, False);
-        DesktopKeys &keys = *m_app->desktopKeys();
+        DesktopKeys &keys = m_app->desktopKeys();
         QCOMPARE(keys.setShowHideKey(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K)),
                  platform::GlobalKeys::Grab::Taken);
         XUngrabKey(m_other, k, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
