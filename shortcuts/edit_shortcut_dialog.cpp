@@ -152,7 +152,7 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
     // Every field of a shortcut holds the same number of bytes.
     const int bytes = schema::shortcutFields()[ShortcutTitle - 1].maxLength;
     limitToGbkBytes(m_title, bytes);
-    for (QLineEdit *edit : {m_address, m_icon, m_parameters, m_hotkey})
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *>{m_address, m_icon, m_parameters, m_hotkey})
         limitToGbkBytes(edit, bytes);
     limitToGbkBytes(m_remark, bytes);
 
