@@ -60,7 +60,8 @@ void QuickLocateDialog::quickLocate()
     m_locate.clear();
     if (!m_context.launcher.state().shortcutIconSprites.isEmpty()) {
         if (const int record =
-                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text()))
+                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text(),
+                              m_context.pinyinMatching && m_context.pinyinMatching()))
             markLocated(record);
     }
     m_status->setText(m_locate.status());

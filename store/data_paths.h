@@ -56,8 +56,14 @@ enum class Setting {
     LastSearch,
     WindowLevel, // "1" always on top, anything else pinned to the desktop
     MovingLocked,
+
+    // Records beyond the ten of a first start, added by this program later: a file without them,
+    // or with one empty, reads as the default.
+    PinyinMatching = 11, // "假": typed text finds titles as they are written only
 };
 inline constexpr int kSettingCount = 10;
+// The last record the program knows; nothing is written beyond it.
+inline constexpr int kLastSetting = int(Setting::PinyinMatching);
 
 // Field numbers of the three data files.
 enum CategoryField { CategoryName = 1, CategoryIcon, CategoryLastSection };

@@ -25,6 +25,9 @@ struct StoredSettings
     QString lastSearch;
     bool alwaysOnTop = true;
     bool movingLocked = false;
+
+    // Records beyond the first ten.
+    bool pinyinMatching = true;
 };
 
 // Opens the settings file (it stays open) and reads it. The window size is kept within the
