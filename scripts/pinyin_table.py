@@ -97,6 +97,7 @@ def main(source, target):
         out.write(f"const std::uint16_t kSyllableStarts[] = {{\n{rows(starts)}\n}};\n")
         out.write(f"const int kSyllableCount = {len(syllables)};\n")
         out.write(f"const std::uint16_t kLists[] = {{\n{rows(lists)}\n}};\n")
+        out.write(f"const int kListsSize = {len(lists)};\n")
         out.write(f"const std::uint16_t kBmp[] = {{\n{rows(bmp)}\n}};\n")
         out.write(f"const std::uint32_t kOtherCodes[] = {{\n{rows(c for c, _ in others)}\n}};\n")
         out.write(f"const std::uint16_t kOtherLists[] = {{\n{rows(i for _, i in others)}\n}};\n")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The Mandarin readings of Han characters, made at build time from the Unihan readings by
@@ -14,6 +15,7 @@ extern const int kSyllableCount;
 // Reading lists: at a list's index, its length, then that many syllable numbers. Index 0 is the
 // empty list.
 extern const std::uint16_t kLists[];
+extern const int kListsSize;
 // The list of U+3400 to U+9FFF, by code point minus 0x3400.
 inline constexpr char32_t kBmpFirst = 0x3400;
 inline constexpr char32_t kBmpLast = 0x9FFF;
@@ -22,5 +24,12 @@ extern const std::uint16_t kBmp[];
 extern const std::uint32_t kOtherCodes[];
 extern const std::uint16_t kOtherLists[];
 extern const int kOtherCount;
+
+// Bytes of all the tables together.
+inline std::size_t tableBytes()
+{
+    return std::size_t(kSyllableStarts[kSyllableCount]) + 2 * std::size_t(kSyllableCount + 1) + 2 * std::size_t(kListsSize) +
+           2 * std::size_t(kBmpLast - kBmpFirst + 1) + 6 * std::size_t(kOtherCount);
+}
 
 } // namespace pinyin_table

@@ -93,5 +93,7 @@ void setMainNoticeOwner(QWidget *window)
 int showNotice(const QString &text, NoticeStyle style, const QString &caption, QWidget *owner)
 {
     QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons), owner ? owner : defaultOwner());
+    if (style.defaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return answerFor(box.exec());
 }
