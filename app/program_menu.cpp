@@ -48,6 +48,7 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     m_actions[PinyinMatching]->setCheckable(true);
     m_actions[PinyinMatching]->setChecked(true);
     m->insertAction(m_actions[Quit], m_actions[PinyinMatching]);
+    m->insertSeparator(m_actions[Quit]);
     connect(m_actions[PinyinMatching], &QAction::triggered, this, [this](bool on) {
         store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
     });
