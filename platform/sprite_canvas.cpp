@@ -322,12 +322,6 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
         }
     }
 
-    if (!m_focusFrame.isNull() && m_focusFrame.adjusted(-1, -1, 1, 1).intersects(exposed)) {
-        painter.setPen(QPen(kFocusColour, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(m_focusFrame.topLeft(), m_focusFrame.bottomRight()), 1.5, 1.5);
-    }
-
     // Sprites come in layer order, so the clip changes at most once per layer.
     std::optional<int> clippedLayer;
     QRect clip;
@@ -344,6 +338,14 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
         if (sprite.paintBounds().intersects(exposed) &&
             (clip.isNull() || sprite.paintBounds().intersects(clip)))
             sprite.paint(painter);
+    }
+
+    // Above the sprites, so a cell or a tab made of a picture does not hide it.
+    if (!m_focusFrame.isNull() && m_focusFrame.adjusted(-1, -1, 1, 1).intersects(exposed)) {
+        painter.setClipping(false);
+        painter.setPen(QPen(kFocusColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(m_focusFrame.topLeft(), m_focusFrame.bottomRight()), 1.5, 1.5);
     }
 }
 

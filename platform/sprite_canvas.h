@@ -98,8 +98,8 @@ public:
     // ellipses cornerWidth wide and cornerHeight high.
     void drawRoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
 
-    // The keyboard's focus mark: a frame through both corners of frame, above the drawing layer
-    // and below the sprites, which clearDrawing() leaves alone; a null rectangle removes it.
+    // The keyboard's focus mark: a frame through both corners of frame, above the sprites, which
+    // clearDrawing() leaves alone; a null rectangle removes it.
     void setFocusFrame(const QRect &frame);
     QRect focusFrame() const { return m_focusFrame; }
 

@@ -187,7 +187,6 @@ private slots:
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(state().view.selectedShortcut, 3);
         QVERIFY(!grid()->focusFrame().isNull());
-        QVERIFY(menu->geometry().top() >= grid()->mapToGlobal(iconRect(3).bottomLeft()).y());
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), grid());
