@@ -151,9 +151,15 @@ private:
 
 } // namespace
 
+bool mayMatchByPinyin(QStringView typed)
+{
+    return std::any_of(typed.begin(), typed.end(),
+                       [](QChar c) { return isAsciiLetter(c.unicode()) || isAsciiDigit(c.unicode()); });
+}
+
 bool pinyinMatches(QStringView title, QStringView typed)
 {
-    if (typed.isEmpty() || title.isEmpty())
+    if (title.isEmpty() || !mayMatchByPinyin(typed))
         return false;
     const Pieces pieces = piecesOf(title);
     Matcher matcher(title, typed, pieces);

@@ -53,11 +53,12 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
         return;
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
+    const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
         if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy) ||
-            (pinyin && fuzzy && pinyinMatches(files.readField(ShortcutTitle), keyword)))
+            (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
             hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),
                          location});
     }

@@ -49,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"我的 微信", "wdwx", true}, Case{"我的 微信", "wd wx", true}, Case{"网易-云音乐", "wyyyy", true},
         // A piece is matched from its beginning only.
         Case{"Firefox", "fox", false}, Case{"微信", "ei", false},
-        // Nothing typed finds nothing; a title without readings is matched by its own text only.
-        Case{"微信", "", false}, Case{"", "wx", false}, Case{"Ω", "Ω", true}));
+        // A title without readings is matched by its own text only; nothing typed, or nothing but
+        // Han characters and signs, is left to the plain comparison.
+        Case{"Ωmega", "Ωm", true}, Case{"微信", "", false}, Case{"", "wx", false}, Case{"微 信", "微信", false}));
 
 TEST(PinyinReadings, ComeFromTheCharacterDataWithoutTones)
 {
