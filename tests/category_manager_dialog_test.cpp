@@ -295,6 +295,32 @@ private slots:
         });
     }
 
+    // The icon library leaves the preview and the buttons beside it uncovered, and a full one
+    // scrolls with the wheel.
+    void theIconPanelKeepsThePreviewAndTakesTheWheel()
+    {
+        const QString library = f.paths().iconDir() + QStringLiteral("/lbtb");
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY(QFile::copy(library + QStringLiteral("/star.ico"), library + QStringLiteral("/z%1.ico").arg(i)));
+        runManager([&](CategoryManagerDialog &d) {
+            pickRow(d, 1);
+            QTest::mouseClick(&d.preview(), Qt::LeftButton);
+            CategoryIconPanel &panel = d.iconPanel();
+            QVERIFY(panel.isOpen());
+            for (QWidget *w : {static_cast<QWidget *>(&d.preview()), static_cast<QWidget *>(button(d, "按钮5")),
+                               static_cast<QWidget *>(button(d, "按钮6"))})
+                QVERIFY(!panel.geometry().intersects(w->geometry()));
+            QVERIFY(panel.scrollBar().isVisible());
+            const int firstTop = panel.iconPosition(1).y();
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, panel.canvas().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&panel.canvas(), &wheel);
+            QVERIFY(panel.scrollBar().value() > 0);
+            QCOMPARE(panel.iconPosition(1).y(), firstTop - panel.scrollBar().value());
+        });
+    }
+
     void wheelAndBarShowTheSameOffset()
     {
         BoxAnswerer boxes;
