@@ -78,7 +78,8 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
         CommandContext{*m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers, *m_window,
-                       [this] { return m_programMenu->alwaysOnTop(); }},
+                       [this] { return m_programMenu->alwaysOnTop(); },
+                       [this] { return m_programMenu->pinyinMatching(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(*m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);

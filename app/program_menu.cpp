@@ -42,6 +42,16 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
         emit movingLockedChanged(locked);
     });
     connect(m_actions[Quit], &QAction::triggered, &m_window, &QWidget::close);
+
+    // Finding by pinyin, above the exit.
+    m_actions[PinyinMatching] = new QAction(QStringLiteral("拼音查找(&P)"), m);
+    m_actions[PinyinMatching]->setCheckable(true);
+    m_actions[PinyinMatching]->setChecked(true);
+    m->insertAction(m_actions[Quit], m_actions[PinyinMatching]);
+    m->insertSeparator(m_actions[Quit]);
+    connect(m_actions[PinyinMatching], &QAction::triggered, this, [this](bool on) {
+        store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
+    });
     connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
 }
 
@@ -51,6 +61,7 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
 {
     m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
     m_actions[MovingLocked]->setChecked(settings.movingLocked);
+    m_actions[PinyinMatching]->setChecked(settings.pinyinMatching);
 }
 
 bool ProgramMenu::alwaysOnTop() const
@@ -61,6 +72,11 @@ bool ProgramMenu::alwaysOnTop() const
 bool ProgramMenu::movingLocked() const
 {
     return m_actions[MovingLocked]->isChecked();
+}
+
+bool ProgramMenu::pinyinMatching() const
+{
+    return m_actions[PinyinMatching]->isChecked();
 }
 
 void ProgramMenu::popupAboveCorner()

@@ -13,8 +13,8 @@ struct LauncherState;
 struct StoredSettings;
 
 // "程序总菜单", popped up from the first bottom-bar button: the window's level (always on top
-// or pinned to the desktop, one of the two), the lock against moving, and the exit. Every
-// change is stored in the settings file at once.
+// or pinned to the desktop, one of the two), the lock against moving, finding by pinyin, and
+// the exit. Every change is stored in the settings file at once.
 class ProgramMenu final : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
         PinnedToDesktop,
         MovingLocked,
         Quit,
+        // Finding shortcuts by the pinyin of their titles.
+        PinyinMatching,
         EntryCount
     };
 
@@ -43,6 +45,8 @@ public:
     // The tick of "总在最上(Z)", which dialogs copy when they open.
     bool alwaysOnTop() const;
     bool movingLocked() const;
+    // The tick of the pinyin entry, which quick locate and the search dialog follow.
+    bool pinyinMatching() const;
 
     // Pops the menu up just above the window's bottom-left corner.
     void popupAboveCorner();

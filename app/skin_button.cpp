@@ -9,6 +9,8 @@ SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, con
     setToolTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // It draws no focus: the keyboard stays with the window's canvases.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void SkinButton::paintEvent(QPaintEvent *)

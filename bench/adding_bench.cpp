@@ -152,7 +152,7 @@ void addThousandFiles(benchmark::State &state, bool coldIcons)
     QTemporaryDir data;
     ChangingPickers pickers;
     const CommandContext &c = program.app().commands().context();
-    const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, c.desktop, pickers, c.window, c.alwaysOnTop};
+    const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, c.desktop, pickers, c.window, c.alwaysOnTop, c.pinyinMatching};
     Launcher &launcher = program.app().launcher();
     const QString section = launcher.shortcutFile();
     SaveCounter saves(c.paths.dataDir(), QFileInfo(section).fileName());

@@ -2,11 +2,14 @@
 // shortcuts (28 000, every title and address distinct), none of whose files is open before the
 // first search. The search dialog's search runs what a click on "搜索" runs: the search over
 // the record files, the rows laid out (sprites for the rows in view) and the keyword saved.
-// Quick locate is timed for one keystroke in a section of 5000 shortcuts.
+// Quick locate and the grid's keys are timed for one keystroke in a section of 5000 shortcuts.
+// Pinyin matching is on, as the program starts.
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
 #include "platform/sprite_canvas.h"
+#include "shortcuts/pinyin_match.h"
+#include "shortcuts/pinyin_table.h"
 #include "shortcuts/quick_locate_dialog.h"
 #include "shortcuts/search_dialog.h"
 #include "store/data_paths.h"
@@ -16,6 +19,8 @@
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -133,11 +138,18 @@ void searchAll(SearchDialog &dialog, const QString &keyword)
     dialog.searchShortcuts();
 }
 
+// The keyword of each argument: 100 hits, every shortcut, and 100 hits by pinyin ("xy" is 稀有
+// by its initials).
+QString keywordOf(std::int64_t arg)
+{
+    return arg == 0 ? kRareWord : arg == 1 ? kCommonWord : QStringLiteral("xy");
+}
+
 // A search in "全部" that finds 100 shortcuts, with every file but the shown category's still
 // closed: the first search of a session.
 void BM_SearchAllFirst(benchmark::State &state)
 {
-    const QString keyword = state.range(0) == 0 ? kRareWord : kCommonWord;
+    const QString keyword = keywordOf(state.range(0));
     std::unique_ptr<Application> app;
     std::unique_ptr<SearchDialog> dialog;
     const double before = peakMemoryMiB();
@@ -157,7 +169,7 @@ void BM_SearchAllFirst(benchmark::State &state)
     dialog.reset();
     app.reset();
 }
-BENCHMARK(BM_SearchAllFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchAllFirst)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The search alone, without the dialog, on files not yet open.
 void BM_SearchFunctionFirst(benchmark::State &state)
@@ -214,7 +226,7 @@ BENCHMARK(BM_SaveKeyword)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same search again in the same dialog: the files are open.
 void BM_SearchAllAgain(benchmark::State &state)
 {
-    const QString keyword = state.range(0) == 0 ? kRareWord : kCommonWord;
+    const QString keyword = keywordOf(state.range(0));
     auto app = startProgram(largeFolder().paths());
     SearchDialog dialog(app->commands().context());
     searchAll(dialog, keyword);
@@ -224,7 +236,7 @@ void BM_SearchAllAgain(benchmark::State &state)
     state.counters["sprites"] = dialog.canvas()->spriteCount();
     state.counters["total"] = kTotal;
 }
-BENCHMARK(BM_SearchAllAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllAgain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Scrolling the 28 000 rows of a search that found everything by one page.
 void BM_ScrollAllHits(benchmark::State &state)
@@ -242,11 +254,9 @@ void BM_ScrollAllHits(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollAllHits)->Unit(benchmark::kMicrosecond);
 
-// One keystroke in quick locate over a section of 5000 shortcuts shown in large icons. Arg 0:
-// the first hit is in view; arg 1: it lies far below, so the grid scrolls to it.
-void BM_QuickLocateKeystroke(benchmark::State &state)
+// A section of 5000 shortcuts shown in large icons: 近处 is the third, 远处 the 4000th.
+std::unique_ptr<Application> startOn5000(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     const DataPaths paths(dir.path());
     {
         RecordFileService files;
@@ -265,9 +275,20 @@ void BM_QuickLocateKeystroke(benchmark::State &state)
         fill(files, paths.shortcutFile(1, 1), schema::shortcutFields(), shortcuts);
         (void)files.flushAll();
     }
-    auto app = startProgram(paths);
+    return startProgram(paths);
+}
+
+// One keystroke in quick locate over a section of 5000 shortcuts. Arg 0: the first hit is in
+// view; arg 1: it lies far below, so the grid scrolls to it; arg 2: the same hit typed as
+// pinyin initials ("yc", 远处), which only the pinyin matching finds.
+void BM_QuickLocateKeystroke(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto app = startOn5000(dir);
     QuickLocateDialog dialog(app->commands().context());
-    const QString text = state.range(0) == 0 ? QStringLiteral("近") : QStringLiteral("远");
+    const QString text = state.range(0) == 0   ? QStringLiteral("近")
+                         : state.range(0) == 1 ? QStringLiteral("远")
+                                               : QStringLiteral("yc");
     for (auto _ : state) {
         state.PauseTiming();
         dialog.textBox()->clear();
@@ -277,7 +298,72 @@ void BM_QuickLocateKeystroke(benchmark::State &state)
     }
     state.counters["hits"] = double(dialog.hits().matches().size());
 }
-BENCHMARK(BM_QuickLocateKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickLocateKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One key on the grid of 5000 shortcuts, delivered as the window delivers it. Arg 0: Right
+// within the rows shown; arg 1: End and Home in turn, each scrolling the whole grid.
+void BM_GridKey(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto app = startOn5000(dir);
+    platform::SpriteCanvas *grid = app->window().canvases().grid;
+    app->launcher().grid().finishMaking();
+    bool atEnd = false;
+    int moves = 0;
+    for (auto _ : state) {
+        Qt::Key key = Qt::Key_Right;
+        if (state.range(0) == 1) {
+            key = atEnd ? Qt::Key_Home : Qt::Key_End;
+            atEnd = !atEnd;
+        } else if (++moves % 4 == 0) {
+            key = Qt::Key_Home;
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &press);
+    }
+    state.counters["focused"] = app->launcher().state().selection.focusedShortcut;
+}
+BENCHMARK(BM_GridKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Resident kilobytes of the process, from the kernel's own count.
+double residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4 : 0;
+}
+
+// The pinyin table's first use: every character of the first plane and beyond looked up once,
+// so every page of the table is touched. Run alone (--benchmark_filter=PinyinTable) so that
+// nothing before it has touched the table: the growth of the resident set is what the table
+// adds at most; table_KiB is its size.
+void BM_PinyinTableFirstUse(benchmark::State &state)
+{
+    const double before = residentKiB();
+    qsizetype readings = 0;
+    for (auto _ : state) {
+        for (char32_t c = 0x3000; c < 0x32000; ++c)
+            readings += pinyinReadings(c).size();
+    }
+    state.counters["readings"] = double(readings) / double(state.iterations());
+    state.counters["resident_growth_KiB"] = residentKiB() - before;
+    state.counters["table_KiB"] = double(pinyin_table::tableBytes()) / 1024.0;
+}
+BENCHMARK(BM_PinyinTableFirstUse)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Matching one title by pinyin: a hit by initials, and a miss.
+void BM_PinyinMatch(benchmark::State &state)
+{
+    const QString title = QStringLiteral("工具4000远处");
+    const QString typed = state.range(0) == 0 ? QStringLiteral("yc") : QStringLiteral("qq");
+    bool found = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(found = pinyinMatches(title, typed));
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_PinyinMatch)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -16,17 +16,20 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
     : QFrame(parent), m_folder(folder), m_canvas(new platform::SpriteCanvas(this)),
       m_bar(new QScrollBar(Qt::Vertical, this))
 {
-    setGeometry(67, 14, 293, 244);
+    // It ends above the preview and the buttons beside it (y 232), which stay in reach.
+    setGeometry(67, 14, 293, 216);
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     setAutoFillBackground(true);
-    m_canvas->setGeometry(4, 3, 285, 210);
+    m_canvas->setGeometry(4, 3, 285, 208);
     m_canvas->setBackgroundColour(Qt::white);
-    m_bar->setGeometry(276, 1, 16, 214);
+    m_bar->setGeometry(276, 1, 16, 212);
     m_bar->hide();
     hide();
     connect(m_bar, &QScrollBar::valueChanged, this, &CategoryIconPanel::layoutIcons);
     connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &CategoryIconPanel::hover);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &CategoryIconPanel::press);
+    connect(m_canvas, &platform::SpriteCanvas::wheel, this,
+            [this](int notches) { m_bar->setValue(m_bar->value() - notches * m_bar->singleStep()); });
     m_canvas->setPenColour(colourFromBgr(0xFF8080));
 }
 

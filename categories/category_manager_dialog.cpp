@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
+#include "store/record_counts.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
 #include "store/status.h"
@@ -267,6 +268,8 @@ void CategoryManagerDialog::wheel(int notches)
 void CategoryManagerDialog::setExpanded(bool expanded)
 {
     setFixedSize(kWidth, expanded ? kExpandedHeight : kCompactHeight);
+    // The name row's box takes no typing and no Enter while the row is hidden.
+    m_edit->setEnabled(expanded);
 }
 
 void CategoryManagerDialog::openNameRow(bool newRow, const QString &text)
@@ -332,8 +335,14 @@ void CategoryManagerDialog::deleteRow()
         return;
     }
     const int i = m_rows.selectedRow();
-    const QString question = QStringLiteral("真的要删除 ") + m_rows.row(i).name + QStringLiteral(" 这个类别吗?");
-    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Information}, kNoticeCaption, this) != NoticeYes)
+    const int record = m_rows.row(i).record;
+    const CategoryContents contents =
+        record > 0 ? categoryContents(m_context.files, m_context.paths, record) : CategoryContents{};
+    const QString question = QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式?")
+                                 .arg(m_rows.row(i).name)
+                                 .arg(contents.sections)
+                                 .arg(contents.shortcuts);
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Information, true}, kNoticeCaption, this) != NoticeYes)
         return;
     const int before = offset();
     m_list->destroySprite(m_iconSprites.takeAt(i - 1));
@@ -353,7 +362,11 @@ void CategoryManagerDialog::move(bool up)
     const int to = m_rows.selectedRow();
     m_iconSprites.swapItemsAt(from - 1, to - 1);
     m_nameSprites.swapItemsAt(from - 1, to - 1);
-    layoutRows(0);
+    // The list stays where it was scrolled, moved only as far as the row needs to stay in view.
+    const int top = kFirstRowTop + kRowPitch * (to - 1);
+    const int content = kFirstRowTop + kRowPitch * m_rows.count();
+    const int keep = std::clamp(offset(), top + kRowPitch - m_list->height(), top - kFirstRowTop);
+    layoutRows(std::clamp(keep, 0, std::max(0, content - m_list->height())));
     setUpScrollBar();
     highlight();
 }

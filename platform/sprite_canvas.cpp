@@ -24,6 +24,8 @@ constexpr int kSlotMask = (1 << kSlotBits) - 1;
 constexpr int kMaxSlots = kSlotMask; // slot + 1 must fit the low bits
 constexpr int kMaxGeneration = INT_MAX >> kSlotBits;
 
+// The keyboard's focus mark: a blue that stands out from the grey hover mark and the skins.
+const QColor kFocusColour(0x1E, 0x5A, 0xC8);
 constexpr int kWheelStep = 120; // angle delta of one notch, in eighths of a degree
 
 QPoint pixelOf(QPointF position)
@@ -246,6 +248,15 @@ void SpriteCanvas::clearDrawing()
     m_shapeBounds = QRect();
 }
 
+void SpriteCanvas::setFocusFrame(const QRect &frame)
+{
+    if (frame == m_focusFrame)
+        return;
+    update(m_focusFrame.adjusted(-1, -1, 1, 1));
+    m_focusFrame = frame;
+    update(m_focusFrame.adjusted(-1, -1, 1, 1));
+}
+
 void SpriteCanvas::drawLine(int x1, int y1, int x2, int y2)
 {
     Shape shape;
@@ -327,6 +338,14 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
         if (sprite.paintBounds().intersects(exposed) &&
             (clip.isNull() || sprite.paintBounds().intersects(clip)))
             sprite.paint(painter);
+    }
+
+    // Above the sprites, so a cell or a tab made of a picture does not hide it.
+    if (!m_focusFrame.isNull() && m_focusFrame.adjusted(-1, -1, 1, 1).intersects(exposed)) {
+        painter.setClipping(false);
+        painter.setPen(QPen(kFocusColour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(m_focusFrame.topLeft(), m_focusFrame.bottomRight()), 1.5, 1.5);
     }
 }
 

@@ -98,6 +98,11 @@ public:
     // ellipses cornerWidth wide and cornerHeight high.
     void drawRoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
 
+    // The keyboard's focus mark: a frame through both corners of frame, above the sprites, which
+    // clearDrawing() leaves alone; a null rectangle removes it.
+    void setFocusFrame(const QRect &frame);
+    QRect focusFrame() const { return m_focusFrame; }
+
     void setPenStyle(PenStyle style);
     void setPenColour(const QColor &colour);
     void setBrushStyle(BrushStyle style);
@@ -171,6 +176,7 @@ private:
 
     std::vector<Shape> m_shapes;
     QRect m_shapeBounds;
+    QRect m_focusFrame;
     PenStyle m_penStyle = PenStyle::Solid;
     QColor m_penColour;
     BrushStyle m_brushStyle = BrushStyle::None;

@@ -3,6 +3,7 @@
 #include "sections/section_files.h"
 #include "sections/section_order_dialog.h"
 #include "store/data_paths.h"
+#include "store/record_counts.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
@@ -20,6 +21,16 @@ int &section(const CommandContext &context)
     return context.launcher.state().selection.currentSection;
 }
 
+// The whole title of the section shown, as stored.
+QString sectionTitle(const CommandContext &context)
+{
+    QString title;
+    context.files.readAside(context.paths.sectionFile(category(context)), [&] {
+        if (context.files.goTo(section(context)))
+            title = context.files.readField(SectionTitle);
+    });
+    return title;
+}
 } // namespace
 
 void reloadSections(const CommandContext &context)
@@ -50,8 +61,10 @@ void renameSection(const CommandContext &context, const QString &title)
 
 void clearSection(const CommandContext &context)
 {
-    if (showNotice(QStringLiteral("确定要清空本栏目吗?"), {NoticeButtons::YesNo, NoticeIcon::None}, kNoticeCaption,
-                   &context.window)
+    const int count = sectionShortcutCount(context.files, context.paths, category(context), section(context));
+    const QString question =
+        QStringLiteral("清空栏目“%1”中的 %2 个快捷方式?").arg(sectionTitle(context)).arg(count);
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::None, true}, kNoticeCaption, &context.window)
         != NoticeYes)
         return;
     context.launcher.grid().clear();
@@ -68,8 +81,10 @@ void deleteSection(const CommandContext &context)
         showNotice(QStringLiteral("至少要有一个栏目存在！！"), {}, kNoticeCaption, &context.window);
         return;
     }
-    if (showNotice(QStringLiteral("确定要删除本栏目吗?"), {NoticeButtons::YesNo, NoticeIcon::None}, kNoticeCaption,
-                   &context.window)
+    const int count = sectionShortcutCount(context.files, context.paths, category(context), section(context));
+    const QString question =
+        QStringLiteral("删除栏目“%1”和其中的 %2 个快捷方式?").arg(sectionTitle(context)).arg(count);
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::None, true}, kNoticeCaption, &context.window)
         != NoticeYes)
         return;
     context.launcher.grid().clear();

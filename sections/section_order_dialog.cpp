@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 constexpr int kRowPitch = 21;
@@ -52,11 +53,28 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     const int count = context.launcher.sectionCount();
     for (int i = 1; i <= count; ++i) {
         files.goTo(i);
-        const int top = 5 + kRowPitch * (i - 1);
-        m_icons.append(m_canvas->createSprite(icon, 5, top));
-        text.setText(QStringLiteral("(%1)%2").arg(i).arg(files.readField(SectionTitle)));
-        m_texts.append(m_canvas->createSprite(text, 26, top + 3));
+        m_titles.append(files.readField(SectionTitle));
+        m_order.append(i);
+        m_icons.append(m_canvas->createSprite(icon, 5, 0));
+        text.setText(QStringLiteral("(%1)%2").arg(i).arg(m_titles.last()));
+        m_texts.append(m_canvas->createSprite(text, 26, 0));
     }
+
+    // Rows that do not fit scroll; the bar takes its width from the canvas.
+    m_bar = new QScrollBar(Qt::Vertical, this);
+    const int overflow = 5 + kRowPitch * count - m_canvas->height();
+    m_bar->setRange(0, std::max(0, overflow));
+    m_bar->setSingleStep(kRowPitch);
+    m_bar->setPageStep(m_canvas->height());
+    m_bar->setVisible(overflow > 0);
+    if (overflow > 0) {
+        m_canvas->setGeometry(10, 31, 256 - 18, 216);
+        m_bar->setGeometry(10 + 256 - 18, 31, 18, 216);
+    }
+    connect(m_bar, &QScrollBar::valueChanged, this, &SectionOrderDialog::placeRows);
+    connect(m_canvas, &platform::SpriteCanvas::wheel, this,
+            [this](int notches) { m_bar->setValue(m_bar->value() - notches * kRowPitch); });
+    placeRows();
 
     connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
@@ -64,6 +82,25 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
 }
 
 SectionOrderDialog::~SectionOrderDialog() = default;
+
+void SectionOrderDialog::placeRows()
+{
+    for (int i = 1; i <= rowCount(); ++i) {
+        const int top = 5 + kRowPitch * (i - 1) - m_bar->value();
+        m_canvas->moveSprite(m_icons[i - 1], 5, top);
+        m_canvas->moveSprite(m_texts[i - 1], 26, top + 3);
+    }
+    if (m_pickedRow != 0)
+        drawPickedMarker();
+    else
+        m_canvas->clearDrawing();
+}
+
+void SectionOrderDialog::showRowText(int row)
+{
+    m_canvas->setSpriteText(m_texts[row - 1], QStringLiteral("(%1)%2").arg(row).arg(m_titles[m_order[row - 1] - 1]),
+                            ShortcutGrid::titleFont(), QColor(Qt::black));
+}
 
 QString SectionOrderDialog::rowText(int row) const
 {
@@ -145,11 +182,9 @@ void SectionOrderDialog::buttonDown()
 void SectionOrderDialog::buttonUp(int x, int y)
 {
     if (m_pickedRow != 0 && m_dropRow != 0) {
-        const int a = m_texts[m_pickedRow - 1], b = m_texts[m_dropRow - 1];
-        const QString textA = m_canvas->getSpriteText(a);
-        const QString textB = m_canvas->getSpriteText(b);
-        m_canvas->setSpriteText(a, textB, ShortcutGrid::titleFont(), QColor(Qt::black));
-        m_canvas->setSpriteText(b, textA, ShortcutGrid::titleFont(), QColor(Qt::black));
+        m_order.swapItemsAt(m_pickedRow - 1, m_dropRow - 1);
+        showRowText(m_pickedRow);
+        showRowText(m_dropRow);
         m_pickedRow = 0;
         m_dropRow = 0;
     }
@@ -170,9 +205,7 @@ void SectionOrderDialog::applySectionOrder()
 {
     if (m_texts.isEmpty())
         return;
-    QList<int> order;
-    for (int i = 1; i <= rowCount(); ++i)
-        order.append(sectionNumberOfRow(rowText(i)));
+    const QList<int> order = m_order;
     bool unchanged = true;
     for (int i = 1; i <= rowCount(); ++i)
         unchanged = unchanged && order[i - 1] == i;

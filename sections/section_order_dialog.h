@@ -2,16 +2,19 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
+class QScrollBar;
 struct CommandContext;
 namespace platform {
 class SpriteCanvas;
 }
 
-// "栏目排序": one row per section of the category shown, "(n)title" with n the section's number
-// when the dialog opened. Rows are exchanged two at a time: press on one and release on another,
-// or click one and later another. Nothing is written until the dialog closes (its button, the
-// close box or Escape); then the new order is applied to the files as one change.
+// "栏目排序": one row per section of the category shown, "(n)title" with n the row's place, so
+// the numbers follow every exchange. Rows are exchanged two at a time: press on one and release
+// on another, or click one and later another. More rows than fit scroll with the wheel and the
+// scroll bar. Nothing is written until the dialog closes (its button, the close box or Escape);
+// then the new order is applied to the files as one change.
 class SectionOrderDialog final : public QDialog
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     int rowIcon(int row) const { return m_icons.value(row - 1); }
     int pickedRow() const { return m_pickedRow; }
     int dropRow() const { return m_dropRow; }
+    QScrollBar *scrollBar() const { return m_bar; }
+    // order()[i - 1] is the section that stands at row i now.
+    const QList<int> &order() const { return m_order; }
 
     void done(int result) override;
 
@@ -38,11 +44,17 @@ private:
     void drawPickedMarker();
     void setHovered(int row, bool hovered);
     void applySectionOrder();
+    // Puts the rows where the scroll bar says.
+    void placeRows();
+    void showRowText(int row);
 
     const CommandContext &m_context;
     platform::SpriteCanvas *m_canvas = nullptr;
     QList<int> m_icons;
     QList<int> m_texts;
+    QStringList m_titles; // by section number
+    QList<int> m_order;
+    QScrollBar *m_bar = nullptr;
     int m_hoverRow = 0;
     int m_pickedRow = 0;
     int m_dropRow = 0;

@@ -90,9 +90,21 @@ AddLinksDialog::AddLinksDialog(const CommandContext &context) : QDialog(&context
     m_confirm = placeButton(*this, QStringLiteral("确定"), {224, 232, 64, 24});
     m_cancel = placeButton(*this, QStringLiteral("取消"), {296, 232, 64, 24});
 
+    // From the keyboard: 标题, Enter or Tab to 地址, Enter adds the pair and goes back to 标题.
+    setTabOrder(m_title, m_address);
+    setTabOrder(m_address, m_add);
+    setTabOrder(m_add, m_list);
+    setTabOrder(m_list, m_delete);
+    setTabOrder(m_delete, m_deleteAll);
+    setTabOrder(m_deleteAll, m_confirm);
+    setTabOrder(m_confirm, m_cancel);
+    connect(m_title, &QLineEdit::returnPressed, m_address, qOverload<>(&QWidget::setFocus));
+    connect(m_address, &QLineEdit::returnPressed, this, &AddLinksDialog::addRow);
+
     connect(m_add, &QPushButton::clicked, this, &AddLinksDialog::addRow);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &AddLinksDialog::rowDoubleClicked);
-    connect(m_delete, &QPushButton::clicked, this, [this] { delete m_list->currentItem(); });
+    // Only a selected row goes: the current row of an unselected list is only a focus frame.
+    connect(m_delete, &QPushButton::clicked, this, [this] { qDeleteAll(m_list->selectedItems()); });
     connect(m_deleteAll, &QPushButton::clicked, m_list, &QTreeWidget::clear);
     connect(m_confirm, &QPushButton::clicked, this, &AddLinksDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -125,6 +137,7 @@ void AddLinksDialog::addRow()
     new QTreeWidgetItem(m_list, {m_title->text(), m_address->text()});
     m_title->clear();
     m_address->clear();
+    m_title->setFocus();
 }
 
 void AddLinksDialog::rowDoubleClicked(QTreeWidgetItem *item)

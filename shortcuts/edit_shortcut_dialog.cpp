@@ -158,6 +158,9 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
 
     m_confirm = placeButton(*this, QStringLiteral("确定"), {178, 357, 72, 24});
     m_cancel = placeButton(*this, QStringLiteral("取消"), {257, 357, 72, 24});
+    // Enter in any box confirms; the title's box is a combo box, which keeps Enter to itself.
+    m_confirm->setDefault(true);
+    connect(m_title->lineEdit(), &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
     connect(m_confirm, &QPushButton::clicked, this, &EditShortcutDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,11 +1,12 @@
 #include "shortcuts/quick_locate.h"
 
+#include "shortcuts/pinyin_match.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/grid_layout.h"
 #include "view/grid_metrics.h"
 
-int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, const QString &text)
+int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, const QString &text, bool pinyin)
 {
     clear();
     if (text.isEmpty() || !files.makeCurrent(shortcutFile))
@@ -13,7 +14,8 @@ int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, con
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
-        if (files.readField(ShortcutTitle).contains(text, Qt::CaseSensitive))
+        const QString title = files.readField(ShortcutTitle);
+        if (title.contains(text, Qt::CaseSensitive) || (pinyin && pinyinMatches(title, text)))
             m_matches.append(k);
     }
     if (!m_matches.isEmpty())

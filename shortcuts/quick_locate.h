@@ -21,10 +21,11 @@ public:
         Nothing, // no hits
     };
 
-    // Finds the records (1-based) of shortcutFile whose titles contain text, in record order;
-    // letters are compared case-sensitively, addresses are not searched. The first hit is
-    // marked. An empty text finds nothing. Returns the marked record, 0 for none.
-    int find(RecordFileService &files, const QString &shortcutFile, const QString &text);
+    // Finds the records (1-based) of shortcutFile whose titles contain text, or with pinyin
+    // on are found by it as pinyinMatches says, in record order; letters are compared
+    // case-sensitively, addresses are not searched. The first hit is marked. An empty text finds
+    // nothing. Returns the marked record, 0 for none.
+    int find(RecordFileService &files, const QString &shortcutFile, const QString &text, bool pinyin = false);
     // Forgets the hits, as when the grid holds no shortcuts.
     void clear();
 

@@ -37,9 +37,12 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
     m_next->setGeometry(176, 2, 56, 24);
     m_status = new QLabel(m_locate.status(), this);
     m_status->setGeometry(4, 28, 230, 16);
-    // Enter starts the framed shortcut; no button takes it.
-    m_previous->setAutoDefault(false);
-    m_next->setAutoDefault(false);
+    // Enter starts the framed shortcut; no button takes it, nor the keyboard, so typing goes
+    // on in the box after a click on them.
+    for (QPushButton *b : {m_previous, m_next}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
 
     // Centred over the top of the main window.
     const QWidget &window = m_context.window;
@@ -60,7 +63,8 @@ void QuickLocateDialog::quickLocate()
     m_locate.clear();
     if (!m_context.launcher.state().shortcutIconSprites.isEmpty()) {
         if (const int record =
-                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text()))
+                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text(),
+                              m_context.pinyinMatching && m_context.pinyinMatching()))
             markLocated(record);
     }
     m_status->setText(m_locate.status());

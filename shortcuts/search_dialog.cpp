@@ -130,6 +130,7 @@ SearchRequest SearchDialog::request() const
     SearchRequest r;
     r.keyword = m_keyword->text();
     r.fuzzy = m_fuzzy->isChecked();
+    r.pinyin = m_context.pinyinMatching && m_context.pinyinMatching();
     r.scope = m_scopes[int(SearchScope::All)]->isChecked()        ? SearchScope::All
               : m_scopes[int(SearchScope::Category)]->isChecked() ? SearchScope::Category
                                                                   : SearchScope::Section;

@@ -1,5 +1,7 @@
 #include "shortcuts/shortcut_search.h"
 
+#include "shortcuts/pinyin_match.h"
+
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
@@ -45,16 +47,18 @@ QString searchLocation(const QString &categoryName, const QString &sectionTitle)
 }
 
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
-                bool fuzzy, const QString &location, QList<SearchHit> &hits)
+                bool fuzzy, const QString &location, QList<SearchHit> &hits, bool pinyin)
 {
     if (!openExisting(files, shortcutFile))
         return;
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
+    const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
-        if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy))
+        if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy) ||
+            (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
             hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),
                          location});
     }
@@ -71,7 +75,7 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
         if (request.section >= 1 && request.section <= titles.size())
             searchFile(
                 files, paths.shortcutFile(n, request.section), request.keyword, request.fuzzy,
-                searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits);
+                searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits, request.pinyin);
         break;
     }
     case SearchScope::Category: {
@@ -79,7 +83,7 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
         const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
         for (int i = 1; i <= titles.size(); ++i)
             searchFile(files, paths.shortcutFile(n, i), request.keyword, request.fuzzy,
-                       searchLocation(name, titles[i - 1]), hits);
+                       searchLocation(name, titles[i - 1]), hits, request.pinyin);
         break;
     }
     case SearchScope::All:
@@ -88,7 +92,7 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
             const QStringList titles = sectionTitles(files, paths, c, -1);
             for (int j = 1; j <= titles.size(); ++j)
                 searchFile(files, paths.shortcutFile(c, j), request.keyword, request.fuzzy,
-                           searchLocation(name, titles[j - 1]), hits);
+                           searchLocation(name, titles[j - 1]), hits, request.pinyin);
         }
         break;
     }

@@ -29,6 +29,8 @@ struct SearchRequest
     int sectionCount = 0;
     // Categories 1 to this number are searched in "全部": the ones shown on the bar.
     int categoryCount = 0;
+    // Fuzzy only: a title is also found by the pinyin of its Han characters (pinyinMatches).
+    bool pinyin = false;
 };
 
 struct SearchHit
@@ -50,8 +52,9 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
                                  const SearchRequest &request);
 
 // Appends the hits of one shortcut file to hits. Fuzzy: the title or the address contains the
-// keyword; exact: one of them equals it. Comparisons are case-sensitive and go by whole
-// characters, so a keyword never matches across two characters' halves. An empty keyword is
-// contained in every text: a fuzzy search for nothing lists every shortcut.
+// keyword, or (with pinyin) the title is found by it as pinyinMatches says; exact: the title or
+// the address equals it. Comparisons are case-sensitive and go by whole characters, so a
+// keyword never matches across two characters' halves. An empty keyword is contained in every
+// text: a fuzzy search for nothing lists every shortcut.
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
-                bool fuzzy, const QString &location, QList<SearchHit> &hits);
+                bool fuzzy, const QString &location, QList<SearchHit> &hits, bool pinyin = false);

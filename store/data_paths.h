@@ -57,11 +57,17 @@ enum class Setting {
     WindowLevel, // "1" always on top, anything else pinned to the desktop
     MovingLocked,
 
+    // Records beyond the ten of the oldest files, added by this program later: a file without
+    // them, or with one empty, reads as the default.
     // Keys that work anywhere on the desktop.
     ShowHideHotkey = 11, // a key sequence in Qt's portable text, "Ctrl+Alt+Space"; empty: none
     ShortcutHotkeys = 12, // "真": shortcuts whose hotkey text reads as a key start by that key
+    PinyinMatching = 13, // "假": typed text finds titles as they are written only
 };
+// The records a first start writes.
 inline constexpr int kSettingCount = 12;
+// The last record the program knows; nothing is written beyond it.
+inline constexpr int kLastSetting = int(Setting::PinyinMatching);
 
 // Field numbers of the three data files.
 enum CategoryField { CategoryName = 1, CategoryIcon, CategoryLastSection };

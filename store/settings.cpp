@@ -50,6 +50,8 @@ StoredSettings readSettings(RecordFileService &files, const DataPaths &paths)
         s.showHideHotkey = hotkey->trimmed();
     if (const auto on = text(Setting::ShortcutHotkeys))
         s.shortcutHotkeys = *on == schema::kTrue;
+    if (const auto pinyin = text(Setting::PinyinMatching))
+        s.pinyinMatching = *pinyin != schema::kFalse;
     return s;
 }
 
@@ -57,10 +59,13 @@ bool writeSetting(RecordFileService &files, const DataPaths &paths, int record, 
 {
     if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()))
         return false;
-    // A shortened file grows back to hold the record, with first-start values in the gap.
+    // A shortened file grows back to hold the record, with first-start values in the gap (and
+    // empty records, read as their defaults, beyond the first ten).
+    if (record < 1 || record > kLastSetting)
+        return false;
     const QStringList defaults = firstStartSettings();
-    while (files.recordCount() < record && files.recordCount() < kSettingCount)
-        files.append({defaults[files.recordCount()]});
+    while (files.recordCount() < record)
+        files.append({defaults.value(files.recordCount())});
     return files.goTo(record) && files.writeField(1, value);
 }
 

@@ -29,6 +29,7 @@ struct StoredSettings
     // Keys that work anywhere on the desktop.
     QString showHideHotkey = QStringLiteral("Ctrl+Alt+Space");
     bool shortcutHotkeys = false;
+    bool pinyinMatching = true;
 };
 
 // Opens the settings file (it stays open) and reads it. The window size is kept within the

@@ -205,6 +205,45 @@ private slots:
         QCOMPARE(rows(*d), QStringList());
     }
 
+    // 标题, Tab to 地址, Enter adds the pair and the keyboard is back in 标题 for the next; Enter
+    // in 标题 goes on to 地址; Tab from 地址 reaches 添加, then the list.
+    void theKeyboardAddsPairs()
+    {
+        auto d = open();
+        QVERIFY(d);
+        type(d->titleBox(), "one");
+        QTest::keyClick(d->titleBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->addressBox());
+        type(d->addressBox(), "one.example.com");
+        QTest::keyClick(d->addressBox(), Qt::Key_Return);
+        QCOMPARE(rows(*d), QStringList{"one|one.example.com"});
+        QCOMPARE(QApplication::focusWidget(), d->titleBox());
+
+        type(d->titleBox(), "two");
+        QTest::keyClick(d->titleBox(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d->addressBox());
+        QTest::keyClick(d->addressBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->addButton());
+        QTest::keyClick(d->addButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->list());
+        QVERIFY(d->isVisible()); // Enter never closed the dialog
+    }
+
+    // With the list focused but no row selected (only the focus frame on a row), 删除 keeps
+    // every row.
+    void deleteNeedsASelectedRow()
+    {
+        auto d = open();
+        QVERIFY(d);
+        addRow(*d, "一", "1.example.com");
+        addRow(*d, "二", "2.example.com");
+        d->list()->setFocus();
+        d->list()->setCurrentItem(d->list()->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+        d->list()->clearSelection();
+        press(d->deleteButton());
+        QCOMPARE(rows(*d).size(), 2);
+    }
+
     void cancelWritesNothing()
     {
         auto d = open();

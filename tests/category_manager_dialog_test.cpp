@@ -27,6 +27,10 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts.append(box->text());
+                if (m_answer == QMessageBox::NoButton) { // the keyboard's answer
+                    QTest::keyClick(box, Qt::Key_Return);
+                    return;
+                }
                 QAbstractButton *b = box->button(m_answer);
                 QTest::mouseClick(b ? b : box->buttons().constFirst(), Qt::LeftButton);
             }
@@ -69,7 +73,7 @@ class CategoryManagerDialogTest final : public QObject
     CommandContext context()
     {
         const CommandContext &c = f.app().commands().context();
-        return {c.files, c.paths, c.launcher, c.icons, shell, c.desktop, pickers, c.window, c.alwaysOnTop};
+        return {c.files, c.paths, c.launcher, c.icons, shell, c.desktop, pickers, c.window, c.alwaysOnTop, c.pinyinMatching};
     }
     // Opens the manager, runs the steps in it, closes it by "关闭" and lets the changes apply.
     void runManager(const std::function<void(CategoryManagerDialog &)> &steps)
@@ -216,10 +220,105 @@ private slots:
             press(button(d, "按钮3"));
         });
         QCOMPARE(boxes.texts.value(0), QStringLiteral("最多只能创建14个分组"));
-        QCOMPARE(boxes.texts.value(1), QStringLiteral("真的要删除 类别14 这个类别吗?"));
+        QCOMPARE(boxes.texts.value(1), QStringLiteral("删除类别“类别14”和其中的 0 个栏目、0 个快捷方式?"));
         QCOMPARE(boxes.texts.constLast(), QStringLiteral("至少要有一个类别存在！！"));
         QCOMPARE(boxes.texts.size(), 1 + 1 + 13 + 1);
         QCOMPARE(f.state().categorySprites.size(), 1);
+    }
+
+    // The question names the category and what goes with it; Enter answers 否.
+    void deletingAStoredCategoryAsksWithItsContents()
+    {
+        RecordFileService files;
+        int sections = 0, shortcuts = 0;
+        (void)files.open(f.paths().sectionFile(1));
+        files.makeCurrent(f.paths().sectionFile(1));
+        sections = files.recordCount();
+        for (int m = 1; m <= sections; ++m) {
+            if (files.open(f.paths().shortcutFile(1, m)).ok() && files.makeCurrent(f.paths().shortcutFile(1, m)))
+                shortcuts += files.recordCount();
+        }
+        BoxAnswerer boxes(QMessageBox::NoButton);
+        runManager([&](CategoryManagerDialog &d) {
+            pickRow(d, 1);
+            press(button(d, "按钮3"));
+            QCOMPARE(shownNames(d).size(), 3);
+        });
+        QCOMPARE(boxes.texts.value(0), QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式?")
+                                           .arg(category(1, CategoryName))
+                                           .arg(sections)
+                                           .arg(shortcuts));
+        QVERIFY(shortcuts > 0);
+        QCOMPARE(f.state().categorySprites.size(), 3);
+    }
+
+    // Once Enter has named the new row, the hidden name box takes no more typing: "R2" and
+    // Enter neither make "R1R2" nor rename the row.
+    void theHiddenNameRowTakesNoKeys()
+    {
+        runManager([&](CategoryManagerDialog &d) {
+            press(button(d, "按钮1"));
+            d.nameEdit().setText(QStringLiteral("R1"));
+            QTest::keyClick(&d.nameEdit(), Qt::Key_Return);
+            QCOMPARE(d.height(), CategoryManagerDialog::kCompactHeight);
+            // Keys go to what the dialog has focused, or to the dialog.
+            QWidget *focus = d.focusWidget() ? d.focusWidget() : &d;
+            QVERIFY(focus != &d.nameEdit());
+            type(focus, QStringLiteral("R2"));
+            QTest::keyClick(focus, Qt::Key_Return);
+            QCOMPARE(shownNames(d).constLast(), QStringLiteral("R1"));
+            QCOMPARE(shownNames(d).size(), 4);
+            // Renaming works the same way.
+            press(button(d, "按钮2"));
+            d.nameEdit().setText(QStringLiteral("R3"));
+            QTest::keyClick(&d.nameEdit(), Qt::Key_Return);
+            QWidget *now = d.focusWidget() ? d.focusWidget() : &d;
+            QVERIFY(now != &d.nameEdit());
+            type(now, QStringLiteral("x"));
+            QTest::keyClick(now, Qt::Key_Return);
+            QCOMPARE(shownNames(d).constLast(), QStringLiteral("R3"));
+        });
+    }
+
+    // 上移 and 下移 keep the list where it was scrolled, with the moved row in view.
+    void movingKeepsTheRowInView()
+    {
+        runManager([&](CategoryManagerDialog &d) {
+            addRows(d, 14);
+            const int bottom = d.offset();
+            QVERIFY(bottom > 0);
+            pickRow(d, 14);
+            press(button(d, "按钮9"));
+            QCOMPARE(shownNames(d).value(12), QStringLiteral("类别14"));
+            QCOMPARE(d.offset(), bottom);
+            QCOMPARE(d.scrollBar().value(), bottom);
+        });
+    }
+
+    // The icon library leaves the preview and the buttons beside it uncovered, and a full one
+    // scrolls with the wheel.
+    void theIconPanelKeepsThePreviewAndTakesTheWheel()
+    {
+        const QString library = f.paths().iconDir() + QStringLiteral("/lbtb");
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY(QFile::copy(library + QStringLiteral("/star.ico"), library + QStringLiteral("/z%1.ico").arg(i)));
+        runManager([&](CategoryManagerDialog &d) {
+            pickRow(d, 1);
+            QTest::mouseClick(&d.preview(), Qt::LeftButton);
+            CategoryIconPanel &panel = d.iconPanel();
+            QVERIFY(panel.isOpen());
+            for (QWidget *w : {static_cast<QWidget *>(&d.preview()), static_cast<QWidget *>(button(d, "按钮5")),
+                               static_cast<QWidget *>(button(d, "按钮6"))})
+                QVERIFY(!panel.geometry().intersects(w->geometry()));
+            QVERIFY(panel.scrollBar().isVisible());
+            const int firstTop = panel.iconPosition(1).y();
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, panel.canvas().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&panel.canvas(), &wheel);
+            QVERIFY(panel.scrollBar().value() > 0);
+            QCOMPARE(panel.iconPosition(1).y(), firstTop - panel.scrollBar().value());
+        });
     }
 
     void wheelAndBarShowTheSameOffset()
@@ -237,11 +336,12 @@ private slots:
                 turnWheel(d, -1);
             QCOMPARE(d.scrollBar().value(), d.scrollBar().maximum());
             QCOMPARE(d.offset(), d.scrollBar().maximum());
-            // Moving a row lays the list out from the top again.
+            // Moving a row keeps the list where it was: the row is still in view.
+            const int bottom = d.offset();
             pickRow(d, 8);
             press(button(d, "按钮9"));
-            QCOMPARE(d.offset(), 0);
-            QCOMPARE(d.scrollBar().value(), 0);
+            QCOMPARE(d.offset(), bottom);
+            QCOMPARE(d.scrollBar().value(), bottom);
         });
         QVERIFY(boxes.texts.isEmpty());
     }
@@ -309,7 +409,7 @@ private slots:
             QVERIFY(!panel.isOpen());
         });
 
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("真的要删除 我的文件夹 这个类别吗?"), QStringLiteral("导入2个图标成功!!")}));
+        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("删除类别“我的文件夹”和其中的 1 个栏目、1 个快捷方式?"), QStringLiteral("导入2个图标成功!!")}));
         QCOMPARE(pickers.asked, QStringList{QStringLiteral("导入图标|图标(ico)|*.ico")});
         QCOMPARE(shell.opened, QStringList{f.paths().iconDir() + QStringLiteral("/lbtb")});
 

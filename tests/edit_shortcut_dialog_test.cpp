@@ -192,6 +192,26 @@ private slots:
         QCOMPARE(stored(2), m_second);
     }
 
+    // Enter in a box confirms, as 确定 does.
+    void enterConfirms_data()
+    {
+        QTest::addColumn<bool>("inTitle");
+        QTest::addRow("title") << true;
+        QTest::addRow("address") << false;
+    }
+    void enterConfirms()
+    {
+        QFETCH(bool, inTitle);
+        auto d = open(2);
+        QVERIFY(d);
+        typeOver(d->addressBox(), "/usr/bin/env");
+        QWidget *box = inTitle ? static_cast<QWidget *>(d->titleBox()->lineEdit()) : d->addressBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(stored(2).value(1), QStringLiteral("/usr/bin/env"));
+    }
+
     void cancelWritesNothing()
     {
         auto d = open(2);

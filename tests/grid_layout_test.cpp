@@ -242,3 +242,39 @@ TEST(GridScroll, Indicators)
 }
 
 } // namespace
+
+TEST(GridKeyTarget, MovesByTheLayoutsRowsAndColumns)
+{
+    // 10 shortcuts, 3 to a row: rows 1-3, 4-6, 7-9, 10; 2 rows to a page.
+    const struct
+    {
+        GridKey key;
+        int from, to;
+    } cases[] = {
+        {GridKey::Right, 3, 4},   {GridKey::Right, 10, 10}, {GridKey::Left, 4, 3},  {GridKey::Left, 1, 1},
+        {GridKey::Down, 2, 5},    {GridKey::Down, 8, 10},   {GridKey::Down, 10, 10}, {GridKey::Up, 5, 2},
+        {GridKey::Up, 2, 2},      {GridKey::Up, 10, 7},     {GridKey::Home, 8, 1},  {GridKey::End, 2, 10},
+        {GridKey::PageDown, 2, 8}, {GridKey::PageDown, 6, 10}, {GridKey::PageUp, 9, 3}, {GridKey::PageUp, 5, 2},
+        // No focus yet: any key goes to the first, End to the last.
+        {GridKey::Down, 0, 1},    {GridKey::End, 0, 10},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gridKeyTarget(c.key, c.from, 10, 3, 2), c.to) << int(c.key) << " from " << c.from;
+    EXPECT_EQ(gridKeyTarget(GridKey::Down, 1, 0, 3, 2), 0);
+    EXPECT_EQ(gridKeyTarget(GridKey::Down, 1, 4, 1, 1), 2); // one shortcut a row
+}
+
+TEST(FocusScrollOffset, BringsTheRowIntoViewByWholeSteps)
+{
+    // Rows 40 pixels apart, a grid 200 high: rows whose tops lie from 5 to 160 are in view.
+    EXPECT_EQ(focusScrollOffset(5, 85, 200, 40), 0);
+    EXPECT_EQ(focusScrollOffset(5, 160, 200, 40), 0);
+    EXPECT_EQ(focusScrollOffset(5, 165, 200, 40), -40);
+    EXPECT_EQ(focusScrollOffset(5, 405, 200, 40), -280);
+    EXPECT_EQ(focusScrollOffset(-275, -75, 200, 40), 80);
+    EXPECT_EQ(focusScrollOffset(-35, -35, 200, 40), 40);
+    // The first row never goes below the top.
+    EXPECT_EQ(focusScrollOffset(-10, -10, 200, 40), 15);
+    // A grid lower than a row shows the row at the top.
+    EXPECT_EQ(focusScrollOffset(5, 125, 30, 40), -120);
+}

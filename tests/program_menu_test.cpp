@@ -108,6 +108,7 @@ private slots:
                               // the launcher's place on the desktop
                               "开机自动启动", "添加到应用程序菜单", "启用快捷方式热键", "显示/隐藏热键...", "-",
                               "退出程序(X)"}));
+        QVERIFY(programMenu().action(ProgramMenu::PinyinMatching)->isChecked()); // on unless stored off
         QCOMPARE(menu->title(), QStringLiteral("程序总菜单"));
         QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
         QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);

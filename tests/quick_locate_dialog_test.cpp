@@ -233,6 +233,21 @@ private slots:
         QCOMPARE(starts(), QStringLiteral("x\n"));
     }
 
+    // The step buttons never take the keyboard: typing after a click on them goes on in the box.
+    void typingGoesOnAfterTheButtons()
+    {
+        auto d = openDialog();
+        QVERIFY(d);
+        d->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->textBox()));
+        type(d->textBox(), "记");
+        QTest::mouseClick(d->nextButton(), Qt::LeftButton);
+        QCOMPARE(d->hits().index(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->textBox()));
+        type(QApplication::focusWidget(), "事");
+        QCOMPARE(d->textBox()->text(), QStringLiteral("记事"));
+    }
+
     void theMenuEntryOpensIt()
     {
         bool opened = false;

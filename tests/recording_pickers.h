@@ -37,7 +37,7 @@ public:
     CommandContext context(const CommandWiring &commands)
     {
         const CommandContext &c = commands.context();
-        return {c.files, c.paths, c.launcher, c.icons, c.shell, c.desktop, *this, c.window, c.alwaysOnTop};
+        return {c.files, c.paths, c.launcher, c.icons, c.shell, c.desktop, *this, c.window, c.alwaysOnTop, c.pinyinMatching};
     }
 
     QList<QStringList> fileAnswers;

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 // The section commands as a person uses them: the bottom bar's buttons, the general context
 // menu, the dialogs, with real pointer and key events and a real program folder.
@@ -195,7 +197,7 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::ClearSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要清空本栏目吗?"));
+        QTRY_COMPARE(asked, QStringLiteral("清空栏目“s1”中的 1 个快捷方式?"));
         QTRY_COMPARE(state().shortcutIconSprites.size(), 0);
         QCOMPARE(sectionsOnDisk(), (QStringList{QStringLiteral("s1 >1 "), section(2), section(3), section(4), section(5)}));
     }
@@ -209,7 +211,7 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要删除本栏目吗?"));
+        QTRY_COMPARE(asked, QStringLiteral("删除栏目“s2”和其中的 2 个快捷方式?"));
         QTRY_COMPARE(tabTitles(), (QStringList{"s1", "s3", "s4", "s5"}));
         QCOMPARE(sectionsOnDisk(), (QStringList{section(1), section(3), section(4), section(5)}));
         QVERIFY(!QFileInfo::exists(paths().shortcutFile(1, 5)));
@@ -224,9 +226,23 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::No);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要删除本栏目吗?"));
+        QTRY_COMPARE(asked, QStringLiteral("删除栏目“s1”和其中的 1 个快捷方式?"));
         QTest::qWait(50);
         QCOMPARE(sectionsOnDisk().size(), 5);
+
+        // Enter answers 否, to clearing as to deleting.
+        for (const auto entry : {ContextMenus::ClearSection, ContextMenus::DeleteSection}) {
+            asked.clear();
+            whenShown<QMessageBox>([&asked](QMessageBox *box) {
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            chooseFromMenu(entry);
+            QTRY_VERIFY(!asked.isEmpty());
+            QTest::qWait(50);
+            QCOMPARE(sectionsOnDisk().size(), 5);
+            QCOMPARE(state().shortcutIconSprites.size(), 1);
+        }
 
         stop();
         start();
@@ -322,12 +338,49 @@ private slots:
                 QTest::mouseClick(b, Qt::LeftButton);
         });
         pressBottomButton(BottomBar::SectionOrder);
-        QTRY_COMPARE(shown, (QStringList{"(5)s5", "(4)s4", "(3)s3", "(2)s2", "(1)s1"}));
+        // Each row is numbered by its place, after every exchange.
+        QTRY_COMPARE(shown, (QStringList{"(1)s5", "(2)s4", "(3)s3", "(4)s2", "(5)s1"}));
         QCOMPARE(pickedAfterClick, 2);
         QCOMPARE(sectionsOnDisk(), (QStringList{section(5), section(4), section(3), section(2), section(1)}));
         QCOMPARE(tabTitles(), (QStringList{"s5", "s4", "s3", "s2", "s1"}));
         QCOMPARE(state().selection.currentSection, 1);
         QCOMPARE(state().shortcutIconSprites.size(), 5);
+    }
+
+    // Twelve sections: the rows beyond the tenth are reached by the wheel and the scroll bar,
+    // and the last two exchange like any others.
+    void orderDialogScrollsToEveryRow()
+    {
+        start([](const DataPaths &p) {
+            QList<QStringList> sections;
+            for (int k = 1; k <= 12; ++k)
+                sections.append({QStringLiteral("s%1").arg(k), QStringLiteral(">3"), QStringLiteral("真"), {}, {}});
+            replaceRecords(p.sectionFile(1), sections);
+        });
+        QStringList shown;
+        bool barShown = false;
+        whenShown<SectionOrderDialog>([&](SectionOrderDialog *dialog) {
+            platform::SpriteCanvas &canvas = dialog->canvas();
+            barShown = dialog->scrollBar()->isVisible();
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, -120 * 5), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&canvas, &wheel);
+            QWindow *w = dialog->windowHandle();
+            const auto row = [&](int i) { return canvas.mapTo(dialog, spriteCentre(&canvas, dialog->rowIcon(i))); };
+            for (int i : {11, 12})
+                QVERIFY(canvas.rect().contains(canvas.mapFrom(dialog, row(i))));
+            QTest::mouseMove(w, row(11));
+            QTest::mouseClick(w, Qt::LeftButton, {}, row(11));
+            QTest::mouseMove(w, row(12));
+            QTest::mouseClick(w, Qt::LeftButton, {}, row(12));
+            shown = {dialog->rowText(11), dialog->rowText(12)};
+            dialog->accept();
+        });
+        pressBottomButton(BottomBar::SectionOrder);
+        QTRY_COMPARE(shown, (QStringList{"(11)s12", "(12)s11"}));
+        QVERIFY(barShown);
+        QCOMPARE(tabTitles().mid(10), (QStringList{"s12", "s11"}));
     }
 };
 

@@ -119,7 +119,22 @@ TEST_F(SettingsTest, WritingIntoAShortenedFileRestoresTheGap)
     EXPECT_EQ(s.windowWidth, 300);
     EXPECT_EQ(s.windowHeight, 500);
     EXPECT_EQ(s.windowTop, 77);
-    EXPECT_FALSE(writeSetting(files, m_paths, kSettingCount + 1, QStringLiteral("x")));
+    EXPECT_TRUE(s.pinyinMatching);
+    EXPECT_FALSE(writeSetting(files, m_paths, kLastSetting + 1, QStringLiteral("x")));
+}
+
+TEST_F(SettingsTest, PinyinMatchingIsOnUnlessStoredOff)
+{
+    writeRecords({"300"});
+    RecordFileService files;
+    ASSERT_TRUE(writeSetting(files, m_paths, int(Setting::PinyinMatching), schema::kFalse));
+    ASSERT_TRUE(files.flush().ok());
+    EXPECT_FALSE(read().pinyinMatching);
+    // The records between the tenth and this one were added empty, and read as their defaults.
+    EXPECT_EQ(read().windowTop, 50);
+    ASSERT_TRUE(writeSetting(files, m_paths, int(Setting::PinyinMatching), schema::kTrue));
+    ASSERT_TRUE(files.flush().ok());
+    EXPECT_TRUE(read().pinyinMatching);
 }
 
 TEST(ValidCategory, FallsBackToTheFirst)

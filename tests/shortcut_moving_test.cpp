@@ -403,7 +403,7 @@ private slots:
         RecordingDesktop desktop;
         const CommandContext &c = app().commands().context();
         const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, desktop, c.pickers, c.window,
-                                     c.alwaysOnTop};
+                                     c.alwaysOnTop, c.pinyinMatching};
         click(grid(), iconCentre(1), Qt::RightButton);
         QTRY_VERIFY(menus().shortcutMenu()->isVisible());
         menus().shortcutMenu()->close();

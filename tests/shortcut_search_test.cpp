@@ -220,6 +220,48 @@ TEST_F(QuickLocateTest, FindsTitlesOnly)
     }
 }
 
+TEST_F(QuickLocateTest, PinyinAddsHitsAndTakesNoneAway)
+{
+    const struct
+    {
+        QString text;
+        QList<int> matches;
+    } cases[] = {
+        {"记", {1, 3}}, // as without pinyin
+        {"jsb", {1}},
+        {"ji", {1, 2, 3}}, // 记事本, 计算器, 日记
+        {"N", {4}},
+        {"n", {}}, // the title's own letters keep their case
+    };
+    for (const auto &c : cases) {
+        m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text, true);
+        const QList<int> found = m_locate.matches();
+        EXPECT_EQ(std::vector<int>(found.begin(), found.end()), std::vector<int>(c.matches.begin(), c.matches.end()))
+            << c.text.toStdString();
+    }
+    EXPECT_EQ(m_locate.find(m_files, m_paths.shortcutFile(1, 1), "jsb", false), 0);
+}
+
+TEST_F(ShortcutSearchTest, PinyinFindsTitlesInFuzzySearchesOnly)
+{
+    auto titles = [&](const QString &keyword, bool fuzzy, bool pinyin) {
+        SearchRequest request{keyword, fuzzy, SearchScope::All, 1, 1, 2, 2};
+        request.pinyin = pinyin;
+        QStringList out;
+        for (const SearchHit &h : searchShortcuts(m_files, m_paths, request))
+            out.append(h.title);
+        return out;
+    };
+    EXPECT_EQ(titles("jsq", true, true), QStringList{"计算器"});
+    EXPECT_EQ(titles("jsq", true, false), QStringList{});
+    EXPECT_EQ(titles("jsq", false, true), QStringList{});
+    // A piece of the title, not only its start: 工具 in "Exe工具"; 画 (hua) and 行 (hang, a
+    // second reading of xing) in category order.
+    EXPECT_EQ(titles("gj", true, true), QStringList{"Exe工具"});
+    EXPECT_EQ(titles("Exegj", true, true), QStringList{"Exe工具"});
+    EXPECT_EQ(titles("h", true, true), QStringList({"画图", "命令行"}));
+}
+
 TEST_F(QuickLocateTest, StepsStopAtBothEnds)
 {
     EXPECT_EQ(m_locate.next(), QuickLocate::Step::Nothing);

@@ -28,4 +28,6 @@ struct CommandContext
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;
+    // The tick of the program menu's pinyin entry: typed text finds titles by pinyin too.
+    std::function<bool()> pinyinMatching;
 };

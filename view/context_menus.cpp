@@ -70,6 +70,14 @@ void ContextMenus::setCommand(Entry entry, std::function<void()> command)
         connectCommand(entry);
 }
 
+bool ContextMenus::run(Entry entry)
+{
+    if (!m_commands[entry])
+        return false;
+    m_commands[entry]();
+    return true;
+}
+
 void ContextMenus::connectCommand(Entry entry) const
 {
     if (!m_commands[entry])

@@ -55,6 +55,9 @@ public:
     // What tells whether there is something to paste; nothing set: never.
     void setPasteCheck(std::function<bool()> check) { m_pasteCheck = std::move(check); }
     bool canPaste() const { return m_pasteCheck && m_pasteCheck(); }
+    // Runs an entry's command now, as choosing the entry would (a key that stands for it);
+    // false when it has none.
+    bool run(Entry entry);
     QMenu *generalMenu() const { makeMenus(); return m_general.get(); }
     QMenu *shortcutMenu() const { makeMenus(); return m_shortcut.get(); }
 

@@ -165,3 +165,53 @@ ScrollIndicators scrollIndicators(int shortcutCount, int firstIconTop, int lastI
         result.down = {};
     return result;
 }
+
+int gridKeyTarget(GridKey key, int current, int count, int columns, int pageRows)
+{
+    if (count <= 0)
+        return 0;
+    columns = std::max(1, columns);
+    pageRows = std::max(1, pageRows);
+    if (current < 1 || current > count)
+        return key == GridKey::End ? count : 1;
+    const int column = (current - 1) % columns;
+    const int lastRow = (count - 1) / columns;
+    // Row r (0-based) at the column, or the last shortcut when that row is too short.
+    auto atRow = [&](int row) { return std::min(count, std::clamp(row, 0, lastRow) * columns + column + 1); };
+    const int row = (current - 1) / columns;
+    switch (key) {
+    case GridKey::Left:
+        return std::max(1, current - 1);
+    case GridKey::Right:
+        return std::min(count, current + 1);
+    case GridKey::Up:
+        return atRow(row - 1);
+    case GridKey::Down:
+        return atRow(row + 1);
+    case GridKey::Home:
+        return 1;
+    case GridKey::End:
+        return count;
+    case GridKey::PageUp:
+        return atRow(row - pageRows);
+    case GridKey::PageDown:
+        return atRow(row + pageRows);
+    }
+    return current;
+}
+
+int focusScrollOffset(int firstIconTop, int iconTop, int gridHeight, int rowHeight)
+{
+    if (rowHeight <= 0)
+        return 0;
+    auto steps = [rowHeight](int pixels) { return (pixels + rowHeight - 1) / rowHeight * rowHeight; };
+    if (iconTop < kGridTop)
+        return std::min(steps(kGridTop - iconTop), kGridTop - firstIconTop);
+    const int lowest = gridHeight - rowHeight;
+    if (iconTop <= lowest)
+        return 0;
+    int dy = -steps(iconTop - lowest);
+    while (dy < 0 && iconTop + dy < kGridTop)
+        dy += rowHeight; // a grid lower than a row: the row goes to the top
+    return dy;
+}

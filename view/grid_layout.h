@@ -103,3 +103,27 @@ struct ScrollIndicators
 // come out without it although it was offered. An empty grid leaves both as they are.
 ScrollIndicators scrollIndicators(int shortcutCount, int firstIconTop, int lastIconTop,
                                   QSize gridSize, int rowHeight, bool upShown, bool downShown);
+
+// Keys that move the keyboard's focus over the grid.
+enum class GridKey
+{
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+};
+
+// Where the focus goes from shortcut current (0 for none: any key goes to the first, End to the
+// last) in a grid of count shortcuts laid out columns to a row, pageRows rows to a page. Up and
+// Down keep the column, Down into a shorter last row goes to its last shortcut; PgUp and PgDn
+// stop at the first and last rows. 0 for an empty grid.
+int gridKeyTarget(GridKey key, int current, int count, int columns, int pageRows);
+
+// Pixels to move the grid by (positive = down), in whole scroll steps, so that the row of an icon
+// whose top is iconTop stands in view: not above kGridTop, not below gridHeight - rowHeight. The
+// first row never moves below kGridTop. 0 when the row is in view.
+int focusScrollOffset(int firstIconTop, int iconTop, int gridHeight, int rowHeight);

@@ -9,6 +9,7 @@
 #include "view/context_menus.h"
 #include "view/grid_layout.h"
 #include "view/grid_mouse.h"
+#include "view/launcher_keys.h"
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
@@ -33,8 +34,10 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_tabs(std::make_unique<SectionTabs>(m_state, files, paths, *canvases.tabStrip)),
       m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
       m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
-      m_menus(std::make_unique<ContextMenus>(m_state))
+      m_menus(std::make_unique<ContextMenus>(m_state)),
+      m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip))
 {
+    m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,
             [this] { m_menus->popupGeneral(QCursor::pos(), m_menus->canPaste()); });
     connect(m_mouse.get(), &GridMouse::shortcutMenuRequested, this, [this](int k) {

@@ -12,6 +12,7 @@ class BottomBar;
 class CategoryBar;
 class ContextMenus;
 class GridMouse;
+class LauncherKeys;
 class DataPaths;
 class RecordFileService;
 class SectionTabs;
@@ -52,6 +53,7 @@ public:
     BottomBar &bottomBar() { return *m_bottomBar; }
     GridMouse &mouse() { return *m_mouse; }
     ContextMenus &menus() { return *m_menus; }
+    LauncherKeys &keys() { return *m_keys; }
 
     // How the main window lays itself out; partial skips the shape, the handles and saving
     // the size. Set by the window before loading.
@@ -90,5 +92,6 @@ private:
     std::unique_ptr<BottomBar> m_bottomBar;
     std::unique_ptr<GridMouse> m_mouse;
     std::unique_ptr<ContextMenus> m_menus;
+    std::unique_ptr<LauncherKeys> m_keys;
     std::function<void(bool)> m_layoutWindow;
 };

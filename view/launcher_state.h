@@ -20,6 +20,7 @@ struct Selection
     int pendingCategory = 0;        // category a click on the bar will show
     int hoveredTab = 0;             // tab drawn in its hover look
     int hoveredShortcut = 0;        // shortcut under the pointer
+    int focusedShortcut = 0;        // shortcut the keyboard acts on
 };
 
 struct ViewState

@@ -95,5 +95,7 @@ int showNotice(const QString &text, NoticeStyle style, const QString &caption, Q
     QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons), owner ? owner : defaultOwner());
     // Texts carry titles, names and paths the user chose: never read as markup.
     box.setTextFormat(Qt::PlainText);
+    if (style.defaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return answerFor(box.exec());
 }

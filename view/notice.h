@@ -12,6 +12,8 @@ struct NoticeStyle
 {
     NoticeButtons buttons = NoticeButtons::Ok;
     NoticeIcon icon = NoticeIcon::Information;
+    // A question whose 是 destroys something: 否 is the default, so Enter keeps everything.
+    bool defaultNo = false;
 };
 
 // What showNotice returns for each button.

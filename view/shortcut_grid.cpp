@@ -104,7 +104,9 @@ void ShortcutGrid::clear()
     m_canvas.destroySprite(m_state.downIndicator);
     m_state.upIndicator = m_state.downIndicator = 0;
     m_state.selection.hoveredShortcut = 0;
+    m_state.selection.focusedShortcut = 0;
     m_canvas.clearDrawing();
+    m_canvas.setFocusFrame({});
     m_pendingIcons.clear();
     m_pendingNext = 0;
     m_unmade = {};
@@ -344,6 +346,7 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
     }
     m_state.metrics = layout.metrics;
     clipScrolledRows();
+    showFocusFrame();
 }
 
 bool ShortcutGrid::isShown(int shortcut) const
@@ -406,6 +409,7 @@ void ShortcutGrid::moveAll(int dy)
     for (int id : std::as_const(m_state.shortcutTitleSprites))
         m_canvas.moveSprite(id, m_canvas.spriteLeft(id), m_canvas.spriteTop(id) + dy);
     clipScrolledRows();
+    showFocusFrame();
 }
 
 void ShortcutGrid::scrollRow(ScrollDirection direction)
@@ -535,4 +539,54 @@ void ShortcutGrid::tooltipTick()
     }
     if (showTooltip(m_canvas, cell.adjusted(0, 0, 0, 2), text, TooltipPlace::Below))
         m_state.tooltipText = text;
+}
+
+void ShortcutGrid::setFocusedShortcut(int shortcut)
+{
+    const int n = int(m_state.shortcutIconSprites.size());
+    m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n);
+    if (const int k = m_state.selection.focusedShortcut) {
+        const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()),
+                                         m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]), m_canvas.height(),
+                                         m_state.metrics.rowHeight);
+        if (dy != 0) {
+            clearHoverMark();
+            moveAll(dy);
+            updateScrollIndicators();
+        }
+    }
+    showFocusFrame();
+}
+
+void ShortcutGrid::setFocusShown(bool shown)
+{
+    m_focusShown = shown;
+    showFocusFrame();
+}
+
+int ShortcutGrid::shortcutsInFirstRow() const
+{
+    const QList<int> &icons = m_state.shortcutIconSprites;
+    int k = 0;
+    while (k < icons.size() && m_canvas.spriteTop(icons[k]) == m_canvas.spriteTop(icons.first()))
+        ++k;
+    return k;
+}
+
+void ShortcutGrid::showFocusFrame()
+{
+    // Commands that remove shortcuts leave the focus on the one that took the last place.
+    int &k = m_state.selection.focusedShortcut;
+    k = std::min<int>(k, int(m_state.shortcutIconSprites.size()));
+    if (!m_focusShown || k == 0 || !isShown(k)) {
+        m_canvas.setFocusFrame({});
+        return;
+    }
+    QRect frame = iconRect(k);
+    if (k <= m_state.shortcutTitleSprites.size()) {
+        const int id = m_state.shortcutTitleSprites[k - 1];
+        frame |= QRect(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), m_canvas.spriteWidth(id),
+                       m_canvas.spriteHeight(id));
+    }
+    m_canvas.setFocusFrame(frame.adjusted(-4, -4, 4, 4)); // outside the hover mark
 }

@@ -86,6 +86,14 @@ public:
     // Forgets the remembered tooltip and hides it (the pointer is over empty grid).
     void forgetTooltip();
 
+    // The keyboard's focus: shortcut k (0 for none) is scrolled into view and gets the focus
+    // mark, which shows while shown is set and follows every layout and scroll.
+    void setFocusedShortcut(int shortcut);
+    void setFocusShown(bool shown);
+    bool focusShown() const { return m_focusShown; }
+    // Shortcuts in the first row: the columns of the layout shown.
+    int shortcutsInFirstRow() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -103,6 +111,7 @@ private:
     QRect iconRect(int shortcut) const;
     void moveAll(int dy);
     void clipScrolledRows();
+    void showFocusFrame();
     // The blank a sprite shows until its icon is looked up; one pixmap per size.
     QPixmap blankIcon(int size);
     // Looks up and shows the icons of those shortcuts that still wait for them.
@@ -135,6 +144,7 @@ private:
     // The slices run once the grid has been painted since it was cleared, or at once while it
     // is hidden; the gate timer opens the way if no paint comes.
     bool m_painted = false;
+    bool m_focusShown = false;
     QTimer m_workTimer;
     QTimer m_paintGate;
 };

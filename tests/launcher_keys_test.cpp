@@ -1,0 +1,310 @@
+#include "launcher_fixture.h"
+
+#include "app/command_wiring.h"
+#include "app/program_menu.h"
+#include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/quick_locate_dialog.h"
+#include "shortcuts/search_dialog.h"
+#include "view/context_menus.h"
+#include "view/shortcut_grid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+// The main window from the keyboard, with real key events on a real program folder: the focus
+// mark moved over the grid in every view mode, Enter starting the marked shortcut, the menu
+// keys, the command keys, Tab between the bar, the tabs and the grid, and pinyin in quick locate.
+class LauncherKeysTest final : public QObject, private LauncherFixture
+{
+    Q_OBJECT
+
+    static constexpr int kShortcuts = 60;
+
+    QString started() const
+    {
+        QFile f(m_scripts.filePath(QStringLiteral("started")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+    void forgetStarts() { QFile::remove(m_scripts.filePath(QStringLiteral("started"))); }
+
+    // Shortcut k starts a script that writes k; 记事本 is the first, 微信 the second.
+    void startInMode(int mode, bool sideBySide)
+    {
+        start([&](const DataPaths &p) {
+            QList<QStringList> records;
+            for (int k = 1; k <= kShortcuts; ++k) {
+                const QString title = k == 1 ? QStringLiteral("记事本")
+                                      : k == 2 ? QStringLiteral("微信")
+                                               : QStringLiteral("项目%1").arg(k);
+                records.append(shortcut(title, m_scripts.filePath(QStringLiteral("s%1.sh").arg(k))));
+            }
+            replaceRecords(p.shortcutFile(1, 1), records);
+            RecordFileService files;
+            QVERIFY(files.open(p.sectionFile(1)).ok());
+            files.makeCurrent(p.sectionFile(1));
+            files.goTo(1);
+            files.writeField(SectionView, QStringLiteral(">%1").arg(mode));
+            files.writeField(SectionSideBySide, sideBySide ? schema::kTrue : schema::kFalse);
+            QVERIFY(files.close(p.sectionFile(1)).ok());
+        });
+        forgetStarts();
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+    }
+
+    platform::SpriteCanvas *grid() { return canvases().grid; }
+    QRect iconRect(int k)
+    {
+        const int id = state().shortcutIconSprites[k - 1];
+        return {grid()->spriteLeft(id), grid()->spriteTop(id), grid()->spriteWidth(id), grid()->spriteHeight(id)};
+    }
+    // The shortcut straight below k: in the next row down, the one nearest its centre.
+    int below(int k)
+    {
+        int best = 0;
+        for (int i = 1; i <= kShortcuts; ++i) {
+            if (iconRect(i).top() <= iconRect(k).top())
+                continue;
+            const int distance = std::abs(iconRect(i).center().x() - iconRect(k).center().x());
+            if (best == 0 || iconRect(i).top() < iconRect(best).top() ||
+                (iconRect(i).top() == iconRect(best).top() &&
+                 distance < std::abs(iconRect(best).center().x() - iconRect(k).center().x())))
+                best = i;
+        }
+        return best;
+    }
+    // A key to the widget with the keyboard, once the window has it back after a dialog.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        if (!window().isActiveWindow())
+            window().activateWindow(); // the offscreen platform does not give it back by itself
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
+
+    // Runs answer on the modal window that comes up (a dialog, a question), once.
+    void whenModal(const std::function<void(QWidget *)> &answer)
+    {
+        auto *poll = new QTimer(m_polls.get());
+        connect(poll, &QTimer::timeout, this, [poll, answer] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                poll->deleteLater();
+                poll->stop();
+                answer(modal);
+            }
+        });
+        poll->start(20);
+    }
+
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    QTemporaryDir m_scripts;
+    std::unique_ptr<QObject> m_polls = std::make_unique<QObject>();
+
+private slots:
+    void initTestCase()
+    {
+        for (int k = 1; k <= kShortcuts; ++k) {
+            QFile f(m_scripts.filePath(QStringLiteral("s%1.sh").arg(k)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2/started'\n").arg(k).arg(m_scripts.path()).toUtf8());
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+    void cleanup()
+    {
+        m_polls = std::make_unique<QObject>(); // a question a failed test left waiting for
+        stop();
+    }
+
+    void arrowsAndEnterStartTheMarkedShortcut_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("sideBySide");
+        for (int mode = 1; mode <= 5; ++mode) {
+            QTest::addRow("mode %d, side by side", mode) << mode << true;
+            QTest::addRow("mode %d, one a row", mode) << mode << false;
+        }
+    }
+    void arrowsAndEnterStartTheMarkedShortcut()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, sideBySide);
+        startInMode(mode, sideBySide);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QVERIFY(grid()->focusFrame().isNull()); // no mark before the keyboard is used
+
+        // The focus starts on the first shortcut, unmarked.
+        key(Qt::Key_Right);
+        QCOMPARE(state().selection.focusedShortcut, 2);
+        QVERIFY(grid()->focusFrame().contains(iconRect(2)));
+        key(Qt::Key_Left);
+        key(Qt::Key_Down);
+        const int expected = below(1) != 0 ? below(1) : 2;
+        QCOMPARE(state().selection.focusedShortcut, expected);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(started(), QString::number(expected));
+
+        // End goes to the last shortcut and scrolls it into view; Home back to the first.
+        forgetStarts();
+        key(Qt::Key_End);
+        QCOMPARE(state().selection.focusedShortcut, kShortcuts);
+        QVERIFY(iconRect(kShortcuts).top() >= 5);
+        QVERIFY(iconRect(kShortcuts).top() <= grid()->height() - state().metrics.rowHeight);
+        QVERIFY(grid()->focusFrame().contains(iconRect(kShortcuts)));
+        key(Qt::Key_PageUp);
+        QVERIFY(state().selection.focusedShortcut < kShortcuts);
+        QVERIFY(iconRect(state().selection.focusedShortcut).top() >= 5);
+        key(Qt::Key_Home);
+        QCOMPARE(state().selection.focusedShortcut, 1);
+        QCOMPARE(iconRect(1).top(), 5);
+        key(Qt::Key_PageDown);
+        QVERIFY(state().selection.focusedShortcut > 1);
+        key(Qt::Key_Enter);
+        QTRY_COMPARE(started(), QString::number(state().selection.focusedShortcut));
+    }
+
+    // Shift+F10 and the Menu key open the marked shortcut's menu at it; the mark stays while
+    // the menu is open, and the menu's entries act on that shortcut.
+    void menuKeysOpenTheMarkedShortcutsMenu()
+    {
+        startInMode(3, true);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        QCOMPARE(state().selection.focusedShortcut, 3);
+        key(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = app().launcher().menus().shortcutMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(state().view.selectedShortcut, 3);
+        QVERIFY(!grid()->focusFrame().isNull());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), grid());
+        QVERIFY(!grid()->focusFrame().isNull());
+
+        key(Qt::Key_Menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(state().view.selectedShortcut, 3);
+        menu->close();
+    }
+
+    void commandKeysRunTheMenuEntries()
+    {
+        startInMode(3, true);
+        key(Qt::Key_Right);
+        QCOMPARE(state().selection.focusedShortcut, 2);
+
+        QString asked;
+        whenModal([&asked](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        key(Qt::Key_Delete);
+        QTRY_VERIFY(!asked.isEmpty());
+        QVERIFY2(asked.contains(QStringLiteral("微信")), qPrintable(asked));
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        // The keyboard is the grid's again once the window is.
+        QCOMPARE(window().focusWidget(), grid());
+
+        bool edited = false;
+        whenModal([&edited](QWidget *modal) {
+            edited = qobject_cast<EditShortcutDialog *>(modal) != nullptr;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        key(Qt::Key_F2);
+        QTRY_VERIFY(edited);
+
+        key(Qt::Key_C, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts + 1);
+        QCOMPARE(recordOf(paths().shortcutFile(1, 1), kShortcuts + 1, ShortcutTitle), QStringLiteral("微信"));
+        key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        QCOMPARE(recordOf(paths().shortcutFile(1, 1), 2, ShortcutTitle), QStringLiteral("项目3"));
+
+        bool searched = false;
+        whenModal([&searched](QWidget *modal) {
+            searched = qobject_cast<SearchDialog *>(modal) != nullptr;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        key(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(searched);
+    }
+
+    // Tab goes grid → category bar → tabs → grid; on the bar and the tabs the arrows show
+    // another category or section, and Enter goes back to the grid.
+    void tabGoesRoundAndArrowsChoose()
+    {
+        startInMode(3, true);
+        const LauncherCanvases c = canvases();
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.categoryBar);
+        QVERIFY(!c.categoryBar->focusFrame().isNull());
+        QVERIFY(grid()->focusFrame().isNull());
+        key(Qt::Key_Down);
+        QCOMPARE(state().selection.currentCategory, 2);
+        key(Qt::Key_Up);
+        QCOMPARE(state().selection.currentCategory, 1);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.tabStrip);
+        QVERIFY(!c.tabStrip->focusFrame().isNull());
+        if (app().launcher().sectionCount() > 1) {
+            key(Qt::Key_Down);
+            QCOMPARE(state().selection.currentSection, 2);
+            key(Qt::Key_Up);
+            QCOMPARE(state().selection.currentSection, 1);
+        }
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QVERIFY(!grid()->focusFrame().isNull());
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), c.tabStrip);
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), grid());
+    }
+
+    // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; "wx" finds
+    // 微信; with pinyin off in the program menu neither does.
+    void pinyinInQuickLocate()
+    {
+        startInMode(3, true);
+        QString status;
+        whenModal([&status](QWidget *modal) {
+            auto *d = qobject_cast<QuickLocateDialog *>(modal);
+            type(d->textBox(), QStringLiteral("sb"));
+            status = d->statusLine()->text();
+            QTest::keyClick(d->textBox(), Qt::Key_Return);
+        });
+        QTest::keyClick(grid(), Qt::Key_J, Qt::NoModifier);
+        QCOMPARE(status, QStringLiteral("找到的总数是:1个 目前选中的是第1个"));
+        QTRY_COMPARE(started(), QStringLiteral("1"));
+
+        {
+            QuickLocateDialog dialog(app().commands().context(), QStringLiteral("wx"));
+            QCOMPARE(dialog.hits().marked(), 2);
+            QAction *pinyin = app().programMenu().action(ProgramMenu::PinyinMatching);
+            QVERIFY(pinyin->isChecked());
+            pinyin->trigger();
+            dialog.textBox()->setText(QStringLiteral("wxi"));
+            QCOMPARE(dialog.hits().marked(), 0);
+        }
+        // Stored: the next start keeps it off.
+        restart();
+        QVERIFY(!app().programMenu().action(ProgramMenu::PinyinMatching)->isChecked());
+    }
+};
+
+QTEST_MAIN(LauncherKeysTest)
+#include "launcher_keys_test.moc"

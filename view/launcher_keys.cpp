@@ -1,0 +1,296 @@
+#include "view/launcher_keys.h"
+
+#include "platform/sprite_canvas.h"
+#include "store/data_paths.h"
+#include "view/context_menus.h"
+#include "view/grid_mouse.h"
+#include "view/launcher.h"
+#include "view/shortcut_grid.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include <optional>
+
+namespace {
+
+std::optional<GridKey> gridKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return GridKey::Left;
+    case Qt::Key_Right:
+        return GridKey::Right;
+    case Qt::Key_Up:
+        return GridKey::Up;
+    case Qt::Key_Down:
+        return GridKey::Down;
+    case Qt::Key_Home:
+        return GridKey::Home;
+    case Qt::Key_End:
+        return GridKey::End;
+    case Qt::Key_PageUp:
+        return GridKey::PageUp;
+    case Qt::Key_PageDown:
+        return GridKey::PageDown;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The next of n places (1-based) for the arrows, Home and End of a list: the bar, the tabs.
+int listTarget(int key, int current, int n)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return std::max(1, current - 1);
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return std::min(n, current + 1);
+    case Qt::Key_Home:
+        return 1;
+    case Qt::Key_End:
+        return n;
+    default:
+        return 0;
+    }
+}
+
+QRect spriteRect(const platform::SpriteCanvas &canvas, int id)
+{
+    return {canvas.spriteLeft(id), canvas.spriteTop(id), canvas.spriteWidth(id), canvas.spriteHeight(id)};
+}
+
+} // namespace
+
+LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip)
+    : m_launcher(launcher), m_state(launcher.state()), m_bar(categoryBar), m_tabs(tabStrip),
+      m_grid(launcher.grid().canvas())
+{
+    // The bar and the tabs are reached by Tab; a click on them leaves the keyboard where it was.
+    m_bar.setFocusPolicy(Qt::TabFocus);
+    m_tabs.setFocusPolicy(Qt::TabFocus);
+    m_grid.setFocusPolicy(Qt::StrongFocus);
+    for (QWidget *w : {static_cast<QWidget *>(&m_bar), static_cast<QWidget *>(&m_tabs), static_cast<QWidget *>(&m_grid)})
+        w->installEventFilter(this);
+}
+
+LauncherKeys::~LauncherKeys() = default;
+
+void LauncherKeys::focusGrid()
+{
+    m_grid.setFocus(Qt::OtherFocusReason);
+}
+
+bool LauncherKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)) {
+            m_shown = true;
+            cycle(watched, key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        const bool handled = watched == &m_grid ? gridKey(key) : watched == &m_bar ? barKey(key) : tabKey(key);
+        if (handled) {
+            m_shown = true;
+            showMarks();
+        }
+        return handled;
+    }
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            m_shown = true;
+        else if (reason == Qt::MouseFocusReason)
+            m_shown = false;
+        if (watched == &m_grid && m_state.selection.focusedShortcut == 0) {
+            ShortcutGrid &grid = m_launcher.grid();
+            int k = m_state.selection.hoveredShortcut;
+            for (int i = 1; k == 0 && i <= m_state.shortcutIconSprites.size(); ++i)
+                k = grid.isShown(i) ? i : 0;
+            grid.setFocusedShortcut(k);
+        }
+        showMarks();
+        break;
+    }
+    case QEvent::FocusOut:
+        showMarks();
+        break;
+    case QEvent::MouseButtonPress:
+        // The keys go on from the shortcut clicked.
+        if (watched == &m_grid && m_state.selection.hoveredShortcut != 0)
+            m_state.selection.focusedShortcut = m_state.selection.hoveredShortcut;
+        m_shown = false;
+        showMarks();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool LauncherKeys::gridKey(const QKeyEvent &key)
+{
+    ShortcutGrid &grid = m_launcher.grid();
+    const int n = int(m_state.shortcutIconSprites.size());
+    const int k = m_state.selection.focusedShortcut;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        if (const auto move = gridKeyOf(key.key())) {
+            const int pageRows = m_state.metrics.rowHeight > 0 ? m_grid.height() / m_state.metrics.rowHeight - 1 : 1;
+            grid.setFocusedShortcut(gridKeyTarget(*move, k, n, grid.shortcutsInFirstRow(), pageRows));
+            return true;
+        }
+        if (isEnter(key.key())) {
+            if (k != 0)
+                emit m_launcher.mouse().launchRequested(k);
+            return true;
+        }
+        switch (key.key()) {
+        case Qt::Key_Menu:
+            openMenu();
+            return true;
+        case Qt::Key_Delete:
+            run(ContextMenus::Delete);
+            return true;
+        case Qt::Key_F2:
+            run(ContextMenus::EditShortcut);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (mods == Qt::ShiftModifier && key.key() == Qt::Key_F10) {
+        openMenu();
+        return true;
+    }
+    if (mods == Qt::ControlModifier) {
+        switch (key.key()) {
+        case Qt::Key_C:
+            run(ContextMenus::Copy);
+            return true;
+        case Qt::Key_X:
+            run(ContextMenus::Cut);
+            return true;
+        case Qt::Key_V:
+            run(ContextMenus::Paste);
+            return true;
+        case Qt::Key_F:
+            run(ContextMenus::Search);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool LauncherKeys::barKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (isEnter(key.key()) || key.key() == Qt::Key_Space) {
+        m_grid.setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const int n = listTarget(key.key(), m_state.selection.currentCategory, int(m_state.categorySprites.size()));
+    if (n == 0)
+        return false;
+    if (n != m_state.selection.currentCategory)
+        m_launcher.showCategory(n);
+    return true;
+}
+
+bool LauncherKeys::tabKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (isEnter(key.key()) || key.key() == Qt::Key_Space) {
+        m_grid.setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const int m = listTarget(key.key(), m_state.selection.currentSection, m_launcher.sectionCount());
+    if (m == 0)
+        return false;
+    if (m != m_state.selection.currentSection)
+        m_launcher.showSection(m);
+    return true;
+}
+
+void LauncherKeys::cycle(QObject *from, bool forward)
+{
+    QWidget *const order[] = {&m_bar, &m_tabs, &m_grid};
+    int at = 0;
+    while (at < 3 && order[at] != from)
+        ++at;
+    // A category without sections has no tabs to visit.
+    for (int step = 1; step <= 3; ++step) {
+        QWidget *next = order[(at + (forward ? step : 3 - step)) % 3];
+        if (next->isVisible() && (next != &m_tabs || m_launcher.sectionCount() > 0)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void LauncherKeys::openMenu()
+{
+    if (m_state.sectionTabSprites.isEmpty())
+        return;
+    ContextMenus &menus = m_launcher.menus();
+    ShortcutGrid &grid = m_launcher.grid();
+    const int k = m_state.selection.focusedShortcut;
+    m_state.view.menuOpen = 1;
+    if (k != 0 && grid.isShown(k)) {
+        m_state.view.selectedShortcut = k;
+        const QRect icon = spriteRect(m_grid, m_state.shortcutIconSprites[k - 1]);
+        menus.popupShortcut(m_grid.mapToGlobal(icon.bottomLeft() + QPoint(0, 4)),
+                            m_launcher.shortcutField(k, ShortcutAddress));
+    } else {
+        m_state.view.selectedShortcut = 0;
+        menus.popupGeneral(m_grid.mapToGlobal(QPoint(kGridLeft, kGridTop)), menus.canPaste());
+    }
+}
+
+void LauncherKeys::run(int entry)
+{
+    const auto e = ContextMenus::Entry(entry);
+    const bool onShortcut = e != ContextMenus::Paste && e != ContextMenus::Search;
+    const int k = m_state.selection.focusedShortcut;
+    if ((onShortcut && k == 0) || m_state.sectionTabSprites.isEmpty())
+        return;
+    ContextMenus &menus = m_launcher.menus();
+    if (e == ContextMenus::Paste && !menus.canPaste())
+        return;
+    m_state.view.selectedShortcut = onShortcut ? k : 0;
+    menus.run(e);
+}
+
+void LauncherKeys::showMarks()
+{
+    // A mark stays while the menu its key opened is up: the focus is away at the menu, but the
+    // window still names the widget that had it.
+    auto marked = [this](QWidget &w) {
+        return m_shown && w.window()->focusWidget() == &w && (w.hasFocus() || QApplication::activePopupWidget());
+    };
+    m_launcher.grid().setFocusShown(marked(m_grid));
+
+    const int n = m_state.selection.currentCategory;
+    m_bar.setFocusFrame(marked(m_bar) && n >= 1 && n <= m_state.categorySprites.size()
+                            ? spriteRect(m_bar, m_state.categorySprites[n - 1]).adjusted(1, 1, -2, -2)
+                            : QRect());
+    const int m = m_state.selection.currentSection;
+    m_tabs.setFocusFrame(marked(m_tabs) && m >= 1 && m <= m_state.sectionTabSprites.size()
+                             ? spriteRect(m_tabs, m_state.sectionTabSprites[m - 1]).adjusted(2, 2, -3, -3)
+                             : QRect());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+class CategoryBar;
+class ContextMenus;
+class GridMouse;
+class Launcher;
+class QKeyEvent;
+class QWidget;
+struct LauncherState;
+namespace platform {
+class SpriteCanvas;
+}
+
+// The main window from the keyboard. Tab and Shift+Tab go round the category bar, the section
+// tabs and the grid. On the bar and the tabs the arrows, Home and End show another category or
+// section at once, and Enter goes on to the grid. On the grid the arrows, Home, End, PgUp and
+// PgDn move the focus mark; Enter starts the marked shortcut as a click does; the Menu key and
+// Shift+F10 open its menu (the section's menu on an empty grid); Delete, F2, Ctrl+C, Ctrl+X,
+// Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search. Every other
+// key goes on to the window (a typed letter opens quick locate).
+//
+// The marks show once the keyboard is used or the focus came by Tab, and stay while the
+// shortcut's menu is open; a click hides them until the next key.
+class LauncherKeys final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LauncherKeys)
+
+public:
+    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip);
+    ~LauncherKeys() override;
+
+    // Gives the grid the keyboard (at start, and after a dialog that had it).
+    void focusGrid();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool gridKey(const QKeyEvent &key);
+    bool barKey(const QKeyEvent &key);
+    bool tabKey(const QKeyEvent &key);
+    // Moves the focus to the next (or previous) of the three that shows.
+    void cycle(QObject *from, bool forward);
+    void openMenu();
+    // Runs a menu entry's command on the marked shortcut.
+    void run(int entry);
+    void showMarks();
+
+    Launcher &m_launcher;
+    LauncherState &m_state;
+    platform::SpriteCanvas &m_bar;
+    platform::SpriteCanvas &m_tabs;
+    platform::SpriteCanvas &m_grid;
+    bool m_shown = false; // the marks show
+};
