@@ -31,7 +31,12 @@ void FileChangeSet::remove(const QString &path)
 
 void FileChangeSet::write(const QString &path, const FieldList &fields, QList<QStringList> records)
 {
-    m_writes.append({path, fields, std::move(records)});
+    m_writes.append({path, fields, std::move(records), std::nullopt});
+}
+
+void FileChangeSet::writeBytes(const QString &path, QByteArray fileBytes)
+{
+    m_writes.append({path, {}, {}, std::move(fileBytes)});
 }
 
 bool FileChangeSet::isEmpty() const
@@ -129,7 +134,8 @@ Status FileChangeSet::commit()
         error = swap.link(l.value(), l.key());
     for (auto w = written.cbegin(); error.isEmpty() && w != written.cend(); ++w) {
         const Write &change = m_writes[w.value()];
-        const QByteArray bytes = m_files.encodeNew(change.path, change.fields, change.records);
+        const QByteArray bytes = change.fileBytes ? *change.fileBytes
+                                                  : m_files.encodeNew(change.path, change.fields, change.records);
         error = bytes.isEmpty() ? QStringLiteral("%1 无法加密").arg(change.path) : swap.write(w.key(), bytes);
     }
     if (error.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class RecordFileService;
 
 // One change of several record files of the data folder, applied as a unit: afterwards every
@@ -22,6 +24,8 @@ class RecordFileService;
 //   remove(a)    a does not exist afterwards (removing a missing file is harmless).
 //   write(a, …)  a holds exactly these records afterwards, encrypted under the record password;
 //                an existing file at a is replaced.
+//   writeBytes(a, bytes)  a holds exactly these bytes afterwards (a whole record file as stored,
+//                already encrypted); an existing file at a is replaced.
 // A permutation of names is fine (a→b and b→a). Every name keeps its file unless the change moves
 // it away, removes it, or writes it; moving a file onto a name whose file stays is refused, as is
 // giving one name two sources. A file that exists but cannot be read is never replaced or
@@ -44,6 +48,7 @@ public:
     void move(const QString &from, const QString &to);
     void remove(const QString &path);
     void write(const QString &path, const FieldList &fields, QList<QStringList> records);
+    void writeBytes(const QString &path, QByteArray fileBytes);
 
     // True when nothing was asked (commit() then does nothing and succeeds).
     bool isEmpty() const;
@@ -69,6 +74,7 @@ private:
         QString path;
         FieldList fields;
         QList<QStringList> records;
+        std::optional<QByteArray> fileBytes; // given whole by writeBytes()
     };
 
     Status check() const;
