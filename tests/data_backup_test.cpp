@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        makeDataFolder(m_paths);
+        ASSERT_TRUE(makeDataFolder(m_paths));
     }
 
     // A backup of the folder as it is now, written to backup.kbak beside the program folder.
@@ -154,7 +154,7 @@ TEST_F(DataBackupTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
     const auto before = allRecords(m_paths.dataDir());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(file, c.bytes);
+        ASSERT_TRUE(writeFile(file, c.bytes));
         const QString said = message(read(file));
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("数据没有任何改动"))) << said.toStdString();

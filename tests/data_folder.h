@@ -12,13 +12,10 @@
 #include <QFile>
 #include <QMap>
 
-#include <gtest/gtest.h>
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
+inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 inline QByteArray fileBytes(const QString &path)
@@ -27,19 +24,20 @@ inline QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void makeDataFolder(const DataPaths &paths, const QByteArray &password = configuredRecordPassword())
+// False when the folder could not be made.
+[[nodiscard]] inline bool makeDataFolder(const DataPaths &paths, const QByteArray &password = configuredRecordPassword())
 {
     RecordFileService files(password);
-    ASSERT_FALSE(prepareRecordFiles(files, paths, {{QStringLiteral("/")}}).has_value());
+    if (prepareRecordFiles(files, paths, {{QStringLiteral("/")}}).has_value())
+        return false;
     const QString shortcuts = paths.shortcutFile(1, 1);
-    ASSERT_TRUE(files.open(shortcuts).ok());
-    files.makeCurrent(shortcuts);
-    ASSERT_TRUE(files.append({QStringLiteral("文档𠀀"), QStringLiteral("/home/用户/文档"), QString(),
-                              QStringLiteral("255"), QStringLiteral("备注")}));
-    ASSERT_TRUE(files.flushAll().ok());
-    writeFile(paths.dataDir() + QStringLiteral("/说明.txt"), "not ours");
-    ASSERT_TRUE(QDir().mkpath(paths.categoryIconDir()));
-    writeFile(paths.categoryIconDir() + QStringLiteral("/导入的.ico"), QByteArray("icon bytes\0\1", 12));
+    if (!files.open(shortcuts).ok() || !files.makeCurrent(shortcuts))
+        return false;
+    return files.append({QStringLiteral("文档𠀀"), QStringLiteral("/home/用户/文档"), QString(), QStringLiteral("255"),
+                         QStringLiteral("备注")})
+        && files.flushAll().ok() && writeFile(paths.dataDir() + QStringLiteral("/说明.txt"), "not ours")
+        && QDir().mkpath(paths.categoryIconDir())
+        && writeFile(paths.categoryIconDir() + QStringLiteral("/导入的.ico"), QByteArray("icon bytes\0\1", 12));
 }
 
 // Every record of every record file of the folder, by file name; a file that cannot be read

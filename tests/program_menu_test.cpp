@@ -104,7 +104,8 @@ private slots:
         for (const QAction *a : menu->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
         QCOMPARE(texts,
-                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "退出程序(X)"}));
+                 (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-", "备份数据...", "恢复数据...", "-",
+                              "退出程序(X)"}));
         QCOMPARE(menu->title(), QStringLiteral("程序总菜单"));
         QCOMPARE(programMenu().action(ProgramMenu::AlwaysOnTop)->isChecked(), expectOnTop);
         QCOMPARE(programMenu().action(ProgramMenu::PinnedToDesktop)->isChecked(), !expectOnTop);

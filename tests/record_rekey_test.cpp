@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        makeDataFolder(m_paths, kOld);
+        ASSERT_TRUE(makeDataFolder(m_paths, kOld));
         m_before = allRecords(m_paths.dataDir(), kOld);
         ASSERT_GE(m_before.size(), 8);
     }
@@ -92,7 +92,7 @@ TEST_F(RecordRekeyTest, AFolderThatCannotBeRekeyedWholeIsLeftByteForByte)
         if (c.password.isEmpty()) {
             QByteArray bytes = fileBytes(odd);
             bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 4);
-            writeFile(odd, bytes);
+            ASSERT_TRUE(writeFile(odd, bytes));
         }
         QMap<QString, QByteArray> bytes;
         for (const QString &name : QDir(m_paths.dataDir()).entryList(QDir::Files))

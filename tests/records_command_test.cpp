@@ -473,7 +473,7 @@ protected:
     void SetUp() override
     {
         RecordsCommandTest::SetUp();
-        makeDataFolder(m_paths);
+        ASSERT_TRUE(makeDataFolder(m_paths));
         m_before = allRecords(m_paths.dataDir());
     }
 
@@ -517,7 +517,7 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
     EXPECT_TRUE(exported.err.contains(QStringLiteral("plain text")));
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
-    writeFile(json, exported.out.toUtf8());
+    ASSERT_TRUE(writeFile(json, exported.out.toUtf8()));
     deleteData();
     const Result imported = run({QStringLiteral("import"), json, m_dir.path()});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
@@ -538,7 +538,7 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
         }
     }
     top[u"files"] = files;
-    writeFile(json, QJsonDocument(top).toJson());
+    ASSERT_TRUE(writeFile(json, QJsonDocument(top).toJson()));
     ASSERT_EQ(run({QStringLiteral("import"), json, m_dir.path()}).status, 0);
     auto expected = m_before;
     expected[QStringLiteral("lbzl.sjk")] = {{QStringLiteral("只有一个"), QString(), QString()}};
@@ -576,7 +576,7 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(json, c.json.toUtf8());
+        ASSERT_TRUE(writeFile(json, c.json.toUtf8()));
         const Result r = run({QStringLiteral("import"), json, m_dir.path()});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
@@ -589,7 +589,7 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
 {
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
-    writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8());
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
 
     platform::FolderLock launcher(m_paths.dataDir());
