@@ -31,15 +31,20 @@ QString unescapeDesktopValue(const QString &value)
 
 DesktopEntry readDesktopEntry(const QString &path)
 {
-    DesktopEntry entry;
     QFile file(path);
     // Only a regular file: a pipe or a device would block the read.
     if (!QFileInfo(path).isFile() || file.size() > kMaxDesktopEntryBytes || !file.open(QIODevice::ReadOnly))
-        return entry;
+        return {};
+    return parseDesktopEntry(file.read(kMaxDesktopEntryBytes));
+}
+
+DesktopEntry parseDesktopEntry(const QByteArray &content)
+{
+    DesktopEntry entry;
     bool inEntry = false;
     QString chineseName;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &rawLine : content.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(u'[')) {
             if (inEntry)
                 break;
@@ -59,6 +64,10 @@ DesktopEntry readDesktopEntry(const QString &path)
             entry.name = unescapeDesktopValue(value);
         else if (key == u"Name[zh_CN]")
             chineseName = unescapeDesktopValue(value);
+        else if (key == u"Exec")
+            entry.exec = unescapeDesktopValue(value);
+        else if (key == u"TryExec")
+            entry.tryExec = unescapeDesktopValue(value);
     }
     if (!chineseName.isEmpty())
         entry.name = chineseName;

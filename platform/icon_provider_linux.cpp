@@ -245,6 +245,69 @@ QString localPath(const QString &text)
     return text;
 }
 
+// What must exist for a launch address to start, by the launch rules: a path, or a program
+// (a path, or a name looked for on PATH).
+struct Target
+{
+    QStringList paths;      // any one of them there is enough
+    bool program = false;   // then it must be an executable file
+    QStringList mountRoots; // removable media it may lie on: mount points it would be under
+};
+
+// /media/A and /media/A/B, /run/media/A/B, /mnt/A: where removable media is mounted.
+QStringList removableRoots(const QString &path)
+{
+    const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    int first = 0;
+    if (parts.value(0) == u"media" || parts.value(0) == u"mnt")
+        first = 2;
+    else if (parts.value(0) == u"run" && parts.value(1) == u"media")
+        first = 4;
+    QStringList roots;
+    for (int depth = first; first > 0 && depth <= first + 1 && depth < parts.size(); ++depth)
+        roots << u'/' + parts.mid(0, depth).join(u'/');
+    if (parts.value(0) == u"mnt")
+        roots = roots.mid(0, 1);
+    return roots;
+}
+
+std::optional<Target> programTarget(const QString &commandLine)
+{
+    const QStringList words = QProcess::splitCommand(commandLine);
+    if (words.isEmpty())
+        return std::nullopt;
+    QString program = words.first();
+    if (program.startsWith(u"~/"))
+        program = QDir::homePath() + program.mid(1);
+    if (program.contains(u'/'))
+        return Target{{program}, true, removableRoots(program)};
+    Target target{{}, true, {}};
+    for (const QString &dir : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
+        target.paths << dir + u'/' + program;
+    return target.paths.isEmpty() ? std::nullopt : std::optional(target);
+}
+
+// Nothing for an address the file system cannot tell about: web and mail addresses, other
+// URIs, the Explorer.exe texts and paths written for Windows.
+std::optional<Target> targetOf(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty() || text.startsWith(u"Explorer.exe", Qt::CaseInsensitive))
+        return std::nullopt;
+    if (text.startsWith(u'/') || text == u"~" || text.startsWith(u"~/") ||
+        text.startsWith(u"file://", Qt::CaseInsensitive)) {
+        const QString path = localPath(text);
+        return path.isEmpty() ? std::nullopt : std::optional(Target{{path}, false, removableRoots(path)});
+    }
+    if (text.contains(u'\\'))
+        return std::nullopt;
+    if (text.contains(u',') || text.contains(u"::{"))
+        return programTarget(text);
+    if (text.contains(u':') || text.contains(u'/') || text.contains(u'.'))
+        return std::nullopt;
+    return programTarget(text);
+}
+
 std::pair<quint64, quint64> identityOf(const QString &path)
 {
     struct stat st;
@@ -428,6 +491,95 @@ void LinuxIconProvider::clearCache()
     m_byThemeName.clear();
     m_probed.clear();
     m_applicationEntries.reset();
+}
+
+void LinuxIconProvider::checkTargets(const QStringList &addresses)
+{
+    // Every address's paths go to the thread in one list; the programs of the desktop entries
+    // found among them in a second.
+    const auto ask = [](const QList<std::pair<QString, Target>> &targets) {
+        std::vector<PathQuestion> questions;
+        QHash<QString, PathFacts> facts;
+        QStringList order;
+        for (const auto &[address, target] : targets) {
+            for (const QString &path : target.paths + target.mountRoots) {
+                if (facts.contains(path))
+                    continue;
+                facts.insert(path, {});
+                order << path;
+                questions.push_back({QFile::encodeName(path), path.endsWith(u".desktop")});
+            }
+        }
+        std::vector<PathFacts> answers = probePaths(std::move(questions));
+        for (qsizetype i = 0; i < order.size(); ++i)
+            facts[order[i]] = std::move(answers[size_t(i)]);
+        return facts;
+    };
+    // The state of a target, and the facts of the path that holds it when there.
+    const auto judge = [](const Target &target, const QHash<QString, PathFacts> &facts,
+                          const PathFacts *&found) {
+        bool unanswered = false;
+        for (const QString &path : target.paths) {
+            const auto it = facts.constFind(path);
+            if (it == facts.cend())
+                continue;
+            const PathFacts &f = *it;
+            unanswered |= f.kind == PathKind::Unanswered;
+            if (target.program ? f.kind == PathKind::RegularFile && f.executable
+                               : f.kind != PathKind::Missing && f.kind != PathKind::Unanswered) {
+                found = &f;
+                return TargetState::Present;
+            }
+        }
+        if (unanswered)
+            return TargetState::Present; // not known: never marked on a guess
+        bool mounted = target.mountRoots.isEmpty();
+        for (const QString &root : target.mountRoots) {
+            const PathFacts f = facts.value(root);
+            if (f.kind == PathKind::Unanswered)
+                return TargetState::Present;
+            mounted |= f.kind == PathKind::Folder && f.mountPoint;
+        }
+        return mounted ? TargetState::Missing : TargetState::NotMounted;
+    };
+
+    QList<std::pair<QString, Target>> targets;
+    QSet<QString> seen;
+    for (const QString &address : addresses) {
+        m_targets.remove(address);
+        if (seen.contains(address))
+            continue;
+        seen.insert(address);
+        if (auto target = targetOf(address))
+            targets.append({address, std::move(*target)});
+    }
+    const QHash<QString, PathFacts> facts = ask(targets);
+    QList<std::pair<QString, Target>> programs;
+    for (const auto &[address, target] : std::as_const(targets)) {
+        const PathFacts *found = nullptr;
+        if (const TargetState state = judge(target, facts, found); state != TargetState::Present) {
+            m_targets.insert(address, state);
+        } else if (found && found->kind == PathKind::RegularFile && target.paths.first().endsWith(u".desktop")) {
+            const DesktopEntry entry = parseDesktopEntry(found->head);
+            const QString program = entry.tryExec.isEmpty() ? entry.exec : entry.tryExec;
+            if (entry.type == u"Application" && !program.isEmpty())
+                if (auto programTargetOf = programTarget(program))
+                    programs.append({address, std::move(*programTargetOf)});
+        }
+    }
+    if (programs.isEmpty())
+        return;
+    const QHash<QString, PathFacts> programFacts = ask(programs);
+    for (const auto &[address, target] : std::as_const(programs)) {
+        const PathFacts *found = nullptr;
+        if (const TargetState state = judge(target, programFacts, found); state != TargetState::Present)
+            m_targets.insert(address, state);
+    }
+}
+
+TargetState LinuxIconProvider::targetState(const QString &address) const
+{
+    return m_targets.value(address, TargetState::Present);
 }
 
 PathFacts LinuxIconProvider::factsOf(const QString &path)

@@ -41,6 +41,8 @@ public:
     QPixmap iconFor(const QString &address, int size) override;
     void prepare(const QStringList &addresses, int size) override;
     void clearCache() override;
+    void checkTargets(const QStringList &addresses) override;
+    TargetState targetState(const QString &address) const override;
 
     // What the file system says about a path: asked on a thread of its own, since on a hung
     // network mount even the question never returns.
@@ -89,6 +91,7 @@ private:
     QHash<QString, PathFacts> m_probed; // asked by prepare(), taken by the lookup
     QHash<std::pair<QString, int>, QPixmap> m_byAddress;
     QHash<std::pair<QString, int>, QPixmap> m_byThemeName;
+    QHash<QString, TargetState> m_targets; // launch addresses that are not Present
 };
 
 } // namespace platform

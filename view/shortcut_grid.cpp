@@ -6,6 +6,7 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/target_mark.h"
 #include "view/tooltip.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,8 @@ void ShortcutGrid::clear()
     m_canvas.clearDrawing();
     m_pendingIcons.clear();
     m_pendingNext = 0;
+    m_missingTargets.clear();
+    m_markedIcons.clear();
     m_unmade = {};
     QCoreApplication::instance()->removeEventFilter(this);
     m_painted = false;
@@ -218,6 +221,7 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         int sprite;
         int size;
         QString address;
+        QString target; // the launch address
     };
     QList<Wanted> wanted;
     m_files.readAside(shortcutFile(), [&] {
@@ -230,18 +234,36 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
             const int size = sprite ? sprite->size().width() : 0;
             if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
                 continue;
-            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon))});
+            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon)),
+                           m_files.readField(ShortcutAddress)});
         }
     });
     if (wanted.isEmpty())
         return;
 
-    QStringList addresses;
-    for (const Wanted &w : std::as_const(wanted))
+    QStringList addresses, targets;
+    for (const Wanted &w : std::as_const(wanted)) {
         addresses << w.address;
+        targets << w.target;
+    }
+    // Both questions go to the icon provider's thread: the window's thread asks the file
+    // system nothing. The targets are asked again every time the section is shown.
     m_icons.prepare(addresses, wanted.first().size);
-    for (const Wanted &w : std::as_const(wanted))
-        m_canvas.setSpritePicture(w.sprite, m_icons.iconFor(w.address, w.size));
+    m_icons.checkTargets(targets);
+    for (const Wanted &w : std::as_const(wanted)) {
+        QPixmap icon = m_icons.iconFor(w.address, w.size);
+        const platform::TargetState state = m_icons.targetState(w.target);
+        if (state == platform::TargetState::Present) {
+            m_missingTargets.remove(w.sprite);
+        } else {
+            m_missingTargets.insert(w.sprite, int(state));
+            QPixmap &marked = m_markedIcons[{icon.cacheKey(), int(state)}];
+            if (marked.isNull())
+                marked = markedIcon(icon, state);
+            icon = marked;
+        }
+        m_canvas.setSpritePicture(w.sprite, icon);
+    }
 }
 
 void ShortcutGrid::fetchShownIcons()
@@ -526,7 +548,10 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    const QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
+        missing != m_missingTargets.cend())
+        text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
     QRect cell = iconRect(k);
     if (k <= m_state.shortcutTitleSprites.size()) {
         const int id = m_state.shortcutTitleSprites[k - 1];

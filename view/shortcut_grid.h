@@ -125,6 +125,11 @@ private:
     QSet<int> m_pendingIcons;
     int m_pendingNext = 0; // the slices fetch from shortcut m_pendingNext + 1 on
     QHash<int, QPixmap> m_blankIcons;
+    // Icon sprites of shortcuts whose target is not there, as their icons were fetched
+    // (platform::TargetState, never Present).
+    QHash<int, int> m_missingTargets;
+    // The marked look of icons, by the icon's cacheKey() and the state.
+    QHash<std::pair<qint64, int>, QPixmap> m_markedIcons;
 
     struct Unmade
     {
