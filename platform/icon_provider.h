@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace platform {
 
@@ -44,6 +47,10 @@ public:
     virtual void checkTargets(const QStringList &addresses) = 0;
     // What the last check said of address; Present when it was never checked.
     virtual TargetState targetState(const QString &address) const = 0;
+    // The same asked in the background: done later runs on the window's thread with one state
+    // per address, unless receiver is gone by then. The calling thread neither asks nor waits.
+    virtual void checkTargetsLater(const QStringList &addresses, QObject *receiver,
+                                   std::function<void(const QList<TargetState> &)> done) = 0;
 
 protected:
     IconProvider() = default;

@@ -13,11 +13,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSet>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -257,6 +259,8 @@ struct Target
 // /media/A and /media/A/B, /run/media/A/B, /mnt/A: where removable media is mounted.
 QStringList removableRoots(const QString &path)
 {
+    if (!path.startsWith(u"/media/") && !path.startsWith(u"/run/media/") && !path.startsWith(u"/mnt/"))
+        return {};
     const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
     int first = 0;
     if (parts.value(0) == u"media" || parts.value(0) == u"mnt")
@@ -425,10 +429,20 @@ void ensureIconTheme()
 
 } // namespace
 
+// Where the background checks hand their answers to: the provider's own object on the window's
+// thread, for as long as the provider lives.
+struct LinuxIconProvider::Relay
+{
+    std::mutex mutex;
+    QObject *context = nullptr;
+};
+
 LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
     : m_bundledIconDir(std::move(bundledIconDir)),
-      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)),
+      m_relay(std::make_shared<Relay>())
 {
+    m_relay->context = &m_relayContext;
     ensureIconTheme();
     const std::pair<QStandardPaths::StandardLocation, QString> folders[] = {
         {QStandardPaths::DesktopLocation, QStringLiteral("user-desktop")},
@@ -449,7 +463,11 @@ LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
     }
 }
 
-LinuxIconProvider::~LinuxIconProvider() = default;
+LinuxIconProvider::~LinuxIconProvider()
+{
+    const std::lock_guard lock(m_relay->mutex);
+    m_relay->context = nullptr;
+}
 
 QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
 {
@@ -493,31 +511,36 @@ void LinuxIconProvider::clearCache()
     m_applicationEntries.reset();
 }
 
-void LinuxIconProvider::checkTargets(const QStringList &addresses)
+namespace {
+using PathAsker = std::function<std::vector<PathFacts>(std::vector<PathQuestion>)>;
+
+// The state of each address's target, the paths asked through ask: every address's paths in
+// one list, the programs of the desktop entries found among them in a second. Pure but for
+// ask, so it runs on any thread.
+QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &ask)
 {
-    // Every address's paths go to the thread in one list; the programs of the desktop entries
-    // found among them in a second.
-    const auto ask = [](const QList<std::pair<QString, Target>> &targets) {
+    const auto askAll = [&ask](const QList<std::pair<qsizetype, Target>> &targets) {
         std::vector<PathQuestion> questions;
         QHash<QString, PathFacts> facts;
         QStringList order;
-        for (const auto &[address, target] : targets) {
-            for (const QString &path : target.paths + target.mountRoots) {
-                if (facts.contains(path))
-                    continue;
-                facts.insert(path, {});
-                order << path;
-                questions.push_back({QFile::encodeName(path), path.endsWith(u".desktop")});
+        for (const auto &[index, target] : targets) {
+            for (const QStringList *list : {&target.paths, &target.mountRoots}) {
+                for (const QString &path : *list) {
+                    if (facts.contains(path))
+                        continue;
+                    facts.insert(path, {});
+                    order << path;
+                    questions.push_back({QFile::encodeName(path), path.endsWith(u".desktop")});
+                }
             }
         }
-        std::vector<PathFacts> answers = probePaths(std::move(questions));
-        for (qsizetype i = 0; i < order.size(); ++i)
+        std::vector<PathFacts> answers = ask(std::move(questions));
+        for (qsizetype i = 0; i < order.size() && size_t(i) < answers.size(); ++i)
             facts[order[i]] = std::move(answers[size_t(i)]);
         return facts;
     };
     // The state of a target, and the facts of the path that holds it when there.
-    const auto judge = [](const Target &target, const QHash<QString, PathFacts> &facts,
-                          const PathFacts *&found) {
+    const auto judge = [](const Target &target, const QHash<QString, PathFacts> &facts, const PathFacts *&found) {
         bool unanswered = false;
         for (const QString &path : target.paths) {
             const auto it = facts.constFind(path);
@@ -543,38 +566,73 @@ void LinuxIconProvider::checkTargets(const QStringList &addresses)
         return mounted ? TargetState::Missing : TargetState::NotMounted;
     };
 
-    QList<std::pair<QString, Target>> targets;
-    QSet<QString> seen;
-    for (const QString &address : addresses) {
-        m_targets.remove(address);
-        if (seen.contains(address))
-            continue;
-        seen.insert(address);
-        if (auto target = targetOf(address))
-            targets.append({address, std::move(*target)});
-    }
-    const QHash<QString, PathFacts> facts = ask(targets);
-    QList<std::pair<QString, Target>> programs;
-    for (const auto &[address, target] : std::as_const(targets)) {
+    QList<TargetState> states(addresses.size(), TargetState::Present);
+    QList<std::pair<qsizetype, Target>> targets;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        if (auto target = targetOf(addresses[i]))
+            targets.append({i, std::move(*target)});
+    const QHash<QString, PathFacts> facts = askAll(targets);
+    QList<std::pair<qsizetype, Target>> programs;
+    for (const auto &[index, target] : std::as_const(targets)) {
         const PathFacts *found = nullptr;
-        if (const TargetState state = judge(target, facts, found); state != TargetState::Present) {
-            m_targets.insert(address, state);
-        } else if (found && found->kind == PathKind::RegularFile && target.paths.first().endsWith(u".desktop")) {
+        states[index] = judge(target, facts, found);
+        if (found && found->kind == PathKind::RegularFile && target.paths.first().endsWith(u".desktop")) {
             const DesktopEntry entry = parseDesktopEntry(found->head);
             const QString program = entry.tryExec.isEmpty() ? entry.exec : entry.tryExec;
             if (entry.type == u"Application" && !program.isEmpty())
                 if (auto programTargetOf = programTarget(program))
-                    programs.append({address, std::move(*programTargetOf)});
+                    programs.append({index, std::move(*programTargetOf)});
         }
     }
     if (programs.isEmpty())
-        return;
-    const QHash<QString, PathFacts> programFacts = ask(programs);
-    for (const auto &[address, target] : std::as_const(programs)) {
+        return states;
+    const QHash<QString, PathFacts> programFacts = askAll(programs);
+    for (const auto &[index, target] : std::as_const(programs)) {
         const PathFacts *found = nullptr;
-        if (const TargetState state = judge(target, programFacts, found); state != TargetState::Present)
-            m_targets.insert(address, state);
+        states[index] = judge(target, programFacts, found);
     }
+    return states;
+}
+
+// Asks on the calling thread.
+std::vector<PathFacts> answerHere(std::vector<PathQuestion> questions)
+{
+    std::vector<PathFacts> answers;
+    answers.reserve(questions.size());
+    for (const PathQuestion &question : questions)
+        answers.push_back(answer(question));
+    return answers;
+}
+} // namespace
+
+void LinuxIconProvider::checkTargets(const QStringList &addresses)
+{
+    const QList<TargetState> states = judgeTargets(addresses, probePaths);
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (states[i] == TargetState::Present)
+            m_targets.remove(addresses[i]);
+        else
+            m_targets.insert(addresses[i], states[i]);
+    }
+}
+
+void LinuxIconProvider::checkTargetsLater(const QStringList &addresses, QObject *receiver,
+                                          std::function<void(const QList<TargetState> &)> done)
+{
+    // A thread of its own: the window's thread neither asks nor waits, and a hung mount holds
+    // up only that thread.
+    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+        QList<TargetState> states = judgeTargets(addresses, answerHere);
+        const std::lock_guard lock(relay->mutex);
+        if (relay->context)
+            QMetaObject::invokeMethod(
+                relay->context,
+                [receiver, done, states = std::move(states)] {
+                    if (receiver)
+                        done(states);
+                },
+                Qt::QueuedConnection);
+    }).detach();
 }
 
 TargetState LinuxIconProvider::targetState(const QString &address) const

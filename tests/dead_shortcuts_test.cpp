@@ -42,7 +42,13 @@ class DeadShortcutsTest final : public QObject, private LauncherFixture
             QVERIFY(files.create(p.shortcutFile(1, 2), schema::shortcutFields(),
                                  {shortcut(QStringLiteral("也不在"), deleted())}));
         });
+        waitForTheGrid();
+    }
+    // Until every icon is shown and every target check has answered.
+    void waitForTheGrid()
+    {
         QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
+        QTRY_COMPARE(app().launcher().grid().pendingTargetChecks(), 0);
     }
 
 private slots:
@@ -81,7 +87,7 @@ private slots:
         file.close();
         app().launcher().showSection(2);
         app().launcher().showSection(1);
-        QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
+        waitForTheGrid();
         QCOMPARE(pictureOf(2), plainIcon(2));
         QVERIFY(QFile::remove(deleted()));
     }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -213,6 +214,30 @@ private slots:
             QCOMPARE(m_icons->targetState(address), platform::TargetState::Present);
             QVERIFY(QFile::remove(address));
         }
+    }
+
+    void theBackgroundCheckAnswersOnTheWindowsThread()
+    {
+        using platform::TargetState;
+        QList<TargetState> got;
+        QObject receiver;
+        m_icons->checkTargetsLater({path(QStringLiteral("notes.txt")), path(QStringLiteral("deleted.txt")),
+                                    QStringLiteral("https://example.org/")},
+                                   &receiver, [&](const QList<TargetState> &states) {
+                                       QCOMPARE(QThread::currentThread(), qApp->thread());
+                                       got = states;
+                                   });
+        QTRY_COMPARE(got, (QList<TargetState>{TargetState::Present, TargetState::Missing, TargetState::Present}));
+
+        // A receiver gone before the answer hears nothing.
+        bool heard = false;
+        {
+            QObject gone;
+            m_icons->checkTargetsLater({path(QStringLiteral("deleted.txt"))}, &gone,
+                                       [&](const QList<TargetState> &) { heard = true; });
+        }
+        QTest::qWait(200);
+        QVERIFY(!heard);
     }
 
     void everyAddressGivesAnIconOfTheSize_data()

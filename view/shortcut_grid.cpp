@@ -110,6 +110,7 @@ void ShortcutGrid::clear()
     m_pendingNext = 0;
     m_missingTargets.clear();
     m_markedIcons.clear();
+    ++m_generation; // checks still out belong to what was shown before
     m_unmade = {};
     QCoreApplication::instance()->removeEventFilter(this);
     m_painted = false;
@@ -242,27 +243,46 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         return;
 
     QStringList addresses, targets;
+    QList<std::pair<int, qint64>> shown; // each sprite and the picture it was given
     for (const Wanted &w : std::as_const(wanted)) {
         addresses << w.address;
         targets << w.target;
     }
-    // Both questions go to the icon provider's thread: the window's thread asks the file
-    // system nothing. The targets are asked again every time the section is shown.
     m_icons.prepare(addresses, wanted.first().size);
-    m_icons.checkTargets(targets);
     for (const Wanted &w : std::as_const(wanted)) {
-        QPixmap icon = m_icons.iconFor(w.address, w.size);
-        const platform::TargetState state = m_icons.targetState(w.target);
-        if (state == platform::TargetState::Present) {
-            m_missingTargets.remove(w.sprite);
-        } else {
-            m_missingTargets.insert(w.sprite, int(state));
-            QPixmap &marked = m_markedIcons[{icon.cacheKey(), int(state)}];
-            if (marked.isNull())
-                marked = markedIcon(icon, state);
-            icon = marked;
-        }
+        const QPixmap icon = m_icons.iconFor(w.address, w.size);
         m_canvas.setSpritePicture(w.sprite, icon);
+        shown.append({w.sprite, icon.cacheKey()});
+    }
+    // Whether the targets are there is asked in the background, every time the section is
+    // shown: the window's thread neither asks the file system nor waits for it.
+    ++m_targetChecks;
+    m_icons.checkTargetsLater(targets, this, [this, generation = m_generation, shown](
+                                                 const QList<platform::TargetState> &states) {
+        --m_targetChecks;
+        if (generation == m_generation)
+            markMissingTargets(shown, states);
+    });
+}
+
+void ShortcutGrid::markMissingTargets(const QList<std::pair<int, qint64>> &shown,
+                                      const QList<platform::TargetState> &states)
+{
+    for (qsizetype i = 0; i < shown.size() && i < states.size(); ++i) {
+        const auto [id, key] = shown[i];
+        const platform::Sprite *sprite = m_canvas.sprite(id);
+        // A sprite given another picture meanwhile (an edited shortcut) keeps it.
+        if (!sprite || sprite->picture().cacheKey() != key)
+            continue;
+        if (states[i] == platform::TargetState::Present) {
+            m_missingTargets.remove(id);
+            continue;
+        }
+        m_missingTargets.insert(id, int(states[i]));
+        QPixmap &marked = m_markedIcons[{key, int(states[i])}];
+        if (marked.isNull())
+            marked = markedIcon(sprite->picture(), states[i]);
+        m_canvas.setSpritePicture(id, marked);
     }
 }
 
