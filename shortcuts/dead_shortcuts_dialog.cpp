@@ -13,7 +13,7 @@
 #include <QRadioButton>
 
 namespace {
-constexpr QSize kSize(420, 320);
+constexpr QSize kSize(420, 330);
 } // namespace
 
 DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
@@ -28,10 +28,9 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     m_sectionScope->setChecked(true);
     m_list = new QListWidget(this);
     m_list->setGeometry(12, 36, kSize.width() - 24, 226);
-    m_summary = placeLabel(*this, QString(), QRect(12, 270, 230, 40));
-    m_summary->setWordWrap(true);
-    m_delete = placeButton(*this, QStringLiteral("删除选中的"), QRect(248, 278, 84, 26));
-    QPushButton *close = placeButton(*this, QStringLiteral("关闭"), QRect(338, 278, 70, 26));
+    m_summary = placeLabel(*this, QString(), QRect(12, 268, kSize.width() - 24, 20));
+    m_delete = placeButton(*this, QStringLiteral("删除选中的"), QRect(248, 294, 84, 26));
+    QPushButton *close = placeButton(*this, QStringLiteral("关闭"), QRect(338, 294, 70, 26));
     connect(m_sectionScope, &QRadioButton::toggled, this, [this] { check(); });
     connect(m_delete, &QPushButton::clicked, this, &DeadShortcutsDialog::deleteChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
