@@ -23,7 +23,7 @@ std::optional<QByteArray> askSecretOnTerminal(const QString &prompt)
         termios hidden = before;
         hidden.c_lflag &= ~tcflag_t(ECHO);
         hidden.c_lflag |= ECHONL;
-        ::tcsetattr(fd, TCSAFLUSH, &hidden);
+        ::tcsetattr(fd, TCSANOW, &hidden);
     }
     QByteArray line;
     bool ended = false;
@@ -37,7 +37,7 @@ std::optional<QByteArray> askSecretOnTerminal(const QString &prompt)
             line.append(c);
     }
     if (quiet)
-        ::tcsetattr(fd, TCSAFLUSH, &before);
+        ::tcsetattr(fd, TCSANOW, &before);
     ::close(fd);
     if (!ended)
         return std::nullopt;

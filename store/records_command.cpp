@@ -260,18 +260,7 @@ int dump(const QString &path, QTextStream &out, QTextStream &err)
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;
-    QJsonArray fields;
-    for (int field = 1; field <= files.fieldCount(); ++field)
-        fields.append(files.fieldName(field));
-    QJsonArray records;
-    for (bool more = files.goFirst(); more; more = files.skip()) {
-        QJsonArray record;
-        for (int field = 1; field <= files.fieldCount(); ++field)
-            record.append(files.readField(field));
-        records.append(record);
-    }
-    const QJsonObject table{{QStringLiteral("fields"), fields},
-                            {QStringLiteral("records"), records}};
+    const QJsonObject table = currentFileJson(files);
     out << QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Indented));
     return kSuccess;
 }

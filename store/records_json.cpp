@@ -48,6 +48,21 @@ Status importRefused(const QString &why)
 }
 } // namespace
 
+QJsonObject currentFileJson(RecordFileService &files)
+{
+    QJsonArray fields;
+    for (int field = 1; field <= files.fieldCount(); ++field)
+        fields.append(files.fieldName(field));
+    QJsonArray records;
+    for (bool more = files.goFirst(); more; more = files.skip()) {
+        QJsonArray record;
+        for (int field = 1; field <= files.fieldCount(); ++field)
+            record.append(files.readField(field));
+        records.append(record);
+    }
+    return QJsonObject{{QStringLiteral("fields"), fields}, {QStringLiteral("records"), records}};
+}
+
 std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFileService &files)
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -60,20 +75,10 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
         if (Status opened = files.open(path); !opened)
             return opened;
         files.makeCurrent(path);
-        QJsonArray fields;
-        for (int field = 1; field <= files.fieldCount(); ++field)
-            fields.append(files.fieldName(field));
-        QJsonArray records;
-        for (bool more = files.goFirst(); more; more = files.skip()) {
-            QJsonArray record;
-            for (int field = 1; field <= files.fieldCount(); ++field)
-                record.append(files.readField(field));
-            records.append(record);
-        }
+        QJsonObject file = currentFileJson(files);
         (void)files.close(path);
-        all.append(QJsonObject{{QStringLiteral("name"), name},
-                               {QStringLiteral("fields"), fields},
-                               {QStringLiteral("records"), records}});
+        file.insert(QStringLiteral("name"), name);
+        all.append(file);
     }
     const QJsonObject top{{kVersionKey, kExportVersion}, {QStringLiteral("files"), all}};
     return QJsonDocument(top).toJson(QJsonDocument::Indented);

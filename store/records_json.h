@@ -7,7 +7,11 @@
 
 #include <variant>
 
+class QJsonObject;
 class RecordFileService;
+
+// The current file's fields and records: {"fields": [names], "records": [[texts], ...]}.
+QJsonObject currentFileJson(RecordFileService &files);
 
 // Every data file of a data folder as UTF-8 JSON, plain text that other tools can read and
 // edit, and back:

@@ -675,4 +675,32 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
     EXPECT_GT(interrupted, 0) << "no run was killed before it ended";
 }
 
+// The new password typed on a terminal: the real tool on a pseudo-terminal made by script(1).
+TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script is not installed (Debian package bsdutils)";
+    const auto typed = [&](const QByteArray &input) {
+        QProcess tool;
+        tool.start(script, {QStringLiteral("-qec"),
+                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("/dev/null")});
+        EXPECT_TRUE(tool.waitForStarted());
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished());
+        return std::pair(tool.exitCode(), QString::fromUtf8(tool.readAll()));
+    };
+    const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
+    EXPECT_EQ(differ, 1);
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+
+    const auto [status, said] = typed("新密码\n新密码\n");
+    ASSERT_EQ(status, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("New record password: "))) << said.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
+}
+
 } // namespace
