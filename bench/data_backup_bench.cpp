@@ -75,19 +75,31 @@ void BM_Backup(benchmark::State &state)
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Restores two backups in turn, each the other's data with every file saved again since: every
+// file differs, so every file is written.
 void BM_Restore(benchmark::State &state)
 {
     QTemporaryDir dir;
     const DataPaths paths(dir.filePath(QStringLiteral("program")));
     makeFolder(paths);
-    const QString file = dir.filePath(QStringLiteral("backup.kbak"));
-    {
+    const QString backups[2] = {dir.filePath(QStringLiteral("a.kbak")), dir.filePath(QStringLiteral("b.kbak"))};
+    for (const QString &file : backups) {
         RecordFileService files;
         (void)writeBackup(std::get<DataBackup>(collectBackup(files, paths)), file, files);
+        // Every file saved again: the same records under a new nonce.
+        for (const QString &name : QDir(paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files)) {
+            const QString path = paths.dataDir() + u'/' + name;
+            (void)files.open(path);
+            files.makeCurrent(path);
+            files.setPassword(configuredRecordPassword());
+            (void)files.close(path);
+        }
     }
+    int next = 0;
     for (auto _ : state) {
         RecordFileService files;
-        auto backup = readBackup(file, files);
+        auto backup = readBackup(backups[next], files);
+        next = 1 - next;
         if (!std::holds_alternative<DataBackup>(backup)) {
             state.SkipWithError("the backup could not be read");
             break;

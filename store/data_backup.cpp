@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -347,6 +348,7 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
         return Status::failure(refused.arg(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(paths.dataDir()))));
     RestoreOutcome outcome;
     const QStringList present = dataFileNames(paths.dataDir());
+    QHash<QString, QByteArray> stored; // the data files as they are now
     if (!present.isEmpty()) {
         auto current = collectBackup(files, paths);
         if (auto *failure = std::get_if<Status>(&current))
@@ -358,13 +360,18 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
         if (Status written = writeBackup(std::get<DataBackup>(current), kept, files); !written)
             return Status::failure(refused.arg(written.message()));
         outcome.keptAs = kept;
+        for (const DataBackup::Entry &entry : std::as_const(std::get<DataBackup>(current).dataFiles))
+            stored.insert(entry.name, entry.bytes);
     }
 
+    // Only what differs is written: a file saved since the backup was made differs in every
+    // byte (a new nonce), one never saved since is left as it is.
     FileChangeSet change(files, paths.dataDir());
     QSet<QString> restored;
     for (const DataBackup::Entry &entry : backup.dataFiles) {
         restored.insert(entry.name);
-        change.writeBytes(paths.dataDir() + u'/' + entry.name, entry.bytes);
+        if (stored.value(entry.name) != entry.bytes)
+            change.writeBytes(paths.dataDir() + u'/' + entry.name, entry.bytes);
     }
     for (const QString &name : present)
         if (!restored.contains(name))

@@ -87,9 +87,16 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     EXPECT_LE(qAbs(summary.made.secsTo(QDateTime::currentDateTimeUtc())), 60);
 
     // Restored through the launcher's own service, whose open files must not outlive the change.
+    // A file not saved since the backup is left as it is (the same file, not a copy).
+    const auto inode = [](const QString &path) {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t untouched = inode(m_paths.shortcutFile(2, 1));
     auto restored = restoreBackup(std::get<DataBackup>(backup), files, m_paths);
     ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored)) << std::get<Status>(restored).message().toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), before);
+    EXPECT_EQ(inode(m_paths.shortcutFile(2, 1)), untouched);
     EXPECT_FALSE(QFile::exists(m_paths.shortcutFile(9, 9)));
     EXPECT_EQ(fileBytes(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")), icon);
     EXPECT_EQ(fileBytes(m_paths.dataDir() + QStringLiteral("/说明.txt")), "not ours");
