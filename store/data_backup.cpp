@@ -382,7 +382,8 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
     // The icons come after the data: a refused restore changes nothing, and an icon that could
     // not be written shows as the fallback icon, which the user is told.
     const QDir icons(paths.categoryIconDir());
-    QDir().mkpath(icons.path());
+    if (!backup.categoryIcons.isEmpty())
+        QDir().mkpath(icons.path());
     for (const DataBackup::Entry &entry : backup.categoryIcons) {
         const QString path = icons.filePath(entry.name);
         QString error;
