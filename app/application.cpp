@@ -3,6 +3,7 @@
 #include "app/command_wiring.h"
 #include "app/desktop_keys.h"
 #include "app/desktop_menu.h"
+#include "app/data_backup_commands.h"
 #include "app/docking.h"
 #include "app/first_frame.h"
 #include "app/main_window.h"
@@ -32,6 +33,7 @@
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -81,6 +83,11 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
                        [this] { return m_programMenu->alwaysOnTop(); },
                        [this] { return m_programMenu->pinyinMatching(); }},
         m_launcher->menus(), m_launcher->bottomBar());
+    // Carrying the data: backup and restore from the program menu.
+    QObject::connect(m_programMenu->action(ProgramMenu::BackupData), &QAction::triggered, m_window.get(),
+                     [this] { backUpData(m_commands->context()); });
+    QObject::connect(m_programMenu->action(ProgramMenu::RestoreData), &QAction::triggered, m_window.get(),
+                     [this] { restoreData(m_commands->context()); });
     QObject::connect(&m_launcher->mouse(), &GridMouse::moveRequested, m_window.get(), [this](int to, int from) {
         moveShortcut(*m_files, m_launcher->shortcutFile(), m_launcher->state(), to, from);
         (void)m_files->flush();

@@ -5,6 +5,7 @@
 #include "sections/rename_section_dialog.h"
 #include "sections/section_commands.h"
 #include "sections/view_settings_dialog.h"
+#include "shortcuts/dead_shortcuts_dialog.h"
 #include "shortcuts/add_links_dialog.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut_dialog.h"
@@ -49,6 +50,7 @@ void CommandWiring::wireShortcutMoving()
     m_menus.setCommand(ContextMenus::Browse, [&c] { browseOrCopyAddress(c); });
     m_menus.setCommand(ContextMenus::Properties, [&c] { showProperties(c); });
     m_menus.setCommand(ContextMenus::SortShortcuts, [&c] { sortShortcutsWithDialog(c); });
+    m_menus.setCommand(ContextMenus::CheckDeadShortcuts, [&c] { checkDeadShortcuts(c); });
 }
 
 void CommandWiring::wireSections()

@@ -29,6 +29,10 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     m_actions[PinnedToDesktop] = m->addAction(QStringLiteral("钉在桌面(&D)"));
     m_actions[MovingLocked] = m->addAction(QStringLiteral("禁止移动(&J)"));
     m->addSeparator();
+    // Carrying the data
+    m_actions[BackupData] = m->addAction(QStringLiteral("备份数据..."));
+    m_actions[RestoreData] = m->addAction(QStringLiteral("恢复数据..."));
+    m->addSeparator();
     m_actions[Quit] = m->addAction(QStringLiteral("退出程序(&X)"));
     for (Entry e : {AlwaysOnTop, PinnedToDesktop, MovingLocked})
         m_actions[e]->setCheckable(true);

@@ -26,6 +26,9 @@ public:
         AlwaysOnTop,
         PinnedToDesktop,
         MovingLocked,
+        // Carrying the data (their commands are wired by the application)
+        BackupData,
+        RestoreData,
         Quit,
         // Finding shortcuts by the pinyin of their titles.
         PinyinMatching,

@@ -126,6 +126,7 @@ class ChangingPickers final : public platform::FilePickers
 public:
     QStringList openFiles(QWidget *, const QString &, const QString &) override { return files; }
     QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
     QStringList files;

@@ -3,6 +3,7 @@
 // distinct files; and one uncached lookup of each kind of address.
 #include "platform/icon_provider.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -174,6 +176,54 @@ void lookUpOnce(benchmark::State &state, const QString &address)
         benchmark::DoNotOptimize(icons->iconFor(address, 32));
     }
 }
+
+// The dead-shortcut check of a section of 5000 shortcuts, asked in the grid's batches of 64 as
+// the grid asks it: in the background, answered on the window's thread. 4 of 5 point at files
+// that are there, 1 of 5 at one deleted. "windowCpuMs" is the CPU time of the window's thread
+// alone (sending the questions and taking the answers); the wall time runs until every answer
+// is in.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_CheckTargetsOfBigSection(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList addresses;
+    for (int i = 0; i < 5000; ++i) {
+        const QString path = dir.filePath(QStringLiteral("文件%1.txt").arg(i));
+        if (i % 5 != 3)
+            writeText(path, "x\n");
+        addresses << path;
+    }
+    auto icons = platform::createIconProvider(QString());
+    QObject receiver;
+    double cpu = 0;
+    int missing = 0;
+    for (auto _ : state) {
+        const double before = threadCpuMs();
+        missing = 0;
+        int waiting = 0;
+        for (qsizetype first = 0; first < addresses.size(); first += 64) {
+            ++waiting;
+            icons->checkTargetsLater(addresses.mid(first, 64), &receiver,
+                                     [&](const QList<platform::TargetState> &states) {
+                                         --waiting;
+                                         for (platform::TargetState s : states)
+                                             missing += s != platform::TargetState::Present;
+                                     });
+        }
+        while (waiting > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        cpu += threadCpuMs() - before;
+    }
+    state.counters["windowCpuMs"] = cpu / double(state.iterations());
+    state.counters["missing"] = missing;
+}
+BENCHMARK(BM_CheckTargetsOfBigSection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

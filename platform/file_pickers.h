@@ -23,6 +23,10 @@ public:
     virtual QStringList openFiles(QWidget *owner, const QString &title, const QString &filter) = 0;
     // One existing file, empty when cancelled.
     virtual QString openFile(QWidget *owner, const QString &title, const QString &filter) = 0;
+    // A file name to save under, offered as suggested (a full path); the dialog asks before an
+    // existing file is replaced. Empty when cancelled.
+    virtual QString saveFile(QWidget *owner, const QString &title, const QString &filter,
+                             const QString &suggested) = 0;
     // The folder the user chose, empty when cancelled.
     virtual QString chooseFolder(QWidget *owner, const QString &title) = 0;
     // A colour, none when cancelled.

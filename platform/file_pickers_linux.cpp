@@ -34,6 +34,10 @@ public:
     {
         return QFileDialog::getOpenFileName(owner, title, QString(), qtFileFilter(filter));
     }
+    QString saveFile(QWidget *owner, const QString &title, const QString &filter, const QString &suggested) override
+    {
+        return QFileDialog::getSaveFileName(owner, title, suggested, qtFileFilter(filter));
+    }
     QString chooseFolder(QWidget *owner, const QString &title) override
     {
         // The folder browser has no prompt line of its own: the prompt is its caption.

@@ -4,9 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QObject;
+
 namespace platform {
+
+// Whether what a shortcut starts is on this machine.
+enum class TargetState {
+    Present,    // there, or nothing the file system can tell (a web address, a Windows path)
+    Missing,    // a local file, folder or program (of a command line or a desktop entry) is not
+    NotMounted, // it lies on removable media (under /media or /run/media) that is not mounted
+};
 
 // The icon the desktop shows for an address: a file, folder or drive path, a web address, or
 // the "Explorer.exe ..." texts of the default shortcuts. Callers resolve the program's own
@@ -30,6 +40,17 @@ public:
 
     // Forgets every looked-up icon, for when files may have changed on disk.
     virtual void clearCache() = 0;
+
+    // Asks the file system, on the thread that answers prepare(), whether what each launch
+    // address starts exists; targetState() then tells it without asking again. Every call asks
+    // anew (a file may have come or gone since), and only about the addresses it is given.
+    virtual void checkTargets(const QStringList &addresses) = 0;
+    // What the last check said of address; Present when it was never checked.
+    virtual TargetState targetState(const QString &address) const = 0;
+    // The same asked in the background: done later runs on the window's thread with one state
+    // per address, unless receiver is gone by then. The calling thread neither asks nor waits.
+    virtual void checkTargetsLater(const QStringList &addresses, QObject *receiver,
+                                   std::function<void(const QList<TargetState> &)> done) = 0;
 
 protected:
     IconProvider() = default;

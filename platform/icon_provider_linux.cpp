@@ -15,11 +15,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSet>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -247,6 +249,71 @@ QString localPath(const QString &text)
     return text;
 }
 
+// What must exist for a launch address to start, by the launch rules: a path, or a program
+// (a path, or a name looked for on PATH).
+struct Target
+{
+    QStringList paths;      // any one of them there is enough
+    bool program = false;   // then it must be an executable file
+    QStringList mountRoots; // removable media it may lie on: mount points it would be under
+};
+
+// /media/A and /media/A/B, /run/media/A/B, /mnt/A: where removable media is mounted.
+QStringList removableRoots(const QString &path)
+{
+    if (!path.startsWith(u"/media/") && !path.startsWith(u"/run/media/") && !path.startsWith(u"/mnt/"))
+        return {};
+    const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    int first = 0;
+    if (parts.value(0) == u"media" || parts.value(0) == u"mnt")
+        first = 2;
+    else if (parts.value(0) == u"run" && parts.value(1) == u"media")
+        first = 4;
+    QStringList roots;
+    for (int depth = first; first > 0 && depth <= first + 1 && depth < parts.size(); ++depth)
+        roots << u'/' + parts.mid(0, depth).join(u'/');
+    if (parts.value(0) == u"mnt")
+        roots = roots.mid(0, 1);
+    return roots;
+}
+
+std::optional<Target> programTarget(const QString &commandLine)
+{
+    const QStringList words = QProcess::splitCommand(commandLine);
+    if (words.isEmpty())
+        return std::nullopt;
+    QString program = words.first();
+    if (program.startsWith(u"~/"))
+        program = QDir::homePath() + program.mid(1);
+    if (program.contains(u'/'))
+        return Target{{program}, true, removableRoots(program)};
+    Target target{{}, true, {}};
+    for (const QString &dir : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
+        target.paths << dir + u'/' + program;
+    return target.paths.isEmpty() ? std::nullopt : std::optional(target);
+}
+
+// Nothing for an address the file system cannot tell about: web and mail addresses, other
+// URIs, the Explorer.exe texts and paths written for Windows.
+std::optional<Target> targetOf(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty() || text.startsWith(u"Explorer.exe", Qt::CaseInsensitive))
+        return std::nullopt;
+    if (text.startsWith(u'/') || text == u"~" || text.startsWith(u"~/") ||
+        text.startsWith(u"file://", Qt::CaseInsensitive)) {
+        const QString path = localPath(text);
+        return path.isEmpty() ? std::nullopt : std::optional(Target{{path}, false, removableRoots(path)});
+    }
+    if (text.contains(u'\\'))
+        return std::nullopt;
+    if (text.contains(u',') || text.contains(u"::{"))
+        return programTarget(text);
+    if (text.contains(u':') || text.contains(u'/') || text.contains(u'.'))
+        return std::nullopt;
+    return programTarget(text);
+}
+
 std::pair<quint64, quint64> identityOf(const QString &path)
 {
     struct stat st;
@@ -364,10 +431,20 @@ void ensureIconTheme()
 
 } // namespace
 
+// Where the background checks hand their answers to: the provider's own object on the window's
+// thread, for as long as the provider lives.
+struct LinuxIconProvider::Relay
+{
+    std::mutex mutex;
+    QObject *context = nullptr;
+};
+
 LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
     : m_bundledIconDir(std::move(bundledIconDir)),
-      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+      m_applicationDirs(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)),
+      m_relay(std::make_shared<Relay>())
 {
+    m_relay->context = &m_relayContext;
     ensureIconTheme();
     const std::pair<QStandardPaths::StandardLocation, QString> folders[] = {
         {QStandardPaths::DesktopLocation, QStringLiteral("user-desktop")},
@@ -388,7 +465,11 @@ LinuxIconProvider::LinuxIconProvider(QString bundledIconDir)
     }
 }
 
-LinuxIconProvider::~LinuxIconProvider() = default;
+LinuxIconProvider::~LinuxIconProvider()
+{
+    const std::lock_guard lock(m_relay->mutex);
+    m_relay->context = nullptr;
+}
 
 QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
 {
@@ -430,6 +511,135 @@ void LinuxIconProvider::clearCache()
     m_byThemeName.clear();
     m_probed.clear();
     m_applicationEntries.reset();
+}
+
+namespace {
+using PathAsker = std::function<std::vector<PathFacts>(std::vector<PathQuestion>)>;
+
+// The state of each address's target, the paths asked through ask: every address's paths in
+// one list, the programs of the desktop entries found among them in a second. Pure but for
+// ask, so it runs on any thread.
+QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &ask)
+{
+    const auto askAll = [&ask](const QList<std::pair<qsizetype, Target>> &targets) {
+        std::vector<PathQuestion> questions;
+        QHash<QString, PathFacts> facts;
+        QStringList order;
+        for (const auto &[index, target] : targets) {
+            for (const QStringList *list : {&target.paths, &target.mountRoots}) {
+                for (const QString &path : *list) {
+                    if (facts.contains(path))
+                        continue;
+                    facts.insert(path, {});
+                    order << path;
+                    questions.push_back({QFile::encodeName(path), path.endsWith(u".desktop")});
+                }
+            }
+        }
+        std::vector<PathFacts> answers = ask(std::move(questions));
+        for (qsizetype i = 0; i < order.size() && size_t(i) < answers.size(); ++i)
+            facts[order[i]] = std::move(answers[size_t(i)]);
+        return facts;
+    };
+    // The state of a target, and the facts of the path that holds it when there.
+    const auto judge = [](const Target &target, const QHash<QString, PathFacts> &facts, const PathFacts *&found) {
+        bool unanswered = false;
+        for (const QString &path : target.paths) {
+            const auto it = facts.constFind(path);
+            if (it == facts.cend())
+                continue;
+            const PathFacts &f = *it;
+            unanswered |= f.kind == PathKind::Unanswered;
+            if (target.program ? f.kind == PathKind::RegularFile && f.executable
+                               : f.kind != PathKind::Missing && f.kind != PathKind::Unanswered) {
+                found = &f;
+                return TargetState::Present;
+            }
+        }
+        if (unanswered)
+            return TargetState::Present; // not known: never marked on a guess
+        bool mounted = target.mountRoots.isEmpty();
+        for (const QString &root : target.mountRoots) {
+            const PathFacts f = facts.value(root);
+            if (f.kind == PathKind::Unanswered)
+                return TargetState::Present;
+            mounted |= f.kind == PathKind::Folder && f.mountPoint;
+        }
+        return mounted ? TargetState::Missing : TargetState::NotMounted;
+    };
+
+    QList<TargetState> states(addresses.size(), TargetState::Present);
+    QList<std::pair<qsizetype, Target>> targets;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        if (auto target = targetOf(addresses[i]))
+            targets.append({i, std::move(*target)});
+    const QHash<QString, PathFacts> facts = askAll(targets);
+    QList<std::pair<qsizetype, Target>> programs;
+    for (const auto &[index, target] : std::as_const(targets)) {
+        const PathFacts *found = nullptr;
+        states[index] = judge(target, facts, found);
+        if (found && found->kind == PathKind::RegularFile && target.paths.first().endsWith(u".desktop")) {
+            const DesktopEntry entry = parseDesktopEntry(found->head);
+            const QString program = entry.tryExec.isEmpty() ? entry.exec : entry.tryExec;
+            if (entry.type == u"Application" && !program.isEmpty())
+                if (auto programTargetOf = programTarget(program))
+                    programs.append({index, std::move(*programTargetOf)});
+        }
+    }
+    if (programs.isEmpty())
+        return states;
+    const QHash<QString, PathFacts> programFacts = askAll(programs);
+    for (const auto &[index, target] : std::as_const(programs)) {
+        const PathFacts *found = nullptr;
+        states[index] = judge(target, programFacts, found);
+    }
+    return states;
+}
+
+// Asks on the calling thread.
+std::vector<PathFacts> answerHere(std::vector<PathQuestion> questions)
+{
+    std::vector<PathFacts> answers;
+    answers.reserve(questions.size());
+    for (const PathQuestion &question : questions)
+        answers.push_back(answer(question));
+    return answers;
+}
+} // namespace
+
+void LinuxIconProvider::checkTargets(const QStringList &addresses)
+{
+    const QList<TargetState> states = judgeTargets(addresses, probePaths);
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (states[i] == TargetState::Present)
+            m_targets.remove(addresses[i]);
+        else
+            m_targets.insert(addresses[i], states[i]);
+    }
+}
+
+void LinuxIconProvider::checkTargetsLater(const QStringList &addresses, QObject *receiver,
+                                          std::function<void(const QList<TargetState> &)> done)
+{
+    // A thread of its own: the window's thread neither asks nor waits, and a hung mount holds
+    // up only that thread.
+    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+        QList<TargetState> states = judgeTargets(addresses, answerHere);
+        const std::lock_guard lock(relay->mutex);
+        if (relay->context)
+            QMetaObject::invokeMethod(
+                relay->context,
+                [receiver, done, states = std::move(states)] {
+                    if (receiver)
+                        done(states);
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+TargetState LinuxIconProvider::targetState(const QString &address) const
+{
+    return m_targets.value(address, TargetState::Present);
 }
 
 PathFacts LinuxIconProvider::factsOf(const QString &path)

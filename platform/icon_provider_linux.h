@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QMimeDatabase>
+#include <QObject>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -41,6 +43,10 @@ public:
     QPixmap iconFor(const QString &address, int size) override;
     void prepare(const QStringList &addresses, int size) override;
     void clearCache() override;
+    void checkTargets(const QStringList &addresses) override;
+    void checkTargetsLater(const QStringList &addresses, QObject *receiver,
+                           std::function<void(const QList<TargetState> &)> done) override;
+    TargetState targetState(const QString &address) const override;
 
     // What the file system says about a path: asked on a thread of its own, since on a hung
     // network mount even the question never returns.
@@ -89,6 +95,10 @@ private:
     QHash<QString, PathFacts> m_probed; // asked by prepare(), taken by the lookup
     QHash<std::pair<QString, int>, QPixmap> m_byAddress;
     QHash<std::pair<QString, int>, QPixmap> m_byThemeName;
+    QHash<QString, TargetState> m_targets; // launch addresses that are not Present
+    struct Relay;
+    QObject m_relayContext;
+    std::shared_ptr<Relay> m_relay;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 DataPaths::DataPaths(QString appDir) : m_appDir(QDir::cleanPath(appDir)) {}
 
@@ -13,6 +14,11 @@ QString DataPaths::dataDir() const
 QString DataPaths::iconDir() const
 {
     return m_appDir + QStringLiteral("/tub");
+}
+
+QString DataPaths::categoryIconDir() const
+{
+    return iconDir() + QStringLiteral("/lbtb");
 }
 
 QString DataPaths::settingsFile() const
@@ -76,7 +82,7 @@ QString DataPaths::shortcutIcon(const QString &address) const
 QString DataPaths::categoryIcon(const QString &address) const
 {
     if (address.startsWith(u'&'))
-        return iconFile(iconDir() + QStringLiteral("/lbtb"), address.mid(1));
+        return iconFile(categoryIconDir(), address.mid(1));
     return address;
 }
 
@@ -120,3 +126,9 @@ const FieldList &shortcutFields()
 }
 
 } // namespace schema
+
+bool isDataFileName(const QString &name)
+{
+    static const QRegularExpression numbered(QStringLiteral(u"^lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\.sjk$"));
+    return name == u"bcsj.sjk" || name == u"lbzl.sjk" || numbered.match(name).hasMatch();
+}

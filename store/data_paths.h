@@ -15,6 +15,7 @@ public:
     const QString &appDir() const { return m_appDir; }
     QString dataDir() const;                      // sjk/
     QString iconDir() const;                      // tub/
+    QString categoryIconDir() const;              // tub/lbtb/
     QString settingsFile() const;                 // sjk/bcsj.sjk
     QString categoryFile() const;                 // sjk/lbzl.sjk
     QString sectionFile(int n) const;             // sjk/lb<N>lmzl.sjk
@@ -32,6 +33,10 @@ public:
 private:
     QString m_appDir;
 };
+
+// Whether name is that of a file the program keeps data in: the settings, category, section and
+// shortcut files (not the temporary names, nor anything else a data folder may hold).
+bool isDataFileName(const QString &name);
 
 namespace schema {
 const FieldList &settingsFields();

@@ -162,7 +162,13 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return unreadable(path, QStringLiteral("读取出错(%1)").arg(file.errorString()));
+    return fromBytes(path, std::move(content), password, keyring);
+}
 
+std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QString &path, QByteArray content,
+                                                                        const QByteArray &password,
+                                                                        RecordKeyring &keyring)
+{
     const QString damaged = QStringLiteral("文件已损坏");
     const QString notOurs = QStringLiteral("这不是本程序的数据文件");
     if (content.size() < kHeaderCheckOffset + kTagBytes) {

@@ -51,6 +51,11 @@ public:
     // is missing, damaged, from a newer version, or locked with another password.
     static std::variant<std::unique_ptr<RecordFile>, Status> load(const QString &path, const QByteArray &password,
                                                                   RecordKeyring &keyring);
+    // The same for a file's bytes read by the caller; path names the file in messages and is
+    // where save() would write.
+    static std::variant<std::unique_ptr<RecordFile>, Status> fromBytes(const QString &path, QByteArray content,
+                                                                       const QByteArray &password,
+                                                                       RecordKeyring &keyring);
 
     // The salt and derivation settings in the header of the file at path, read without the
     // password; nothing when the file is not one of this program's. Enough to begin deriving

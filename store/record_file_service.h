@@ -111,6 +111,11 @@ public:
     // Forgets an open file without saving it: its file on the disk has changed.
     void forget(const QString &path);
 
+    // The record password and the keys derived from it, for reading and writing whole files
+    // beside the service (backups, a new password) without deriving a key again.
+    const QByteArray &password() const { return m_password; }
+    RecordKeyring &keyring() { return m_keyring; }
+
 private:
     struct OpenFile
     {

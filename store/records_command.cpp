@@ -1,10 +1,15 @@
 #include "store/records_command.h"
 
 #include "platform/single_instance.h"
+#include "platform/outside_file.h"
+#include "platform/terminal.h"
+#include "store/data_backup.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
 #include "store/record_folder_check.h"
+#include "store/record_rekey.h"
+#include "store/records_json.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +44,16 @@ constexpr QStringView kUsage =
     u"                              and that every file the data names is there\n"
     u"  set FILE RECORD FIELD TEXT  writes TEXT into one field of one record\n"
     u"  append FILE TEXT...         adds a record of 1 to 9 texts, in field order\n"
+    u"  backup DIR FILE             writes all data of DIR and its category icons to one\n"
+    u"                              backup file, sealed under the record password\n"
+    u"  restore FILE DIR            puts a backup's data in place of DIR's, keeping DIR's\n"
+    u"                              data as an automatic backup in the program folder first\n"
+    u"  export DIR                  all records of DIR as UTF-8 JSON (plain text!)\n"
+    u"  import JSON DIR             replaces DIR's records with those of an export\n"
+    u"  rekey DIR [--new-password-env NAME]\n"
+    u"                              puts every record file of DIR under a new password,\n"
+    u"                              asked twice on the terminal or read from the\n"
+    u"                              environment variable NAME\n"
     u"  help, --help, -h            this text\n"
     u"\n"
     u"DIR is a program folder or its sjk folder; list takes the current folder by default.\n"
@@ -47,7 +62,8 @@ constexpr QStringView kUsage =
     u"length is cut to fit, with a warning.\n"
     u"\n"
     u"set and append refuse to run while Kandrelo runs on the folder: the running launcher\n"
-    u"keeps the records in memory and would overwrite the change when it next saves.\n"
+    u"keeps the records in memory and would overwrite the change when it next saves. restore,\n"
+    u"import and rekey are refused the same way; each is one all-or-nothing change.\n"
     u"\n"
     u"The record password is read from KANDRELO_RECORD_PASSWORD, else the built-in one is\n"
     u"used, as the launcher does.\n"
@@ -249,18 +265,7 @@ int dump(const QString &path, QTextStream &out, QTextStream &err)
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;
-    QJsonArray fields;
-    for (int field = 1; field <= files.fieldCount(); ++field)
-        fields.append(files.fieldName(field));
-    QJsonArray records;
-    for (bool more = files.goFirst(); more; more = files.skip()) {
-        QJsonArray record;
-        for (int field = 1; field <= files.fieldCount(); ++field)
-            record.append(files.readField(field));
-        records.append(record);
-    }
-    const QJsonObject table{{QStringLiteral("fields"), fields},
-                            {QStringLiteral("records"), records}};
+    const QJsonObject table = currentFileJson(files);
     out << QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Indented));
     return kSuccess;
 }
@@ -317,6 +322,162 @@ int append(const QStringList &args, QTextStream &err)
     return save(files, path, err);
 }
 
+// The program folder DIR names: DIR itself, or the parent of DIR when DIR is a data folder
+// (named sjk, without an sjk folder of its own).
+DataPaths programFolder(const QString &dir)
+{
+    const QFileInfo info(dir);
+    if (info.fileName() == u"sjk" && !QFileInfo(dir + QStringLiteral("/sjk")).isDir())
+        return DataPaths(info.absolutePath());
+    return DataPaths(dir);
+}
+
+// Takes the data folder's launcher lock for a change a running launcher would undo or be
+// undone by. False, with the reason told, when a launcher holds the folder.
+bool lockOut(platform::DataFolderLock &lock, const QString &dataDir, QTextStream &err)
+{
+    if (lock.acquire() != platform::DataFolderLock::Result::HeldElsewhere)
+        return true;
+    fail(err, QStringLiteral("Kandrelo is running on %1; close it first (nothing was changed)")
+                  .arg(QDir::toNativeSeparators(dataDir)));
+    return false;
+}
+
+int backup(const QString &dir, const QString &file, QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(dir).isDir())
+        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    const DataPaths paths = programFolder(dir);
+    if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(paths.dataDir()))
+        return fail(err, QStringLiteral("the backup cannot go into the data folder %1 itself").arg(paths.dataDir()));
+    if (QFileInfo::exists(file))
+        return fail(err, QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
+    RecordFileService files;
+    auto collected = collectBackup(files, paths);
+    if (auto *failure = std::get_if<Status>(&collected))
+        return fail(err, oneLine(failure->message()));
+    const DataBackup &data = std::get<DataBackup>(collected);
+    if (Status written = writeBackup(data, file, files); !written)
+        return fail(err, oneLine(written.message()));
+    out << "backed up " << data.dataFiles.size() << " data files and " << data.categoryIcons.size()
+        << " category icons (" << data.summary.categories.size() << " categories, "
+        << data.summary.shortcutCount << " shortcuts) to " << file << '\n';
+    return kSuccess;
+}
+
+int restore(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(dir).isDir())
+        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    const DataPaths paths = programFolder(dir);
+    RecordFileService files;
+    auto read = readBackup(file, files);
+    if (auto *failure = std::get_if<Status>(&read))
+        return fail(err, oneLine(failure->message()));
+    QDir().mkpath(paths.dataDir());
+    platform::DataFolderLock lock(paths.dataDir());
+    if (!lockOut(lock, paths.dataDir(), err))
+        return kFailure;
+    const DataBackup &data = std::get<DataBackup>(read);
+    auto restored = restoreBackup(data, files, paths);
+    if (auto *failure = std::get_if<Status>(&restored))
+        return fail(err, oneLine(failure->message()));
+    const RestoreOutcome &outcome = std::get<RestoreOutcome>(restored);
+    if (!outcome.keptAs.isEmpty())
+        out << "the data that was replaced is kept in " << outcome.keptAs << '\n';
+    for (const QString &icon : outcome.iconsNotWritten)
+        err << kName << "warning: category icon not written: " << icon << '\n';
+    out << "restored " << data.dataFiles.size() << " data files ("
+        << data.summary.categories.size() << " categories, " << data.summary.shortcutCount
+        << " shortcuts) from the backup of " << data.summary.made.toString(Qt::ISODate) << '\n';
+    return outcome.iconsNotWritten.isEmpty() ? kSuccess : kFailure;
+}
+
+int exportJson(const QString &dir, QTextStream &out, QTextStream &err)
+{
+    const auto folder = recordFolder(dir, err);
+    if (!folder)
+        return kFailure;
+    RecordFileService files;
+    auto exported = exportRecords(*folder, files);
+    if (auto *failure = std::get_if<Status>(&exported))
+        return fail(err, oneLine(failure->message()));
+    err << kName
+        << "warning: the export is plain text: anyone who can read it reads every record; keep it "
+           "safe and delete it when done\n";
+    out << QString::fromUtf8(std::get<QByteArray>(exported));
+    return kSuccess;
+}
+
+int importJson(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(dir).isDir())
+        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    QString error;
+    const QByteArray json = platform::readOutsideFile(file, kMaxBackupBytes, error);
+    if (!error.isEmpty())
+        return fail(err, QStringLiteral("%1 cannot be read: %2").arg(file, error));
+    const DataPaths paths = programFolder(dir);
+    QDir().mkpath(paths.dataDir());
+    platform::DataFolderLock lock(paths.dataDir());
+    if (!lockOut(lock, paths.dataDir(), err))
+        return kFailure;
+    RecordFileService files;
+    auto imported = importRecords(json, paths.dataDir(), files);
+    if (auto *failure = std::get_if<Status>(&imported))
+        return fail(err, oneLine(failure->message()));
+    const ImportOutcome &outcome = std::get<ImportOutcome>(imported);
+    if (outcome.cutTexts > 0)
+        err << kName << "warning: " << outcome.cutTexts
+            << " text(s) longer than their field allows were cut to fit\n";
+    out << "imported " << outcome.fileCount << " data files into " << paths.dataDir() << '\n';
+    return kSuccess;
+}
+
+// The new password: from the environment variable named, or asked twice on the terminal.
+std::optional<QByteArray> newPassword(const QStringList &options, QTextStream &err)
+{
+    if (!options.isEmpty()) {
+        const QByteArray name = options[1].toLocal8Bit();
+        if (!qEnvironmentVariableIsSet(name.constData())) {
+            fail(err, QStringLiteral("the environment variable %1 is not set").arg(options[1]));
+            return std::nullopt;
+        }
+        return qgetenv(name.constData());
+    }
+    const auto first = platform::askSecretOnTerminal(QStringLiteral("New record password: "));
+    if (!first) {
+        fail(err, QStringLiteral("no terminal to ask the new password on; use --new-password-env NAME"));
+        return std::nullopt;
+    }
+    const auto second = platform::askSecretOnTerminal(QStringLiteral("The same password again: "));
+    if (!second || *second != *first) {
+        fail(err, QStringLiteral("the two passwords differ; nothing was changed"));
+        return std::nullopt;
+    }
+    return first;
+}
+
+int rekey(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const auto folder = recordFolder(args[0], err);
+    if (!folder)
+        return kFailure;
+    platform::DataFolderLock lock(*folder);
+    if (!lockOut(lock, *folder, err))
+        return kFailure;
+    const auto password = newPassword(args.mid(1), err);
+    if (!password)
+        return kFailure;
+    int rewritten = 0;
+    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten); !done)
+        return fail(err, oneLine(done.message()));
+    out << rewritten << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
+                        "before Kandrelo or kandrelo-records next read "
+        << *folder << '\n';
+    return kSuccess;
+}
+
 } // namespace
 
 int runRecordsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -351,6 +512,19 @@ int runRecordsCommand(const QStringList &args, QTextStream &out, QTextStream &er
             return usageError(
                 err, QStringLiteral("append takes a file and 1 to %1 texts").arg(kMaxAppendTexts));
         return append(rest, err);
+    }
+    if (command == u"backup")
+        return rest.size() == 2 ? backup(rest[0], rest[1], out, err) : wrongCount();
+    if (command == u"restore")
+        return rest.size() == 2 ? restore(rest[0], rest[1], out, err) : wrongCount();
+    if (command == u"export")
+        return rest.size() == 1 ? exportJson(rest[0], out, err) : wrongCount();
+    if (command == u"import")
+        return rest.size() == 2 ? importJson(rest[0], rest[1], out, err) : wrongCount();
+    if (command == u"rekey") {
+        if (rest.size() == 3 && rest[1] == u"--new-password-env")
+            return rekey(rest, out, err);
+        return rest.size() == 1 ? rekey(rest, out, err) : wrongCount();
     }
     return usageError(err, QStringLiteral("unknown command '%1'").arg(command));
 }

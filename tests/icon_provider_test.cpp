@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -153,6 +154,90 @@ private slots:
         qputenv("PATH", path(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
 
         m_icons = platform::createIconProvider(path(QStringLiteral("tub")));
+    }
+
+    void targetsThatAreNotThereAreTold_data()
+    {
+        QVERIFY(writeText(path(QStringLiteral("gone-program.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=Gone\nExec=kandrelo-no-such-program %f\n"));
+        QVERIFY(writeText(path(QStringLiteral("gone-tryexec.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=Gone\nTryExec=/nonexistent/tool\nExec=true\n"));
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<platform::TargetState>("state");
+        using platform::TargetState;
+        const QList<std::tuple<const char *, QString, TargetState>> rows{
+            {"a file", path(QStringLiteral("notes.txt")), TargetState::Present},
+            {"a deleted file", path(QStringLiteral("deleted.txt")), TargetState::Missing},
+            {"a folder", path(QStringLiteral("folder/")), TargetState::Present},
+            {"a folder in the home", QStringLiteral("~/Documents"), TargetState::Present},
+            {"a missing folder in the home", QStringLiteral("~/Gone"), TargetState::Missing},
+            {"a file URI of a missing file", QStringLiteral("file:///nonexistent/x.txt"), TargetState::Missing},
+            {"a named pipe", path(QStringLiteral("pipe")), TargetState::Present},
+            {"a program by name", QStringLiteral("kandrelo-probe-tool --flag"), TargetState::Present},
+            {"a missing program by name", QStringLiteral("kandrelo-no-such-program"), TargetState::Missing},
+            {"a command line with a comma", QStringLiteral("kandrelo-no-such-program a,b"), TargetState::Missing},
+            {"a command line with arguments", QStringLiteral("sh -c true"), TargetState::Present},
+            // Launched as one path, as the launch does: there is no such file.
+            {"a path followed by words", QStringLiteral("/bin/sh -c true"), TargetState::Missing},
+            {"a desktop entry", path(QStringLiteral("app.desktop")), TargetState::Present},
+            {"a desktop entry whose program is gone", path(QStringLiteral("gone-program.desktop")),
+             TargetState::Missing},
+            {"a desktop entry whose TryExec is gone", path(QStringLiteral("gone-tryexec.desktop")),
+             TargetState::Missing},
+            {"a missing desktop entry", path(QStringLiteral("gone.desktop")), TargetState::Missing},
+            {"a web link entry", path(QStringLiteral("link.desktop")), TargetState::Present},
+            {"a file on a stick not mounted", QStringLiteral("/media/nobody/KANDRELO-STICK/a.txt"),
+             TargetState::NotMounted},
+            {"the same under /run/media", QStringLiteral("/run/media/nobody/KANDRELO-STICK/a.txt"),
+             TargetState::NotMounted},
+            {"a web address", QStringLiteral("https://example.org/"), TargetState::Present},
+            {"a bare web address", QStringLiteral("www.example.org"), TargetState::Present},
+            {"a mail address", QStringLiteral("mailto:a@example.org"), TargetState::Present},
+            {"the computer", QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
+             TargetState::Present},
+            {"a path written for Windows", QStringLiteral("C:\\Windows\\notepad.exe"), TargetState::Present},
+        };
+        for (const auto &[name, address, state] : rows)
+            QTest::newRow(name) << address << state;
+    }
+    void targetsThatAreNotThereAreTold()
+    {
+        QFETCH(QString, address);
+        QFETCH(platform::TargetState, state);
+        QCOMPARE(m_icons->targetState(address), platform::TargetState::Present); // not asked yet
+        m_icons->checkTargets({address, path(QStringLiteral("notes.txt"))});
+        QCOMPARE(m_icons->targetState(address), state);
+        // Asked again once it has come back, the target is there.
+        if (state == platform::TargetState::Missing && address == path(QStringLiteral("deleted.txt"))) {
+            QVERIFY(writeText(address, "back\n"));
+            m_icons->checkTargets({address});
+            QCOMPARE(m_icons->targetState(address), platform::TargetState::Present);
+            QVERIFY(QFile::remove(address));
+        }
+    }
+
+    void theBackgroundCheckAnswersOnTheWindowsThread()
+    {
+        using platform::TargetState;
+        QList<TargetState> got;
+        QObject receiver;
+        m_icons->checkTargetsLater({path(QStringLiteral("notes.txt")), path(QStringLiteral("deleted.txt")),
+                                    QStringLiteral("https://example.org/")},
+                                   &receiver, [&](const QList<TargetState> &states) {
+                                       QCOMPARE(QThread::currentThread(), qApp->thread());
+                                       got = states;
+                                   });
+        QTRY_COMPARE(got, (QList<TargetState>{TargetState::Present, TargetState::Missing, TargetState::Present}));
+
+        // A receiver gone before the answer hears nothing.
+        bool heard = false;
+        {
+            QObject gone;
+            m_icons->checkTargetsLater({path(QStringLiteral("deleted.txt"))}, &gone,
+                                       [&](const QList<TargetState> &) { heard = true; });
+        }
+        QTest::qWait(200);
+        QVERIFY(!heard);
     }
 
     void everyAddressGivesAnIconOfTheSize_data()

@@ -22,6 +22,11 @@ public:
         asked << QStringLiteral("file %1 %2").arg(caption, filter);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst().value(0);
     }
+    QString saveFile(QWidget *, const QString &caption, const QString &filter, const QString &suggested) override
+    {
+        asked << QStringLiteral("save %1 %2 %3").arg(caption, filter, suggested);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
     QString chooseFolder(QWidget *, const QString &prompt) override
     {
         asked << QStringLiteral("folder %1").arg(prompt);
@@ -42,6 +47,7 @@ public:
 
     QList<QStringList> fileAnswers;
     QStringList folderAnswers;
+    QStringList saveAnswers;
     std::optional<QColor> colourAnswer;
     QStringList asked;
 };

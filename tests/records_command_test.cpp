@@ -1,7 +1,9 @@
 #include "store/records_command.h"
 
+#include "data_folder.h"
 #include "platform/single_instance.h"
 #include "store/data_paths.h"
+#include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -257,8 +259,10 @@ TEST_F(RecordsCommandTest, CommandLinesThatCannotBeUnderstood)
 {
     const Result help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
-    for (const char16_t *command : {u"list [DIR]", u"dump FILE", u"verify DIR",
-                                    u"set FILE RECORD FIELD TEXT", u"append FILE TEXT..."})
+    for (const char16_t *command :
+         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT", u"append FILE TEXT...",
+          u"backup DIR FILE", u"restore FILE DIR", u"export DIR", u"import JSON DIR",
+          u"rekey DIR [--new-password-env NAME]"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf16(command)))
             << QString::fromUtf16(command).toStdString();
 
@@ -476,6 +480,243 @@ TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
     // The same run without a failure point saves, so the failures above came from the points.
     EXPECT_EQ(setUnder({}), 0) << said.toStdString();
     EXPECT_EQ(records(path)->at(0).at(ShortcutTitle - 1), QStringLiteral("新标题"));
+}
+
+// The commands that carry a whole folder's data: a backup restored, an export imported.
+class CarryingDataTest : public RecordsCommandTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsCommandTest::SetUp();
+        ASSERT_TRUE(makeDataFolder(m_paths));
+        m_before = allRecords(m_paths.dataDir());
+    }
+
+    // Empties the data folder of its record files, leaving what is not ours.
+    void deleteData()
+    {
+        for (const QString &name : QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(m_paths.dataDir() + u'/' + name));
+        ASSERT_TRUE(allRecords(m_paths.dataDir()).isEmpty());
+    }
+
+    QString m_file = m_dir.filePath(QStringLiteral("backup.kbak"));
+    QMap<QString, QList<QStringList>> m_before;
+};
+
+TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
+{
+    const Result backedUp = run({QStringLiteral("backup"), m_dir.path(), m_file});
+    ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
+    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories"))) << backedUp.out.toStdString();
+    deleteData();
+    ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
+
+    // The data folder itself may be named too.
+    const Result restored = run({QStringLiteral("restore"), m_file, m_paths.dataDir()});
+    ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    EXPECT_TRUE(QFile::exists(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
+    EXPECT_FALSE(restored.out.contains(QStringLiteral("kept in"))) << "there was no data to keep";
+
+    // A backup never replaces a file, nor goes into the data folder.
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 1);
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.categoryFile()}).status, 1);
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")}).status, 1);
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+}
+
+TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
+{
+    const Result exported = run({QStringLiteral("export"), m_dir.path()});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains(QStringLiteral("plain text")));
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    ASSERT_TRUE(writeFile(json, exported.out.toUtf8()));
+    deleteData();
+    const Result imported = run({QStringLiteral("import"), json, m_dir.path()});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    EXPECT_EQ(run({QStringLiteral("export"), m_dir.path()}).out, exported.out);
+
+    // Edited by another tool: a category renamed, a field left out, a file dropped.
+    QJsonObject top = QJsonDocument::fromJson(exported.out.toUtf8()).object();
+    QJsonArray files = top[u"files"].toArray();
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        QJsonObject file = files[i].toObject();
+        if (file[u"name"].toString() == u"lbzl.sjk") {
+            file[u"fields"] = QJsonArray{QStringLiteral("类别名称")};
+            file[u"records"] = QJsonArray{QJsonArray{QStringLiteral("只有一个")}};
+            files[i] = file;
+        } else if (file[u"name"].toString() == u"lb3lm1sj.sjk") {
+            files.removeAt(i);
+        }
+    }
+    top[u"files"] = files;
+    ASSERT_TRUE(writeFile(json, QJsonDocument(top).toJson()));
+    ASSERT_EQ(run({QStringLiteral("import"), json, m_dir.path()}).status, 0);
+    auto expected = m_before;
+    expected[QStringLiteral("lbzl.sjk")] = {{QStringLiteral("只有一个"), QString(), QString()}};
+    expected.remove(QStringLiteral("lb3lm1sj.sjk"));
+    EXPECT_EQ(allRecords(m_paths.dataDir()), expected);
+    EXPECT_EQ(bytes(m_paths.dataDir() + QStringLiteral("/说明.txt")), "not ours");
+}
+
+TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
+{
+    const QString one = QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
+    const struct
+    {
+        const char *name;
+        QString json;
+        const char *says;
+    } cases[] = {
+        {"not JSON", QStringLiteral("{\"kandrelo-export\": 1, "), "不是有效的 JSON"},
+        {"another program's JSON", QStringLiteral(R"({"files": []})"), "不是 kandrelo-records export"},
+        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"), "导出格式 2 不认识"},
+        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"), "没有类别文件"},
+        {"a name that is not a data file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one), "不是数据文件的名字"},
+        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one), "出现了两次"},
+        {"an unknown field",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
+         "字段“颜色”本程序不认识"},
+        {"a record longer than the fields",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
+         "第 1 条记录"},
+        {"a number for a text",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
+         "不是文字"},
+    };
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(json, c.json.toUtf8()));
+        const Result r = run({QStringLiteral("import"), json, m_dir.path()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    }
+    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1) << "a folder is no JSON";
+}
+
+TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
+    qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
+
+    platform::DataFolderLock launcher(m_paths.dataDir());
+    ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
+    const QList<QStringList> commands = {
+        {QStringLiteral("restore"), m_file, m_dir.path()},
+        {QStringLiteral("import"), json, m_dir.path()},
+        {QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+         QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command[0].toStdString());
+        const Result r = run(command);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Kandrelo is running"))) << r.err.toStdString();
+        EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    }
+    // A backup only reads, so it goes on beside a launcher.
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
+    qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
+}
+
+TEST_F(CarryingDataTest, RekeyTakesTheNewPasswordFromTheNamedVariable)
+{
+    const Result unset = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+                              QStringLiteral("KANDRELO_TEST_UNSET")});
+    EXPECT_EQ(unset.status, 1);
+    EXPECT_TRUE(unset.err.contains(QStringLiteral("KANDRELO_TEST_UNSET is not set")));
+
+    qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
+    const Result r = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+                          QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
+    EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
+    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1) << "the old password opens nothing";
+}
+
+// The real tool, killed at random moments of a restore: each kill is followed by what a start
+// does first (recovery), and the folder holds the data before or the backup's, whole.
+TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    // The data moves on after the backup: a category renamed, a section file added; that state
+    // is a backup of its own, so that the rounds can go both ways.
+    RecordFileService files;
+    ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
+    files.makeCurrent(m_paths.categoryFile());
+    files.goTo(2);
+    ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
+    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
+    ASSERT_TRUE(files.flushAll().ok());
+    const auto later = allRecords(m_paths.dataDir());
+    const QString laterFile = m_dir.filePath(QStringLiteral("later.kbak"));
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), laterFile}).status, 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE), {QStringLiteral("restore"), m_file, m_dir.path()}),
+              0);
+    const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
+    ASSERT_EQ(allRecords(m_paths.dataDir()), m_before);
+
+    QRandomGenerator random(20261215);
+    int interrupted = 0;
+    bool atLater = false;
+    for (int round = 0; round < 30; ++round) {
+        QProcess tool;
+        tool.start(QStringLiteral(KANDRELO_RECORDS_EXE),
+                   {QStringLiteral("restore"), atLater ? m_file : laterFile, m_dir.path()});
+        ASSERT_TRUE(tool.waitForStarted());
+        QThread::msleep(random.bounded(fullRun + fullRun / 4));
+        tool.kill();
+        ASSERT_TRUE(tool.waitForFinished());
+        if (tool.exitStatus() == QProcess::CrashExit)
+            ++interrupted;
+        ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
+        const auto now = allRecords(m_paths.dataDir());
+        ASSERT_TRUE(now == m_before || now == later) << "round " << round;
+        atLater = now == later;
+    }
+    EXPECT_GT(interrupted, 0) << "no run was killed before it ended";
+}
+
+// The new password typed on a terminal: the real tool on a pseudo-terminal made by script(1).
+TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script is not installed (Debian package bsdutils)";
+    const auto typed = [&](const QByteArray &input) {
+        QProcess tool;
+        tool.start(script, {QStringLiteral("-qec"),
+                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("/dev/null")});
+        EXPECT_TRUE(tool.waitForStarted());
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished());
+        return std::pair(tool.exitCode(), QString::fromUtf8(tool.readAll()));
+    };
+    const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
+    EXPECT_EQ(differ, 1);
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+
+    const auto [status, said] = typed("新密码\n新密码\n");
+    ASSERT_EQ(status, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("New record password: "))) << said.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
 }
 
 } // namespace

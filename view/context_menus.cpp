@@ -21,6 +21,7 @@ void ContextMenus::makeMenus() const
     g->addSeparator();
     add(g, Search, QStringLiteral("搜索(&F)..."));
     add(g, QuickLocate, QStringLiteral("快速定位(&W)"));
+    add(g, CheckDeadShortcuts, QStringLiteral("检查失效的快捷方式"));
     g->addSeparator();
     add(g, SectionView, QStringLiteral("特定视图(&T)..."));
     g->addSeparator();

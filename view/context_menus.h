@@ -26,6 +26,7 @@ public:
         AddLinks,
         Search,
         QuickLocate,
+        CheckDeadShortcuts,
         SectionView,
         SortShortcuts,
         Paste,

@@ -6,6 +6,7 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/target_mark.h"
 #include "view/tooltip.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,9 @@ void ShortcutGrid::clear()
     m_canvas.setFocusFrame({});
     m_pendingIcons.clear();
     m_pendingNext = 0;
+    m_missingTargets.clear();
+    m_markedIcons.clear();
+    ++m_generation; // checks still out belong to what was shown before
     m_unmade = {};
     QCoreApplication::instance()->removeEventFilter(this);
     m_painted = false;
@@ -220,6 +224,7 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         int sprite;
         int size;
         QString address;
+        QString target; // the launch address
     };
     QList<Wanted> wanted;
     m_files.readAside(shortcutFile(), [&] {
@@ -232,18 +237,55 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
             const int size = sprite ? sprite->size().width() : 0;
             if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
                 continue;
-            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon))});
+            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon)),
+                           m_files.readField(ShortcutAddress)});
         }
     });
     if (wanted.isEmpty())
         return;
 
-    QStringList addresses;
-    for (const Wanted &w : std::as_const(wanted))
+    QStringList addresses, targets;
+    QList<std::pair<int, qint64>> shown; // each sprite and the picture it was given
+    for (const Wanted &w : std::as_const(wanted)) {
         addresses << w.address;
+        targets << w.target;
+    }
     m_icons.prepare(addresses, wanted.first().size);
-    for (const Wanted &w : std::as_const(wanted))
-        m_canvas.setSpritePicture(w.sprite, m_icons.iconFor(w.address, w.size));
+    for (const Wanted &w : std::as_const(wanted)) {
+        const QPixmap icon = m_icons.iconFor(w.address, w.size);
+        m_canvas.setSpritePicture(w.sprite, icon);
+        shown.append({w.sprite, icon.cacheKey()});
+    }
+    // Whether the targets are there is asked in the background, every time the section is
+    // shown: the window's thread neither asks the file system nor waits for it.
+    ++m_targetChecks;
+    m_icons.checkTargetsLater(targets, this, [this, generation = m_generation, shown](
+                                                 const QList<platform::TargetState> &states) {
+        --m_targetChecks;
+        if (generation == m_generation)
+            markMissingTargets(shown, states);
+    });
+}
+
+void ShortcutGrid::markMissingTargets(const QList<std::pair<int, qint64>> &shown,
+                                      const QList<platform::TargetState> &states)
+{
+    for (qsizetype i = 0; i < shown.size() && i < states.size(); ++i) {
+        const auto [id, key] = shown[i];
+        const platform::Sprite *sprite = m_canvas.sprite(id);
+        // A sprite given another picture meanwhile (an edited shortcut) keeps it.
+        if (!sprite || sprite->picture().cacheKey() != key)
+            continue;
+        if (states[i] == platform::TargetState::Present) {
+            m_missingTargets.remove(id);
+            continue;
+        }
+        m_missingTargets.insert(id, int(states[i]));
+        QPixmap &marked = m_markedIcons[{key, int(states[i])}];
+        if (marked.isNull())
+            marked = markedIcon(sprite->picture(), states[i]);
+        m_canvas.setSpritePicture(id, marked);
+    }
 }
 
 void ShortcutGrid::fetchShownIcons()
@@ -530,7 +572,10 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    const QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
+        missing != m_missingTargets.cend())
+        text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
     QRect cell = iconRect(k);
     if (k <= m_state.shortcutTitleSprites.size()) {
         const int id = m_state.shortcutTitleSprites[k - 1];

@@ -16,6 +16,7 @@ class DataPaths;
 class QElapsedTimer;
 class RecordFileService;
 namespace platform {
+enum class TargetState;
 class IconProvider;
 class SpriteCanvas;
 } // namespace platform
@@ -48,6 +49,8 @@ public:
 
     // Shortcut sprites still showing the blank instead of their icon.
     int pendingIcons() const { return int(m_pendingIcons.size()); }
+    // Checks of shortcuts' targets asked and not answered yet.
+    int pendingTargetChecks() const { return m_targetChecks; }
 
     // Shortcuts a load makes at once: those in the rows the grid shows and a row more, so the
     // scroll indicators come out as for the whole section.
@@ -118,6 +121,9 @@ private:
     void fetchIcons(const QList<int> &shortcuts);
     void fetchShownIcons();
     void fetchNextIcons(const QElapsedTimer &clock);
+    // Dims the icons of the shown sprites (id, the picture's cacheKey()) whose targets are not
+    // there, as the background check answered.
+    void markMissingTargets(const QList<std::pair<int, qint64>> &shown, const QList<platform::TargetState> &states);
 
     LauncherState &m_state;
     RecordFileService &m_files;
@@ -134,6 +140,13 @@ private:
     QSet<int> m_pendingIcons;
     int m_pendingNext = 0; // the slices fetch from shortcut m_pendingNext + 1 on
     QHash<int, QPixmap> m_blankIcons;
+    // Icon sprites of shortcuts whose target is not there, as their icons were fetched
+    // (platform::TargetState, never Present).
+    QHash<int, int> m_missingTargets;
+    // The marked look of icons, by the icon's cacheKey() and the state.
+    QHash<std::pair<qint64, int>, QPixmap> m_markedIcons;
+    int m_targetChecks = 0;
+    int m_generation = 0; // grows with every clear()
 
     struct Unmade
     {

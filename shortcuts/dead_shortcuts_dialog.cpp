@@ -1,0 +1,88 @@
+#include "shortcuts/dead_shortcuts_dialog.h"
+
+#include "shortcuts/dialog_look.h"
+#include "view/command_context.h"
+#include "view/launcher.h"
+#include "view/notice.h"
+#include "view/shortcut_grid.h"
+#include "view/target_mark.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+constexpr QSize kSize(420, 330);
+} // namespace
+
+DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
+    : QDialog(&context.window), m_context(context)
+{
+    setWindowTitle(QStringLiteral("检查失效的快捷方式"));
+    prepareDialog(*this, kSize, context.alwaysOnTop());
+    m_sectionScope = new QRadioButton(QStringLiteral("本栏目"), this);
+    m_sectionScope->setGeometry(12, 10, 100, 20);
+    m_categoryScope = new QRadioButton(QStringLiteral("本类别的全部栏目"), this);
+    m_categoryScope->setGeometry(120, 10, 200, 20);
+    m_sectionScope->setChecked(true);
+    m_list = new QListWidget(this);
+    m_list->setGeometry(12, 36, kSize.width() - 24, 226);
+    m_summary = placeLabel(*this, QString(), QRect(12, 268, kSize.width() - 24, 20));
+    m_delete = placeButton(*this, QStringLiteral("删除选中的"), QRect(248, 294, 84, 26));
+    QPushButton *close = placeButton(*this, QStringLiteral("关闭"), QRect(338, 294, 70, 26));
+    connect(m_sectionScope, &QRadioButton::toggled, this, [this] { check(); });
+    connect(m_delete, &QPushButton::clicked, this, &DeadShortcutsDialog::deleteChosen);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    check();
+}
+
+void DeadShortcutsDialog::check()
+{
+    const LauncherState &state = m_context.launcher.state();
+    QList<int> sections;
+    if (m_sectionScope->isChecked()) {
+        if (state.selection.currentSection > 0)
+            sections << state.selection.currentSection;
+    } else {
+        for (int m = 1; m <= m_context.launcher.sectionCount(); ++m)
+            sections << m;
+    }
+    m_dead = findDeadShortcuts(m_context.files, m_context.paths, m_context.icons,
+                               state.selection.currentCategory, sections);
+    m_list->clear();
+    for (const DeadShortcut &s : std::as_const(m_dead)) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
+                                             .arg(s.sectionTitle, s.title, targetStateText(s.state), s.address),
+                                         m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    m_summary->setText(m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
+                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size()));
+    m_delete->setEnabled(!m_dead.isEmpty());
+}
+
+void DeadShortcutsDialog::deleteChosen()
+{
+    QList<DeadShortcut> chosen;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            chosen.append(m_dead[i]);
+    if (chosen.isEmpty())
+        return;
+    const Status done = deleteShortcuts(m_context.files, m_context.paths,
+                                        m_context.launcher.state().selection.currentCategory, chosen);
+    m_context.launcher.loadShortcuts();
+    m_context.launcher.grid().updateScrollIndicators();
+    if (!done)
+        showNotice(done.message(), {NoticeButtons::Ok, NoticeIcon::Warning});
+    check();
+}
+
+void checkDeadShortcuts(const CommandContext &context)
+{
+    DeadShortcutsDialog dialog(context);
+    dialog.exec();
+    context.launcher.state().view.menuOpen = 0;
+}

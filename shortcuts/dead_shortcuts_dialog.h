@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shortcuts/dead_shortcuts.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+struct CommandContext;
+
+// "检查失效的快捷方式": lists the shortcuts of the current section, or of the whole category,
+// whose targets are not there, each ticked; "删除选中的" deletes the ticked ones in one step
+// and the dialog shows what is left.
+class DeadShortcutsDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DeadShortcutsDialog(const CommandContext &context);
+
+    QRadioButton *sectionScope() const { return m_sectionScope; }
+    QRadioButton *categoryScope() const { return m_categoryScope; }
+    QListWidget *list() const { return m_list; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QLabel *summary() const { return m_summary; }
+
+private:
+    void check();
+    void deleteChosen();
+
+    const CommandContext &m_context;
+    QRadioButton *m_sectionScope;
+    QRadioButton *m_categoryScope;
+    QListWidget *m_list;
+    QLabel *m_summary;
+    QPushButton *m_delete;
+    QList<DeadShortcut> m_dead;
+};
+
+// Opens the dialog over the window and waits until it closes.
+void checkDeadShortcuts(const CommandContext &context);

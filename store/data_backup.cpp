@@ -1,0 +1,408 @@
+#include "store/data_backup.h"
+
+#include "platform/atomic_file.h"
+#include "platform/outside_file.h"
+#include "store/data_paths.h"
+#include "store/file_change_set.h"
+#include "store/record_file.h"
+#include "store/record_file_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sodium.h>
+
+#include <cstring>
+
+// Backup file layout, little-endian; the 96 header bytes are the additional data of the AEAD.
+//   0  magic "KDRB"
+//   4  u16 format version (1)
+//   6  u8 derivation (1 = Argon2id 1.3), u8 reserved
+//   8  u32 derivation operations, u32 derivation memory in bytes
+//  16  16-byte salt of the password derivation
+//  32  16-byte backup id, from which the backup's subkey is made
+//  48  16-byte key check
+//  64  24-byte nonce
+//  88  8-byte header check: unkeyed BLAKE2b of bytes 0 to 87
+//  96  XChaCha20-Poly1305 ciphertext of the contents
+// The contents: u64 time made (milliseconds since 1970, UTC), u32 entry count, per entry u8 kind
+// (1 data file, 2 category icon), u32 name length, the name in UTF-8, u32 length, the bytes.
+namespace {
+// A file read through the program's one reader of outside files, on this thread: a backup may
+// be large and on a slow stick, so no time limit. error says why not.
+QByteArray readWhole(const QString &path, qint64 limit, QString &error)
+{
+    platform::OutsideFile file = platform::readOutsideFileHere(path, limit);
+    if (!file.ok())
+        error = platform::outsideFileProblem(file.error);
+    return file.data;
+}
+
+constexpr char kMagic[4] = {'K', 'D', 'R', 'B'};
+constexpr char kRecordFileMagic[4] = {'K', 'D', 'R', 'L'};
+constexpr quint16 kFormatVersion = 1;
+constexpr quint8 kKdfArgon2id = 1;
+constexpr qsizetype kHeaderCheckOffset = 88;
+constexpr qsizetype kHeaderBytes = 96;
+constexpr qsizetype kNonceOffset = 64;
+constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr quint8 kDataFileEntry = 1;
+constexpr quint8 kCategoryIconEntry = 2;
+constexpr qint64 kMaxIconBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxDataFileBytes = 64 * 1024 * 1024;
+
+QByteArray headerCheck(QByteArrayView header)
+{
+    QByteArray check(kHeaderBytes - kHeaderCheckOffset, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(check.data()), size_t(check.size()),
+                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset, nullptr, 0);
+    return check;
+}
+
+void putU16(QByteArray &out, quint16 v)
+{
+    out.append(char(v & 0xff)).append(char(v >> 8));
+}
+
+void putU32(QByteArray &out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char(v >> (8 * i)));
+}
+
+void putU64(QByteArray &out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.append(char(v >> (8 * i)));
+}
+
+void putBytes(QByteArray &out, QByteArrayView bytes)
+{
+    putU32(out, std::uint32_t(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads numbers and byte strings off the contents; every length is checked against what is
+// left before anything is copied. Once a read fails, every later one fails too.
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView in) : m_in(in) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_in.size(); }
+    std::uint64_t number(int bytes)
+    {
+        const QByteArrayView b = take(bytes);
+        std::uint64_t v = 0;
+        for (qsizetype i = 0; i < b.size(); ++i)
+            v |= std::uint64_t(quint8(b[i])) << (8 * i);
+        return v;
+    }
+    QByteArrayView bytes()
+    {
+        const std::uint64_t n = number(4);
+        return take(qsizetype(n));
+    }
+
+private:
+    QByteArrayView take(qsizetype n)
+    {
+        if (!m_ok || n > m_in.size() - m_pos) {
+            m_ok = false;
+            return {};
+        }
+        const QByteArrayView b = m_in.sliced(m_pos, n);
+        m_pos += n;
+        return b;
+    }
+
+    QByteArrayView m_in;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+bool isIconName(const QString &name)
+{
+    return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/')
+        && !name.contains(QChar(0)) && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+}
+
+// The data file names of folder, as a listing gives them.
+QStringList dataFileNames(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeIf([](const QString &name) { return !isDataFileName(name); });
+    return names;
+}
+
+// Opens every data file of the backup under the record password and counts what it holds. A
+// file that does not open is the failure.
+std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entry> &dataFiles,
+                                                    RecordFileService &files, const QString &whose)
+{
+    static const QRegularExpression sectionName(QStringLiteral(u"^lb([1-9][0-9]*)lmzl\\.sjk$"));
+    static const QRegularExpression shortcutName(QStringLiteral(u"^lb([1-9][0-9]*)lm[1-9][0-9]*sj\\.sjk$"));
+    DataBackup::Summary summary;
+    for (const DataBackup::Entry &entry : dataFiles) {
+        auto loaded = RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
+        if (const Status *failure = std::get_if<Status>(&loaded))
+            return Status::failure(QStringLiteral("%1中的 %2 无法读取:%3。").arg(whose, entry.name, failure->reason()),
+                                   failure->reason());
+        const RecordFile &file = *std::get<std::unique_ptr<RecordFile>>(loaded);
+        if (entry.name == u"lbzl.sjk") {
+            for (int r = 1; r <= file.recordCount(); ++r)
+                summary.categories.append(file.read(r, CategoryName));
+        } else if (sectionName.match(entry.name).hasMatch()) {
+            summary.sectionCount += file.recordCount();
+        } else if (shortcutName.match(entry.name).hasMatch()) {
+            summary.shortcutCount += file.recordCount();
+        }
+    }
+    return summary;
+}
+
+Status damagedBackup(const QString &file)
+{
+    return Status::failure(
+        QStringLiteral("备份文件 %1 已损坏,无法使用。数据没有任何改动。").arg(QDir::toNativeSeparators(file)),
+        QStringLiteral("备份文件已损坏"));
+}
+} // namespace
+
+QString backupFileName(const QDate &day)
+{
+    return QStringLiteral("Kandrelo数据备份-%1.kbak").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const DataPaths &paths)
+{
+    if (Status flushed = files.flushAll(); !flushed)
+        return flushed;
+    DataBackup backup;
+    backup.summary.made = QDateTime::currentDateTimeUtc();
+    for (const QString &name : dataFileNames(paths.dataDir())) {
+        QString error;
+        QByteArray bytes = readWhole(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
+        if (!error.isEmpty())
+            return Status::failure(QStringLiteral("数据文件 %1 无法读取:%2").arg(name, error));
+        backup.dataFiles.append({name, std::move(bytes)});
+    }
+    if (backup.dataFiles.isEmpty())
+        return Status::failure(QStringLiteral("%1 中没有数据文件可以备份。").arg(QDir::toNativeSeparators(paths.dataDir())));
+    auto summary = summarize(backup.dataFiles, files, QStringLiteral("数据文件夹"));
+    if (auto *failure = std::get_if<Status>(&summary))
+        return Status::failure(failure->message() + QStringLiteral("请先把这个文件移出 sjk 文件夹,再做备份。"));
+    const QDateTime made = backup.summary.made;
+    backup.summary = std::get<DataBackup::Summary>(summary);
+    backup.summary.made = made;
+
+    const QDir icons(paths.categoryIconDir());
+    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files, QDir::Name)) {
+        if (!isIconName(name))
+            continue;
+        QString error;
+        QByteArray bytes = readWhole(icons.filePath(name), kMaxIconBytes, error);
+        if (error.isEmpty()) // an icon that cannot be read is left out, as the library leaves it out
+            backup.categoryIcons.append({name, std::move(bytes)});
+    }
+    return backup;
+}
+
+Status writeBackup(const DataBackup &backup, const QString &file, RecordFileService &files)
+{
+    const auto key = files.keyring().keyForNewFile(files.password());
+    if (!key)
+        return Status::failure(QStringLiteral("备份没有写成:无法由数据密码生成密钥。"));
+
+    QByteArray contents;
+    putU64(contents, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
+    putU32(contents, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
+    for (const auto &[kind, entries] :
+         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
+        for (const DataBackup::Entry &entry : *entries) {
+            contents.append(char(kind));
+            putBytes(contents, entry.name.toUtf8());
+            putBytes(contents, entry.bytes);
+        }
+    }
+
+    QByteArray out;
+    out.reserve(kHeaderBytes + contents.size() + kTagBytes);
+    out.append(kMagic, 4);
+    putU16(out, kFormatVersion);
+    out.append(char(kKdfArgon2id)).append('\0');
+    putU32(out, key->params().opsLimit);
+    putU32(out, key->params().memLimit);
+    out.append(reinterpret_cast<const char *>(key->salt().data()), kSaltBytes);
+    MasterKey::Salt backupId;
+    randombytes_buf(backupId.data(), backupId.size());
+    out.append(reinterpret_cast<const char *>(backupId.data()), kSaltBytes);
+    out.append(reinterpret_cast<const char *>(key->keyCheck().data()), kKeyCheckBytes);
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    randombytes_buf(nonce, sizeof nonce);
+    out.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
+    out.append(headerCheck(out));
+    out.resize(kHeaderBytes + contents.size() + kTagBytes);
+    const MasterKey::Bytes subkey = key->fileKey(backupId);
+    unsigned long long sealed = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes, &sealed,
+        reinterpret_cast<const unsigned char *>(contents.constData()), size_t(contents.size()),
+        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce, subkey.data());
+    sodium_memzero(contents.data(), size_t(contents.size()));
+
+    const QString error = platform::writeFileAtomically(file, out);
+    if (!error.isEmpty())
+        return Status::failure(
+            QStringLiteral("备份没有写成 %1:%2").arg(QDir::toNativeSeparators(file), error));
+    return Status::success();
+}
+
+std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileService &files)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    QString error;
+    QByteArray content = readWhole(file, kMaxBackupBytes, error);
+    if (!error.isEmpty())
+        return Status::failure(QStringLiteral("备份文件 %1 无法读取:%2。数据没有任何改动。").arg(shown, error));
+    if (!content.startsWith(QByteArrayView(kMagic, 4))) {
+        const QString what = content.startsWith(QByteArrayView(kRecordFileMagic, 4))
+            ? QStringLiteral("它是一个数据文件,不是备份文件")
+            : QStringLiteral("它不是 Kandrelo 的备份文件");
+        return Status::failure(QStringLiteral("%1 不能用来恢复:%2。数据没有任何改动。").arg(shown, what));
+    }
+    if (content.size() < kHeaderBytes + kTagBytes)
+        return damagedBackup(file);
+    Reader header(QByteArrayView(content).first(kHeaderCheckOffset));
+    header.number(4);
+    const auto version = quint16(header.number(2));
+    const auto kdf = quint8(header.number(1));
+    header.number(1);
+    KdfParams params;
+    params.opsLimit = std::uint32_t(header.number(4));
+    params.memLimit = std::uint32_t(header.number(4));
+    if (headerCheck(content) != QByteArrayView(content).sliced(kHeaderCheckOffset, kHeaderBytes - kHeaderCheckOffset))
+        return damagedBackup(file);
+    if (version > kFormatVersion)
+        return Status::failure(QStringLiteral("备份文件 %1 由更新版本的程序写成(格式 %2),请用新版本恢复。数据没有任何改动。")
+                                   .arg(shown)
+                                   .arg(version));
+    if (version != kFormatVersion || kdf != kKdfArgon2id || !isAcceptedKdf(params))
+        return damagedBackup(file);
+    MasterKey::Salt salt, backupId;
+    MasterKey::Check check;
+    std::memcpy(salt.data(), content.constData() + 16, kSaltBytes);
+    std::memcpy(backupId.data(), content.constData() + 32, kSaltBytes);
+    std::memcpy(check.data(), content.constData() + 48, kKeyCheckBytes);
+    const auto key = files.keyring().derive(files.password(), salt, params);
+    if (!key)
+        return damagedBackup(file);
+    if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
+        return Status::failure(QStringLiteral("备份文件 %1 是在另一个数据密码下做的,现在的密码打不开它。"
+                                              "请把 KANDRELO_RECORD_PASSWORD 设为做备份时的密码后再恢复。数据没有任何改动。")
+                                   .arg(shown),
+                               kWrongPasswordReason);
+
+    const MasterKey::Bytes subkey = key->fileKey(backupId);
+    unsigned char *cipher = reinterpret_cast<unsigned char *>(content.data()) + kHeaderBytes;
+    unsigned long long plainLength = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            cipher, &plainLength, nullptr, cipher, size_t(content.size() - kHeaderBytes),
+            reinterpret_cast<const unsigned char *>(content.constData()), kHeaderBytes,
+            reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, subkey.data())
+        != 0)
+        return damagedBackup(file);
+
+    DataBackup backup;
+    Reader in(QByteArrayView(content).sliced(kHeaderBytes, qsizetype(plainLength)));
+    backup.summary.made = QDateTime::fromMSecsSinceEpoch(qint64(in.number(8)), Qt::UTC);
+    const std::uint64_t count = in.number(4);
+    QSet<QString> dataNames, iconNames;
+    for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
+        const auto kind = quint8(in.number(1));
+        const QString name = QString::fromUtf8(in.bytes());
+        const QByteArrayView bytes = in.bytes();
+        if (kind == kDataFileEntry && isDataFileName(name) && !dataNames.contains(name)) {
+            dataNames.insert(name);
+            backup.dataFiles.append({name, bytes.toByteArray()});
+        } else if (kind == kCategoryIconEntry && isIconName(name) && !iconNames.contains(name)) {
+            iconNames.insert(name);
+            backup.categoryIcons.append({name, bytes.toByteArray()});
+        } else {
+            return damagedBackup(file);
+        }
+    }
+    sodium_memzero(content.data(), size_t(content.size()));
+    if (!in.ok() || !in.atEnd())
+        return damagedBackup(file);
+    if (!dataNames.contains(QStringLiteral("lbzl.sjk")) || !dataNames.contains(QStringLiteral("bcsj.sjk")))
+        return Status::failure(
+            QStringLiteral("备份文件 %1 不完整:缺少类别或设置文件。数据没有任何改动。").arg(shown));
+    auto summary = summarize(backup.dataFiles, files, QStringLiteral("备份"));
+    if (auto *failure = std::get_if<Status>(&summary))
+        return Status::failure(QStringLiteral("备份文件 %1 不能用来恢复:%2数据没有任何改动。").arg(shown, failure->message()));
+    const QDateTime made = backup.summary.made;
+    backup.summary = std::get<DataBackup::Summary>(summary);
+    backup.summary.made = made;
+    return backup;
+}
+
+std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, RecordFileService &files,
+                                                   const DataPaths &paths)
+{
+    const QString refused = QStringLiteral("没有恢复,数据保持原样:%1");
+    if (!QDir().mkpath(paths.dataDir()))
+        return Status::failure(refused.arg(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(paths.dataDir()))));
+    RestoreOutcome outcome;
+    const QStringList present = dataFileNames(paths.dataDir());
+    QHash<QString, QByteArray> stored; // the data files as they are now
+    if (!present.isEmpty()) {
+        auto current = collectBackup(files, paths);
+        if (auto *failure = std::get_if<Status>(&current))
+            return Status::failure(refused.arg(QStringLiteral("现在的数据无法先做一份备份。") + failure->message()));
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        QString kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1.kbak").arg(stamp);
+        for (int n = 2; QFileInfo::exists(kept); ++n)
+            kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1-%2.kbak").arg(stamp).arg(n);
+        if (Status written = writeBackup(std::get<DataBackup>(current), kept, files); !written)
+            return Status::failure(refused.arg(written.message()));
+        outcome.keptAs = kept;
+        for (const DataBackup::Entry &entry : std::as_const(std::get<DataBackup>(current).dataFiles))
+            stored.insert(entry.name, entry.bytes);
+    }
+
+    // Only what differs is written: a file saved since the backup was made differs in every
+    // byte (a new nonce), one never saved since is left as it is.
+    FileChangeSet change(files, paths.dataDir());
+    QSet<QString> restored;
+    for (const DataBackup::Entry &entry : backup.dataFiles) {
+        restored.insert(entry.name);
+        if (stored.value(entry.name) != entry.bytes)
+            change.writeBytes(paths.dataDir() + u'/' + entry.name, entry.bytes);
+    }
+    for (const QString &name : present)
+        if (!restored.contains(name))
+            change.remove(paths.dataDir() + u'/' + name);
+    if (Status committed = change.commit(); !committed)
+        return Status::failure(refused.arg(committed.message()));
+
+    // The icons come after the data: a refused restore changes nothing, and an icon that could
+    // not be written shows as the fallback icon, which the user is told.
+    const QDir icons(paths.categoryIconDir());
+    if (!backup.categoryIcons.isEmpty())
+        QDir().mkpath(icons.path());
+    for (const DataBackup::Entry &entry : backup.categoryIcons) {
+        const QString path = icons.filePath(entry.name);
+        QString error;
+        QFileInfo info(path);
+        if (info.isFile() && readWhole(path, kMaxIconBytes, error) == entry.bytes)
+            continue;
+        error = platform::writeFileAtomically(path, entry.bytes);
+        if (!error.isEmpty())
+            outcome.iconsNotWritten.append(QStringLiteral("%1:%2").arg(entry.name, error));
+    }
+    return outcome;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "store/status.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Puts every record file (*.sjk) of a data folder under a new record password as one
+// all-or-nothing change of the store: each file is opened under the old password, sealed again
+// under a key of the new one (one derivation for each password) and checked to open with it
+// before anything is written, and checked again on the disk afterwards. Files that open with
+// neither password, or a folder whose files answer to two passwords, are named and nothing is
+// changed. Afterwards the keys the login session kept for the old password are forgotten.
+// rewritten is set to the number of files written.
+Status rekeyRecordFolder(const QString &folder, const QByteArray &oldPassword, const QByteArray &newPassword,
+                         int &rewritten);
