@@ -52,6 +52,8 @@ QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit,
 // The same read on the calling thread, for a thread that may wait on the disk (a worker of its
 // own, a test).
 OutsideFile readOutsideFileHere(const QString &path, qint64 limit);
+// The same, for a caller that only reports why not: problem says it in Chinese.
+QByteArray readOutsideFileHere(const QString &path, qint64 limit, QString &problem);
 
 // At most the first `bytes` bytes of a regular file, on the calling thread; empty when the file
 // is anything else or cannot be read.

@@ -239,4 +239,12 @@ QString outsideFileProblem(OutsideFileError error)
     return {};
 }
 
+QByteArray readOutsideFileHere(const QString &path, qint64 limit, QString &problem)
+{
+    OutsideFile file = readOutsideFileHere(path, limit);
+    if (!file.ok())
+        problem = outsideFileProblem(file.error);
+    return std::move(file.data);
+}
+
 } // namespace platform

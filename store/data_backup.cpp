@@ -31,16 +31,6 @@
 // The contents: u64 time made (milliseconds since 1970, UTC), u32 entry count, per entry u8 kind
 // (1 data file, 2 category icon), u32 name length, the name in UTF-8, u32 length, the bytes.
 namespace {
-// A file read through the program's one reader of outside files, on this thread: a backup may
-// be large and on a slow stick, so no time limit. error says why not.
-QByteArray readWhole(const QString &path, qint64 limit, QString &error)
-{
-    platform::OutsideFile file = platform::readOutsideFileHere(path, limit);
-    if (!file.ok())
-        error = platform::outsideFileProblem(file.error);
-    return file.data;
-}
-
 constexpr char kMagic[4] = {'K', 'D', 'R', 'B'};
 constexpr char kRecordFileMagic[4] = {'K', 'D', 'R', 'L'};
 constexpr quint16 kFormatVersion = 1;
@@ -185,7 +175,7 @@ std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const D
     backup.summary.made = QDateTime::currentDateTimeUtc();
     for (const QString &name : dataFileNames(paths.dataDir())) {
         QString error;
-        QByteArray bytes = readWhole(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
+        QByteArray bytes = platform::readOutsideFileHere(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
         if (!error.isEmpty())
             return Status::failure(QStringLiteral("数据文件 %1 无法读取:%2").arg(name, error));
         backup.dataFiles.append({name, std::move(bytes)});
@@ -204,7 +194,7 @@ std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const D
         if (!isIconName(name))
             continue;
         QString error;
-        QByteArray bytes = readWhole(icons.filePath(name), kMaxIconBytes, error);
+        QByteArray bytes = platform::readOutsideFileHere(icons.filePath(name), kMaxIconBytes, error);
         if (error.isEmpty()) // an icon that cannot be read is left out, as the library leaves it out
             backup.categoryIcons.append({name, std::move(bytes)});
     }
@@ -265,7 +255,7 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
 {
     const QString shown = QDir::toNativeSeparators(file);
     QString error;
-    QByteArray content = readWhole(file, kMaxBackupBytes, error);
+    QByteArray content = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
     if (!error.isEmpty())
         return Status::failure(QStringLiteral("备份文件 %1 无法读取:%2。数据没有任何改动。").arg(shown, error));
     if (!content.startsWith(QByteArrayView(kMagic, 4))) {
@@ -398,7 +388,7 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
         const QString path = icons.filePath(entry.name);
         QString error;
         QFileInfo info(path);
-        if (info.isFile() && readWhole(path, kMaxIconBytes, error) == entry.bytes)
+        if (info.isFile() && platform::readOutsideFileHere(path, kMaxIconBytes, error) == entry.bytes)
             continue;
         error = platform::writeFileAtomically(path, entry.bytes);
         if (!error.isEmpty())

@@ -45,7 +45,7 @@ Status rekeyRecordFolder(const QString &folder, const QByteArray &oldPassword, c
     for (const QString &name : names) {
         const QString path = folder + u'/' + name;
         QString error;
-        const QByteArray bytes = platform::readOutsideFile(path, kMaxRecordFileBytes, error);
+        const QByteArray bytes = platform::readOutsideFileHere(path, kMaxRecordFileBytes, error);
         if (!error.isEmpty()) {
             unreadable.append(QStringLiteral("%1(%2)").arg(name, error));
             continue;

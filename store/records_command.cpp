@@ -414,7 +414,7 @@ int importJson(const QString &file, const QString &dir, QTextStream &out, QTextS
     if (!QFileInfo(dir).isDir())
         return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
     QString error;
-    const QByteArray json = platform::readOutsideFile(file, kMaxBackupBytes, error);
+    const QByteArray json = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
     if (!error.isEmpty())
         return fail(err, QStringLiteral("%1 cannot be read: %2").arg(file, error));
     const DataPaths paths = programFolder(dir);
