@@ -169,10 +169,10 @@ TEST_F(DataBackupTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(allRecords(m_paths.dataDir()), before);
 
     // Not a plain file: a folder and a named pipe are refused without waiting for a writer.
-    EXPECT_TRUE(message(read(m_dir.path())).contains(QStringLiteral("不是一个普通文件")));
+    EXPECT_TRUE(message(read(m_dir.path())).contains(QStringLiteral("不是普通文件")));
     const QString pipe = m_dir.filePath(QStringLiteral("pipe.kbak"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_TRUE(message(read(pipe)).contains(QStringLiteral("不是一个普通文件")));
+    EXPECT_TRUE(message(read(pipe)).contains(QStringLiteral("不是普通文件")));
 }
 
 TEST_F(DataBackupTest, ABackupUnderAnotherPasswordIsToldApartFromDamage)

@@ -105,6 +105,9 @@ private slots:
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&'));
         QCOMPARE(texts,
                  (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-",
+                              // carrying the data
+                              "备份数据...", "恢复数据...", "-",
+                              "拼音查找(P)", "-",
                               // the launcher's place on the desktop
                               "开机自动启动", "添加到应用程序菜单", "启用快捷方式热键", "显示/隐藏热键...", "-",
                               "退出程序(X)"}));
