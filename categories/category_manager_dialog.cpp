@@ -101,7 +101,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     connect(button("按钮10", QStringLiteral("下移"), {259, 268, 56, 24}), &QPushButton::clicked, this,
             [this] { move(false); });
 
-    m_nameLabel = new QLabel(QStringLiteral("重命类别名称："), this);
+    m_nameLabel = new QLabel(QStringLiteral("重命名类别名称："), this);
     m_nameLabel->setObjectName(QStringLiteral("标签3"));
     m_nameLabel->setGeometry(8, 305, 88, 24);
     m_nameLabel->installEventFilter(this);
@@ -267,7 +267,7 @@ void CategoryManagerDialog::setExpanded(bool expanded)
 void CategoryManagerDialog::openNameRow(bool newRow, const QString &text)
 {
     m_newMode = newRow;
-    m_nameLabel->setText(newRow ? QStringLiteral("新建类别名称：") : QStringLiteral("重命类别名称："));
+    m_nameLabel->setText(newRow ? QStringLiteral("新建类别名称：") : QStringLiteral("重命名类别名称："));
     m_edit->setText(text);
     setExpanded(true);
     m_edit->setFocus();

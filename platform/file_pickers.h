@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,13 +29,29 @@ public:
     // A colour, none when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *owner, const QColor &initial) = 0;
 
+    // The file and folder pickers open in the folder the last one ended in (the folder chosen,
+    // or the one holding the files chosen), else in the home folder. keeper hears of each new
+    // one, to keep it for the next start.
+    void setStartFolder(const QString &folder) { m_startFolder = folder; }
+    void setFolderKeeper(std::function<void(const QString &)> keeper) { m_keeper = std::move(keeper); }
+    // The folder the next picker opens in: the last one while it exists, else home.
+    QString startFolder() const;
+
 protected:
     FilePickers() = default;
     Q_DISABLE_COPY_MOVE(FilePickers)
+    // A picker ended in folder.
+    void remember(const QString &folder);
+
+private:
+    QString m_startFolder;
+    std::function<void(const QString &)> m_keeper;
 };
 
 // "图标(ico)|*.ico|所有文件|*" -> "图标(ico) (*.ico);;所有文件 (*)", the form Qt's dialogs read.
-// "*.*" means every file, as it does on Windows: "*" (a file without a dot is shown too).
+// "*.*" means every file, as it does on Windows: "*" (a file without a dot is shown too). A
+// description that already ends in its patterns in brackets ("所有文件(*.*)") loses them, so
+// they are not shown twice.
 QString qtFileFilter(const QString &filter);
 
 // The pickers of this platform.

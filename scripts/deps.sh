@@ -2,8 +2,10 @@
 # Sourced by start.sh and test.sh.
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev libfontconfig-dev)
-# The window system back end, a Chinese font, a desktop icon theme and Qt's own Chinese texts.
-RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n)
+# The window system back end, a Chinese font, a desktop icon theme, Qt's own Chinese texts, Qt's
+# SVG support (most applications ship only scalable icons) and the GTK desktops' own file pickers.
+RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n
+                  libqt6svg6 qt6-gtk-platformtheme)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool)
 
 ensure_packages() {

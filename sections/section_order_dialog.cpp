@@ -1,4 +1,5 @@
 #include "sections/section_order_dialog.h"
+#include "view/dialog_frame.h"
 
 #include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
@@ -27,7 +28,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     setWindowTitle(QStringLiteral("栏目排序"));
     setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
-    setFixedSize(282, 312);
+    setFixedSize(dialogClientSize({282, 312}));
 
     auto *label = new QLabel(QStringLiteral("请通过拖动来交换栏目位置："), this);
     label->setGeometry(10, 12, 248, 16);
@@ -61,6 +62,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
+    settleDialogFrame(*this);
 }
 
 SectionOrderDialog::~SectionOrderDialog() = default;

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -53,6 +54,7 @@ public:
     PictureBox *browseFileBox() const { return m_browseFile; }
     PictureBox *browseFolderBox() const { return m_browseFolder; }
     PictureBox *systemBox() const { return m_system; }
+    QMenu *placesMenu() const { return m_places; }
     PictureBox *iconPreview() const { return m_iconBox; }
     QLabel *largePreview() const { return m_largeIcon; }
 
@@ -68,6 +70,8 @@ private:
     void browseFile();
     void browseFolder();
     void browseIcon();
+    // The desktop places under the "系统功能" box; the one chosen becomes the address.
+    void offerPlaces();
     void pickColour();
     void confirm();
 
@@ -95,6 +99,7 @@ private:
     PictureBox *m_browseFile = nullptr;
     PictureBox *m_browseFolder = nullptr;
     PictureBox *m_system = nullptr;
+    QMenu *m_places = nullptr;
     PictureBox *m_iconBox = nullptr;
 };
 

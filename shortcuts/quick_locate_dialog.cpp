@@ -1,4 +1,5 @@
 #include "shortcuts/quick_locate_dialog.h"
+#include "view/dialog_frame.h"
 
 #include "platform/sprite_canvas.h"
 #include "view/launcher.h"
@@ -41,9 +42,10 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
     m_previous->setAutoDefault(false);
     m_next->setAutoDefault(false);
 
+    settleDialogFrame(*this);
     // Centred over the top of the main window.
     const QWidget &window = m_context.window;
-    move(window.x() + (window.width() - kWidth) / 2, window.y() + 30);
+    move(window.x() + (window.width() - width()) / 2, window.y() + 30);
 
     connect(m_text, &QLineEdit::textChanged, this, &QuickLocateDialog::quickLocate);
     connect(m_previous, &QPushButton::clicked, this, &QuickLocateDialog::previous);

@@ -36,7 +36,7 @@ struct SearchHit
     QString title;
     QString address;
     QString iconAddress;
-    QString location; // "位置: " + category name + " - " + section title
+    QString location; // "位置：" + category name + " - " + section title
 };
 
 QString searchLocation(const QString &categoryName, const QString &sectionTitle);

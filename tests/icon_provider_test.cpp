@@ -244,6 +244,24 @@ private slots:
         QCOMPARE(icon.pixelColor(size / 2, size / 2), centre);
     }
 
+    // On a screen of two pixels per point an icon is the picture for its size in pixels, not
+    // the one-pixel picture blown up; its device pixel ratio keeps its size in points.
+    void iconsAreLookedUpInTheScreensPixels()
+    {
+        m_icons->setPixelRatio(2);
+        const QPixmap small = m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16);
+        QCOMPARE(small.size(), QSize(32, 32));
+        QCOMPARE(small.devicePixelRatio(), 2.0);
+        QCOMPARE(small.toImage().pixelColor(16, 16), QColor(Qt::blue)); // the 32-pixel picture
+        const QPixmap themed = m_icons->iconFor(QStringLiteral("https://example.org/"), 16);
+        QCOMPARE(themed.deviceIndependentSize(), QSizeF(16, 16));
+        QCOMPARE(themed.size(), QSize(32, 32));
+        m_icons->setPixelRatio(1.5);
+        QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).size(), QSize(24, 24));
+        m_icons->setPixelRatio(0);
+        QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    }
+
     void aWidePictureIsCentredOnTransparency()
     {
         const QImage icon = m_icons->iconFor(path(QStringLiteral("wide.png")), 32).toImage();

@@ -203,11 +203,11 @@ TEST_F(QuickLocateTest, FindsTitlesOnly)
         QList<int> matches;
         QString status;
     } cases[] = {
-        {"记", {1, 3}, "找到的总数是:2个 目前选中的是第1个"},
-        {"Note", {4}, "找到的总数是:1个 目前选中的是第1个"},
-        {"note", {}, "找到的总数是:0个 目前选中的是第0个"},
-        {"diary", {}, "找到的总数是:0个 目前选中的是第0个"},
-        {"", {}, "找到的总数是:0个 目前选中的是第0个"},
+        {"记", {1, 3}, "找到的总数是：2个 目前选中的是第1个"},
+        {"Note", {4}, "找到的总数是：1个 目前选中的是第1个"},
+        {"note", {}, "找到的总数是：0个 目前选中的是第0个"},
+        {"diary", {}, "找到的总数是：0个 目前选中的是第0个"},
+        {"", {}, "找到的总数是：0个 目前选中的是第0个"},
     };
     for (const auto &c : cases) {
         const int marked = m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text);
@@ -227,7 +227,7 @@ TEST_F(QuickLocateTest, StepsStopAtBothEnds)
     EXPECT_EQ(m_locate.previous(), QuickLocate::Step::AtFirst);
     EXPECT_EQ(m_locate.next(), QuickLocate::Step::Moved);
     EXPECT_EQ(m_locate.marked(), 3);
-    EXPECT_EQ(m_locate.status(), "找到的总数是:2个 目前选中的是第2个");
+    EXPECT_EQ(m_locate.status(), "找到的总数是：2个 目前选中的是第2个");
     EXPECT_EQ(m_locate.next(), QuickLocate::Step::AtLast);
     EXPECT_EQ(m_locate.index(), 2);
     EXPECT_EQ(m_locate.previous(), QuickLocate::Step::Moved);
