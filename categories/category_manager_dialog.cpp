@@ -13,6 +13,7 @@
 #include "store/settings.h"
 #include "store/status.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
@@ -123,6 +124,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
         addRowSprites(i, iconPicture(m_context.paths.categoryIcon(m_rows.row(i).iconAddress)));
     highlight();
     setUpScrollBar();
+    spreadDialogButtons(*this);
     setExpanded(false);
     const int n = m_rows.selectedRow(), count = m_rows.count();
     if (kFirstRowTop + kRowPitch * n > m_list->height() && count > 0)

@@ -1,5 +1,4 @@
 #include "sections/section_order_dialog.h"
-#include "view/dialog_frame.h"
 
 #include "platform/picture_file.h"
 #include "platform/sprite_canvas.h"
@@ -9,6 +8,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"

@@ -1,8 +1,8 @@
 #include "sections/section_title_dialog.h"
-#include "view/dialog_frame.h"
 
 #include "sections/section_title.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/notice.h"
 
 #include <QLabel>

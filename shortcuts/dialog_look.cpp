@@ -1,6 +1,6 @@
 #include "shortcuts/dialog_look.h"
-#include "view/dialog_frame.h"
 
+#include "view/dialog_frame.h"
 #include "view/shortcut_grid.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "shortcuts/quick_locate_dialog.h"
-#include "view/dialog_frame.h"
 
 #include "platform/sprite_canvas.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"

@@ -7,6 +7,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 
@@ -224,9 +225,9 @@ void SearchDialog::layOutSearchDialog()
     // The margins of the shared dialog frame: as far from the right and bottom edges as the
     // result frame is from the left one.
     const int margin = m_frame->x();
-    m_keyword->resize(w - 177, m_keyword->height());
-    m_fuzzy->move(w - margin - 100, m_fuzzy->y());
     m_search->move(w - margin - m_search->width(), m_search->y());
+    m_fuzzy->move(m_search->x() - kButtonGap - m_fuzzy->width(), m_fuzzy->y());
+    m_keyword->resize(m_fuzzy->x() - kButtonGap - m_keyword->x(), m_keyword->height());
     m_cancel->move(w - margin - m_cancel->width(), h - margin - m_cancel->height());
     m_frame->resize(w - 2 * margin, m_cancel->y() - 6 - m_frame->y());
     m_scopeLabel->move(m_scopeLabel->x(), m_cancel->y() + 4);

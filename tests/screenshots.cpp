@@ -7,6 +7,7 @@
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
+#include "app/qt_translation.h"
 #include "app/program_menu.h"
 #include "sections/view_settings_dialog.h"
 #include "shortcuts/edit_shortcut_dialog.h"
@@ -104,7 +105,7 @@ class Screenshots final : public QObject, public LauncherFixture
                 return;
             shot = true;
             poll.stop();
-            QTest::qWait(60);
+            QTest::qWait(300); // a file picker lists its folder on a thread of its own
             save(modal->grab(), name);
             if (inside)
                 inside(modal);
@@ -144,6 +145,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QDir().mkpath(m_folder));
+        loadQtChineseTexts(); // as the program's start does
         start([](const DataPaths &paths) {
             appendRecords(paths.shortcutFile(1, 1), realisticShortcuts());
             appendRecords(paths.sectionFile(1),

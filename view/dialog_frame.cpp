@@ -47,6 +47,11 @@ void spreadButtons(const QList<QWidget *> &controls)
 }
 } // namespace
 
+void spreadDialogButtons(QDialog &dialog)
+{
+    spreadButtons(shownControls(dialog));
+}
+
 void settleDialogFrame(QDialog &dialog)
 {
     const QList<QWidget *> controls = shownControls(dialog);

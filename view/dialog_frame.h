@@ -31,3 +31,5 @@ void frameDialog(QDialog &dialog, const CommandContext &context, const QString &
 // left of them and the margin below them equals it too (at least kLeastMargin). The dialog
 // keeps that size.
 void settleDialogFrame(QDialog &dialog);
+// Only the first half: for a dialog whose size changes with what it shows.
+void spreadDialogButtons(QDialog &dialog);
