@@ -133,6 +133,14 @@ private slots:
         QVERIFY(writeText(path(QStringLiteral("bin/kandrelo-probe-tool")), "#!/bin/sh\nexit 0\n",
                           true));
         QVERIFY(writeText(path(QStringLiteral("bin/plain-script")), "#!/bin/sh\nexit 0\n", true));
+        // An application that ships only a scalable icon, as most current ones do.
+        const QByteArray vector = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                  "<rect width='16' height='16' fill='#ff0000'/></svg>\n";
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("share/icons/hicolor/scalable/apps")));
+        QVERIFY(writeText(path(QStringLiteral("share/icons/hicolor/scalable/apps/kandrelo-probe-vector.svg")), vector));
+        QVERIFY(writeText(path(QStringLiteral("vector.svg")), vector));
+        QVERIFY(writeText(path(QStringLiteral("vector.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=Vector\nExec=true\nIcon=kandrelo-probe-vector\n"));
         QVERIFY(writeText(path(QStringLiteral("notes.txt")), "some notes\n"));
         QVERIFY(writeText(path(QStringLiteral("other.txt")), "other notes\n"));
         // Every file on a FAT stick is executable; that does not make a text a program.
@@ -260,6 +268,21 @@ private slots:
         QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).size(), QSize(24, 24));
         m_icons->setPixelRatio(0);
         QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    }
+
+    // Scalable icons are drawn by Qt's SVG support, at the size in the screen's pixels.
+    void scalableIconsAreDrawnAtEveryScale()
+    {
+        for (const qreal ratio : {1.0, 2.0}) {
+            m_icons->setPixelRatio(ratio);
+            for (const QString &address : {path(QStringLiteral("vector.desktop")), path(QStringLiteral("vector.svg"))}) {
+                const QImage icon = m_icons->iconFor(address, 32).toImage();
+                QCOMPARE(icon.size(), QSize(32, 32) * ratio);
+                QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::red));
+                QCOMPARE(icon.pixelColor(2, icon.height() - 3), QColor(Qt::red)); // drawn, not a square blown up
+            }
+        }
+        m_icons->setPixelRatio(0);
     }
 
     void aWidePictureIsCentredOnTransparency()

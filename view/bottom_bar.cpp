@@ -99,7 +99,10 @@ void BottomBar::hover(bool corner, int x, int y)
         return;
     m_hovered = b;
     platform::SpriteCanvas &c = canvasOf(b);
-    const QRect r = buttonRect(b).adjusted(-kPlateMargin, -kPlateMargin, kPlateMargin - 1, kPlateMargin - 1);
+    // Within the bar: clear of the strip's closing line above and the border below.
+    const QRect r = buttonRect(b)
+                        .adjusted(-kPlateMargin, -kPlateMargin, kPlateMargin - 1, kPlateMargin - 1)
+                        .intersected(QRect(0, 2, c.width(), c.height() - 4));
     c.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     c.setPenColour(kHoverEdge);
     c.setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
