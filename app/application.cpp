@@ -74,11 +74,12 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
             m_window->minimiseButton()->click(); // as the minimise button does
     });
     // The pickers start where the last one ended, across starts too.
-    m_pickers->setStartFolder(readNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting)));
-    m_pickers->setFolderKeeper([this](const QString &folder) {
-        if (writeNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting), folder))
-            (void)m_files->flush();
-    });
+    m_pickers->setFolderStore(
+        [this] { return readNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting)); },
+        [this](const QString &folder) {
+            if (writeNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting), folder))
+                (void)m_files->flush();
+        });
     m_window->setSizeSaver([this](QSize size) {
         if (writeSetting(*m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
             && writeSetting(*m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))

@@ -30,12 +30,15 @@ public:
     virtual std::optional<QColor> chooseColour(QWidget *owner, const QColor &initial) = 0;
 
     // The file and folder pickers open in the folder the last one ended in (the folder chosen,
-    // or the one holding the files chosen), else in the home folder. keeper hears of each new
-    // one, to keep it for the next start.
-    void setStartFolder(const QString &folder) { m_startFolder = folder; }
-    void setFolderKeeper(std::function<void(const QString &)> keeper) { m_keeper = std::move(keeper); }
+    // or the one holding the files chosen), else in the home folder. load gives the one kept
+    // from an earlier run, asked when the first picker opens; keep hears of each new one.
+    void setFolderStore(std::function<QString()> load, std::function<void(const QString &)> keep)
+    {
+        m_load = std::move(load);
+        m_keeper = std::move(keep);
+    }
     // The folder the next picker opens in: the last one while it exists, else home.
-    QString startFolder() const;
+    QString startFolder();
 
 protected:
     FilePickers() = default;
@@ -45,6 +48,7 @@ protected:
 
 private:
     QString m_startFolder;
+    std::function<QString()> m_load; // emptied once asked
     std::function<void(const QString &)> m_keeper;
 };
 

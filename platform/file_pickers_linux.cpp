@@ -32,8 +32,13 @@ QString qtFileFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString FilePickers::startFolder() const
+QString FilePickers::startFolder()
 {
+    if (m_load) {
+        if (m_startFolder.isEmpty())
+            m_startFolder = m_load();
+        m_load = nullptr;
+    }
     if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
         return m_startFolder;
     return QDir::homePath();

@@ -34,7 +34,7 @@ QString shotFolder()
     return base + u'/' + QString::number(qRound(scale * 100));
 }
 
-// About sixty shortcuts of the kinds a person keeps: installed applications (by their desktop
+// Up to sixty shortcuts of the kinds a person keeps: installed applications (by their desktop
 // entries and by their programs), folders, documents, web and mail addresses, desktop places.
 QList<QStringList> realisticShortcuts()
 {
@@ -46,7 +46,9 @@ QList<QStringList> realisticShortcuts()
     QDir entries(QStringLiteral("/usr/share/applications"));
     for (const QString &name : entries.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name).mid(0, 24))
         add(QFileInfo(name).completeBaseName(), entries.filePath(name));
-    for (const char *program : {"python3", "bash", "perl", "cmake", "xdotool", "gio", "ninja", "sh"}) {
+    for (const char *program : {"python3", "bash", "perl", "cmake", "xdotool", "gio", "ninja", "sh", "git", "make",
+                                "gcc", "tar", "grep", "less", "top", "nano", "vim", "ssh", "curl", "wget",
+                                "gdb", "htop", "xterm", "firefox", "gimp", "inkscape", "thunar", "nautilus"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (!path.isEmpty())
             add(QString::fromLatin1(program), path);
