@@ -97,6 +97,13 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
         if (launchShortcut(*m_shell, *m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
             m_window->minimiseButton()->click(); // as the minimise button does
     });
+    // The pickers start where the last one ended, across starts too.
+    m_pickers->setFolderStore(
+        [this] { return readNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting)); },
+        [this](const QString &folder) {
+            if (writeNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting), folder))
+                (void)m_files->flush();
+        });
     m_window->setSizeSaver([this](QSize size) {
         if (writeSetting(*m_files, m_paths, int(Setting::WindowWidth), QString::number(size.width()))
             && writeSetting(*m_files, m_paths, int(Setting::WindowHeight), QString::number(size.height())))
@@ -105,6 +112,7 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
 
     QObject::connect(m_window.get(), &MainWindow::closing, m_window.get(), [this] { shutDown(); });
     QObject::connect(m_window->minimiseButton(), &QAbstractButton::clicked, m_docking.get(), &Docking::slideAway);
+    QObject::connect(m_window->specialButton(), &QAbstractButton::clicked, m_commands.get(), &CommandWiring::openSearch);
     QObject::connect(m_programMenu.get(), &ProgramMenu::movingLockedChanged, m_docking.get(),
                      &Docking::setMovingLocked);
 

@@ -89,13 +89,16 @@ void CommandWiring::wireCategories()
     });
 }
 
+void CommandWiring::openSearch()
+{
+    SearchDialog dialog(m_context);
+    dialog.exec();
+    m_context.launcher.state().view.menuOpen = 0;
+}
+
 void CommandWiring::wireSearch()
 {
-    m_menus.setCommand(ContextMenus::Search, [this] {
-        SearchDialog dialog(m_context);
-        dialog.exec();
-        m_context.launcher.state().view.menuOpen = 0;
-    });
+    m_menus.setCommand(ContextMenus::Search, [this] { openSearch(); });
     // Enter in quick locate starts the shortcut down the same path as a click on it.
     auto locate = [this](const QString &typed) {
         QuickLocateDialog dialog(m_context, typed);

@@ -25,6 +25,8 @@ public:
 
     const CommandContext &context() const { return m_context; }
     const ShortcutClipboard &clipboard() const { return m_clipboard; }
+    // The search dialog, as "搜索(&F)..." and the header's spark button open it.
+    void openSearch();
 
 signals:
     // The edit dialog saved shortcut k (1-based) of the current section.

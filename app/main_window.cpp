@@ -56,7 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_minimise = new SkinButton(SkinPiece::MinimiseButton, SkinPiece::MinimiseButtonHover,
                                 SkinPiece::MinimiseButtonPressed, QStringLiteral("最小化"), this);
     m_special = new SkinButton(SkinPiece::SpecialButton, SkinPiece::SpecialButtonHover,
-                               SkinPiece::SpecialButtonPressed, QString(), this);
+                               SkinPiece::SpecialButtonPressed, QStringLiteral("搜索"), this);
     m_close = new SkinButton(SkinPiece::CloseButton, SkinPiece::CloseButtonHover, SkinPiece::CloseButtonPressed,
                              QStringLiteral("关闭"), this);
     connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
@@ -208,6 +208,8 @@ void MainWindow::applyShape()
             continue;
         const QPixmap &skin = m_pieces[i]->backgroundPicture();
         QImage picture = skin.toImage();
+        // The shape is cut on the grid of points. A picture of two pixels per point keys whole
+        // 2 x 2 blocks of the points it cuts, so any one pixel of a block tells.
         if (picture.size() != skin.deviceIndependentSize().toSize())
             picture = picture.scaled(skin.deviceIndependentSize().toSize());
         picture = picture.copy(QRect(QPoint(0, 0), area.size()));

@@ -14,7 +14,7 @@ class SkinButton final : public QAbstractButton
 public:
     SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip, QWidget *parent);
 
-    QSize sizeHint() const override { return m_normal.size(); }
+    QSize sizeHint() const override { return m_normal.deviceIndependentSize().toSize(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,7 +2,7 @@
 //
 //   kandrelo_draw_icons <tub folder> [--sheet <png>]
 //
-// Every icon is drawn with QPainter at 16, 24, 32 and 48 pixels. The larger sizes share one
+// Every icon is drawn with QPainter at 16, 24, 32, 48 and 64 pixels. The larger sizes share one
 // design on a 32-unit square whose edges are rounded to whole pixels at the size drawn; the
 // 16-pixel size has its own simpler geometry on the pixel grid, so it stays crisp. The program
 // folder's other files (the user's data in sjk/, icons the user imported into tub/lbtb/) are
@@ -529,7 +529,7 @@ const IconFile kIcons[] = {
     {u"lbtb/video.ico", 16, drawVideo},
 };
 
-constexpr int kSizes[] = {16, 24, 32, 48};
+constexpr int kSizes[] = {16, 24, 32, 48, 64};
 
 QImage render(DrawFunction draw, int size)
 {

@@ -13,6 +13,10 @@
 // the window's corners with it; every other pixel of every picture is opaque skin or, in the
 // pictures laid over others, clear.
 //
+// Every piece is drawn twice: at one pixel per point, kept as raw pixels, and at two, for
+// screens of two pixels per point, kept as "<name>@2x.png". The drawing is the same vector
+// drawing at both scales; the canvases carry the scale as their device pixel ratio.
+//
 // --mock writes a picture of the whole window at its smallest and largest width, composed from
 // the files just written, with the cut-out pixels shown as a checkerboard.
 
@@ -67,9 +71,20 @@ QColor colour(QRgb rgb)
     return QColor::fromRgb(rgb);
 }
 
+// Pixels per point of the pictures being drawn: 1 or 2.
+int gScale = 1;
+
+// The rectangle of a canvas in points.
+QRect points(const QImage &image)
+{
+    return QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
+}
+
+// A canvas of width x height points at the scale being drawn.
 QImage canvas(int width, int height, const QColor &fill = Qt::transparent)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * gScale, height * gScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gScale);
     image.fill(fill);
     return image;
 }
@@ -108,29 +123,39 @@ enum class Corner
 // become the key colour; pixels the edge crosses are mixed with the edge colour by how much of
 // them lies inside, so the cut edge is smooth without blending into the key colour. The edge
 // line itself is drawn before, on the square piece.
+//
+// The window's shape is cut on the one-pixel-per-point grid whatever the screen, so a larger
+// picture keys exactly the pixels that lie in a point keyed at that scale; its other pixels
+// outside the arc take the edge colour instead.
+double cornerCoverage(double x, double y, double radius)
+{
+    constexpr int kSamples = 8;
+    int inside = 0;
+    for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const double px = x + (sx + 0.5) / kSamples;
+            const double py = y + (sy + 0.5) / kSamples;
+            const bool beyond = px < radius && py < radius;
+            inside += !beyond || std::hypot(radius - px, radius - py) <= radius;
+        }
+    }
+    return double(inside) / (kSamples * kSamples);
+}
+
 void roundCorner(QImage &image, Corner corner, const QColor &edge)
 {
-    const int r = int(std::ceil(kCornerRadius));
+    const int scale = int(image.devicePixelRatio());
+    const int r = int(std::ceil(kCornerRadius)) * scale;
     const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
     const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
-    // The arc's centre in the corner's own frame, where the corner is at (0, 0).
-    const double c = kCornerRadius;
-    constexpr int kSamples = 8;
     for (int dy = 0; dy < r; ++dy) {
         for (int dx = 0; dx < r; ++dx) {
-            int inside = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double px = dx + (sx + 0.5) / kSamples;
-                    const double py = dy + (sy + 0.5) / kSamples;
-                    const bool beyond = px < c && py < c;
-                    inside += !beyond || std::hypot(c - px, c - py) <= kCornerRadius;
-                }
-            }
-            const double coverage = double(inside) / (kSamples * kSamples);
+            // In the corner's own frame, where the corner is at (0, 0).
+            const double coverage = cornerCoverage(dx, dy, kCornerRadius * scale);
+            const bool keyed = cornerCoverage(dx / scale, dy / scale, kCornerRadius) < 0.5;
             const int x = right ? image.width() - 1 - dx : dx;
             const int y = bottom ? image.height() - 1 - dy : dy;
-            if (coverage < 0.5) {
+            if (keyed) {
                 image.setPixel(x, y, kSkinKeyColour);
             } else if (coverage < 1) {
                 const QColor here = image.pixelColor(x, y);
@@ -267,10 +292,10 @@ QImage topLeft()
 {
     QImage image = canvas(kTopLeftWidth, kHeaderHeight);
     QPainter p(&image);
-    paintBand(p, image.width());
+    paintBand(p, points(image).width());
     sheetCorner(p, 1, false);
     drawMark(p, QRectF(12, 30, 32, 32));
-    outline(p, image.rect(), Corner::TopLeft, 0);
+    outline(p, points(image), Corner::TopLeft, 0);
     p.end();
     roundCorner(image, Corner::TopLeft, edgeColour(Corner::TopLeft));
     return image;
@@ -280,7 +305,7 @@ QImage topEdge()
 {
     QImage image = canvas(pieceSize(SkinPiece::TopEdge).width(), kHeaderHeight);
     QPainter p(&image);
-    paintBand(p, image.width());
+    paintBand(p, points(image).width());
     return image;
 }
 
@@ -288,7 +313,7 @@ QImage topRight()
 {
     QImage image = canvas(kTopRightWidth, kHeaderHeight);
     QPainter p(&image);
-    paintBand(p, image.width());
+    paintBand(p, points(image).width());
     decorate(p);
     sheetCorner(p, kTopRightWidth - 1, true);
 
@@ -309,7 +334,7 @@ QImage topRight()
     p.setPen(withAlpha(kPaper, 245));
     p.drawText(at, name);
 
-    outline(p, image.rect(), Corner::TopRight, 0);
+    outline(p, points(image), Corner::TopRight, 0);
     p.end();
     roundCorner(image, Corner::TopRight, edgeColour(Corner::TopRight));
     return image;
@@ -351,9 +376,9 @@ QImage bottomLeft()
 {
     QImage image = canvas(kBottomLeftWidth, kBottomHeight);
     QPainter p(&image);
-    paintBottom(p, image.width(), kBarWidth, image.width());
+    paintBottom(p, points(image).width(), kBarWidth, points(image).width());
     p.fillRect(QRect(0, 0, 1, kBottomHeight), colour(kSkinFrameBorder));
-    outline(p, image.rect(), Corner::BottomLeft, kHeaderHeight);
+    outline(p, points(image), Corner::BottomLeft, kHeaderHeight);
     p.end();
     roundCorner(image, Corner::BottomLeft, edgeColour(Corner::BottomLeft));
     return image;
@@ -363,7 +388,7 @@ QImage bottomEdge()
 {
     QImage image = canvas(pieceSize(SkinPiece::BottomEdge).width(), kBottomHeight);
     QPainter p(&image);
-    paintBottom(p, image.width(), 0, image.width());
+    paintBottom(p, points(image).width(), 0, points(image).width());
     return image;
 }
 
@@ -372,9 +397,9 @@ QImage bottomRight()
     QImage image = canvas(kBottomRightWidth, kBottomHeight);
     QPainter p(&image);
     // The strip ends where the right edge begins, 9 pixels in from the window's side.
-    paintBottom(p, image.width(), 0, kBottomRightWidth - kRightEdgeWidth);
+    paintBottom(p, points(image).width(), 0, kBottomRightWidth - kRightEdgeWidth);
     p.fillRect(QRect(kBottomRightWidth - 1, 0, 1, kBottomHeight), colour(kSkinFrameBorder));
-    outline(p, image.rect(), Corner::BottomRight, kHeaderHeight);
+    outline(p, points(image), Corner::BottomRight, kHeaderHeight);
     p.end();
     roundCorner(image, Corner::BottomRight, edgeColour(Corner::BottomRight));
     return image;
@@ -407,7 +432,8 @@ enum class ButtonKind
 QImage windowButton(const QImage &header, ButtonKind kind, ButtonLook look)
 {
     const int left = kButtonLefts[int(kind)];
-    QImage image = header.copy(left, kButtonTop, kButtonSize, kButtonSize);
+    QImage image = header.copy(left * gScale, kButtonTop * gScale, kButtonSize * gScale, kButtonSize * gScale);
+    image.setDevicePixelRatio(gScale);
     QPainter p(&image);
     antialiased(p);
     const QRectF plate(0.5, 0.5, 15, 15);
@@ -423,7 +449,7 @@ QImage windowButton(const QImage &header, ButtonKind kind, ButtonLook look)
         p.fillRect(QRectF(4, 10, 8, 2), ink);
         break;
     case ButtonKind::Special: {
-        // A four-pointed spark: the button has no action of its own yet.
+        // A four-pointed spark: the button opens the search.
         QPainterPath spark;
         const QPointF c(8, 8);
         spark.moveTo(c + QPointF(0, -4.6));
@@ -488,8 +514,8 @@ QImage tabSource()
         p.fillRect(QRect(0, top + 18, 40, 1), foot);
         // Softened ends: the corner pixels take half the strip's ground.
         const QColor ground = colour(kSkinStripGround);
-        for (const QPoint corner :
-             {QPoint(0, top), QPoint(39, top), QPoint(0, top + 18), QPoint(39, top + 18)}) {
+        const int w = image.width() - 1, t = top * gScale, b = (top + 19) * gScale - 1;
+        for (const QPoint corner : {QPoint(0, t), QPoint(w, t), QPoint(0, b), QPoint(w, b)}) {
             const QColor here = image.pixelColor(corner);
             image.setPixelColor(corner, QColor((here.red() + ground.red()) / 2,
                                                (here.green() + ground.green()) / 2,
@@ -757,12 +783,23 @@ int main(int argc, char *argv[])
     }
     for (const SkinPieceFile &file : kSkinPieceFiles) {
         const QString path = folder + u'/' + QString::fromUtf16(file.name);
+        gScale = 1;
         const QImage image = draw(file.piece);
         if (image.size() != QSize(file.width, file.height) || !writePicture(path, image)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
+        gScale = 2;
+        const QString largePath = folder + u'/' + skinLargeFileName(file);
+        const QImage large = draw(file.piece);
+        QSaveFile out(largePath);
+        if (large.size() != QSize(file.width, file.height) * 2 || !out.open(QIODevice::WriteOnly) ||
+            !large.save(&out, "png") || !out.commit()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(largePath));
+            return 1;
+        }
     }
+    gScale = 1;
     if (mock && !writeMock(folder, tub, args[2])) {
         std::fprintf(stderr, "cannot write the mock-up %s\n", qPrintable(args[2]));
         return 1;

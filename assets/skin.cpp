@@ -1,7 +1,12 @@
 #include "assets/skin.h"
 
+#include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QResource>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -16,6 +21,13 @@ const SkinPieceFile &pieceFile(SkinPiece piece)
 QString skinResourcePath(SkinPiece piece)
 {
     return QStringLiteral(":/skin/") + QString::fromUtf16(pieceFile(piece).name);
+}
+
+QString skinLargeFileName(const SkinPieceFile &file)
+{
+    QString name = QString::fromUtf16(file.name);
+    name.chop(int(std::char_traits<char16_t>::length(u".argb")));
+    return name + QStringLiteral("@2x.png");
 }
 
 QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes)
@@ -47,33 +59,71 @@ QImage skinImage(SkinPiece piece)
     return skinImageFromBytes(pieceFile(piece), QByteArrayView(resource.data(), resource.size()));
 }
 
+QImage skinImage(SkinPiece piece, qreal pixelRatio)
+{
+    if (pixelRatio <= 1)
+        return skinImage(piece);
+    // Only screens of more than one pixel per point pay for decoding, once per piece.
+    static QHash<int, QImage> decoded;
+    if (const auto found = decoded.constFind(int(piece)); found != decoded.cend())
+        return *found;
+    QImageReader reader(QStringLiteral(":/skin/") + skinLargeFileName(pieceFile(piece)), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return skinImage(piece);
+    image.setDevicePixelRatio(2);
+    decoded.insert(int(piece), image);
+    return image;
+}
+
 QPixmap skinPicture(SkinPiece piece)
 {
-    return QPixmap::fromImage(skinImage(piece));
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage image = skinImage(piece, ratio);
+    if (ratio > 1 && ratio != image.devicePixelRatio()) {
+        const SkinPieceFile &file = pieceFile(piece);
+        image = image.scaled(int(std::ceil(file.width * ratio)), int(std::ceil(file.height * ratio)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
+    return QPixmap::fromImage(std::move(image));
 }
 
 std::array<QPixmap, 4> skinIndicatorPictures()
 {
     constexpr int kSize = 15;
     const QPixmap all = skinPicture(SkinPiece::Indicators);
-    return {all.copy(0, 0, kSize, kSize), all.copy(kSize, 0, kSize, kSize),
-            all.copy(0, kSize, kSize, kSize), all.copy(kSize, kSize, kSize, kSize)};
+    const qreal ratio = all.devicePixelRatio();
+    const auto cut = [&](int x, int y) {
+        const int from = int(x * ratio), to = int(y * ratio), extent = int(std::ceil(kSize * ratio));
+        QPixmap piece = all.copy(from, to, extent, extent);
+        piece.setDevicePixelRatio(ratio);
+        return piece;
+    };
+    return {cut(0, 0), cut(kSize, 0), cut(0, kSize), cut(kSize, kSize)};
 }
 
 QImage skinTabPicture(const QImage &source, int width, TabLook look)
 {
     constexpr int kHeight = 19;
-    QImage tab(std::max(width, 0), kHeight, QImage::Format_ARGB32_Premultiplied);
+    const int scale = std::max(1, int(source.devicePixelRatio()));
+    QImage tab(std::max(width, 0) * scale, kHeight * scale, QImage::Format_ARGB32_Premultiplied);
+    tab.setDevicePixelRatio(scale);
     tab.fill(Qt::transparent);
     if (width <= 0)
         return tab;
-    const int top = 1 + 20 * int(look);
+    // In the source's pixels.
+    const int top = (1 + 20 * int(look)) * scale, height = kHeight * scale;
+    const int end = std::min(2, width) * scale, pixels = width * scale;
+    QImage plain = source;
+    plain.setDevicePixelRatio(1);
     QPainter p(&tab);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (int x = 0; x < width; ++x)
-        p.drawImage(x, 0, source, 20, top, 1, kHeight);
-    p.drawImage(0, 0, source, 0, top, std::min(2, width), kHeight);
-    p.drawImage(width - std::min(2, width), 0, source, 40 - std::min(2, width), top,
-                std::min(2, width), kHeight);
+    p.scale(1.0 / scale, 1.0 / scale);
+    for (int x = 0; x < pixels; x += scale)
+        p.drawImage(x, 0, plain, 20 * scale, top, scale, height);
+    p.drawImage(0, 0, plain, 0, top, end, height);
+    p.drawImage(pixels - end, 0, plain, 40 * scale - end, top, end, height);
     return tab;
 }

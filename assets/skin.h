@@ -83,14 +83,23 @@ inline constexpr SkinPieceFile kSkinPieceFiles[] = {
 
 // ":/skin/<file name>".
 QString skinResourcePath(SkinPiece piece);
+// Each piece is also drawn at two pixels per point, as a PNG file of this name ("top_left@2x.png"
+// beside "top_left.argb"), built in under ":/skin/" too.
+QString skinLargeFileName(const SkinPieceFile &file);
 
+// The piece at one pixel per point, straight from the built-in bytes.
 QImage skinImage(SkinPiece piece);
+// The piece for a screen of pixelRatio pixels per point: above 1 the picture drawn at two (its
+// device pixel ratio 2), decoded on the first ask; else the one above.
+QImage skinImage(SkinPiece piece, qreal pixelRatio);
 // The picture of a piece's raw pixels; null when the bytes are not width x height pixels.
 QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes);
 // The raw pixels of a piece's picture, as the program reads them.
 QByteArray skinBytes(const QImage &image);
 
-// Needs a QGuiApplication.
+// The piece for the application's screens: at their pixel ratio, drawn for it (one or two
+// pixels per point) or smoothly scaled from the two-pixel picture (one and a half). Needs a
+// QGuiApplication.
 QPixmap skinPicture(SkinPiece piece);
 
 // The four 15 x 15 scroll arrows cut from the indicators picture: up, up held, down, down held.
@@ -104,6 +113,7 @@ enum class TabLook
     Selected, // the open section's tab
 };
 
-// A tab picture `width` pixels wide and 19 high from the 40 x 60 tab source: column 20 of the
-// look's rows repeated across the width, its columns 0-1 at the left and 38-39 at the right end.
+// A tab picture `width` points wide and 19 high from the 40 x 60 point tab source: column 20 of
+// the look's rows repeated across the width, its columns 0-1 at the left and 38-39 at the right
+// end. It has the source's pixels per point.
 QImage skinTabPicture(const QImage &source, int width, TabLook look);

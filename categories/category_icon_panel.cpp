@@ -9,8 +9,14 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QToolTip>
 
 using namespace iconlibrary;
+
+namespace {
+// Room between two icons of the grid.
+constexpr int kIconGap = 14;
+} // namespace
 
 CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
     : QFrame(parent), m_folder(folder), m_canvas(new platform::SpriteCanvas(this)),
@@ -35,9 +41,11 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
 
 CategoryIconPanel::~CategoryIconPanel() = default;
 
+// The icons stand in a plain grid: a file name cut to a few letters tells less than the
+// picture, so the name is the icon's tooltip instead.
 int CategoryIconPanel::pitch() const
 {
-    return iconlibrary::pitch(QFontMetrics(platform::SpriteTemplate().font()).horizontalAdvance(u'汉'));
+    return kIconSize + kIconGap;
 }
 
 QPoint CategoryIconPanel::iconPosition(int i) const
@@ -48,7 +56,6 @@ QPoint CategoryIconPanel::iconPosition(int i) const
 void CategoryIconPanel::open()
 {
     m_canvas->destroySprites(m_iconSprites);
-    m_canvas->destroySprites(m_labelSprites);
     m_canvas->clearDrawing();
     m_addresses.clear();
     m_hovered = 0;
@@ -59,13 +66,11 @@ void CategoryIconPanel::open()
     for (const QString &name : names)
         files.append(QDir(m_folder).filePath(name + QStringLiteral(".ico")));
     const QList<QPixmap> icons = platform::iconPictures(files, kIconSize);
-    platform::SpriteTemplate icon, label;
+    platform::SpriteTemplate icon;
     for (int i = 0; i < names.size(); ++i) {
         icon.setPicture(icons[i]);
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));
         m_addresses.append(u'&' + names[i]);
-        label.setText(iconlibrary::label(names[i]));
-        m_labelSprites.append(m_canvas->createSprite(label, at[i].x() + 21, at[i].y() + 2));
     }
     const int max = scrollMaximum(int(names.size()), pitch(), m_canvas->width(), m_canvas->height());
     m_bar->blockSignals(true);
@@ -89,7 +94,6 @@ void CategoryIconPanel::layoutIcons(int offset)
     const QList<QPoint> at = positions(int(m_iconSprites.size()), pitch(), m_canvas->width(), offset);
     for (int i = 0; i < at.size(); ++i) {
         m_canvas->moveSprite(m_iconSprites[i], at[i].x(), at[i].y());
-        m_canvas->moveSprite(m_labelSprites[i], at[i].x() + 21, at[i].y() + 2);
     }
     m_canvas->clearDrawing();
     m_hovered = 0;
@@ -97,18 +101,24 @@ void CategoryIconPanel::layoutIcons(int offset)
 
 void CategoryIconPanel::hover(int x, int y)
 {
+    const int before = m_hovered;
     m_canvas->clearDrawing();
     m_hovered = 0;
     for (int i = 0; i < m_iconSprites.size(); ++i) {
         const int left = m_canvas->spriteLeft(m_iconSprites[i]), top = m_canvas->spriteTop(m_iconSprites[i]);
-        const int right = m_canvas->spriteLeft(m_labelSprites[i]) + m_canvas->spriteWidth(m_labelSprites[i]);
-        const int bottom = top + kIconSize;
+        const int right = left + kIconSize, bottom = top + kIconSize;
         if (x < left || x > right || y < top || y > bottom)
             continue;
-        m_canvas->drawRoundRect(left - 2, top - 5, right + 2, bottom + 5, 2, 2);
+        m_canvas->drawRoundRect(left - 4, top - 4, right + 3, bottom + 3, 2, 2);
         m_hovered = i + 1;
+        if (m_hovered != before) {
+            const QString file = m_addresses[i].mid(1) + QStringLiteral(".ico");
+            QToolTip::showText(m_canvas->mapToGlobal(QPoint(left, bottom + 6)), file, m_canvas,
+                               QRect(left - 4, top - 4, kIconSize + 8, kIconSize + 8));
+        }
         return;
     }
+    QToolTip::hideText();
 }
 
 void CategoryIconPanel::press(int x, int y)

@@ -45,7 +45,7 @@ private:
     QString m_folder;
     platform::SpriteCanvas *m_canvas;
     QScrollBar *m_bar;
-    QList<int> m_iconSprites, m_labelSprites;
+    QList<int> m_iconSprites;
     QStringList m_addresses;
     int m_hovered = 0; // 1-based, 0 for none
 };

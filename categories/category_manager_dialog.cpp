@@ -14,6 +14,7 @@
 #include "store/settings.h"
 #include "store/status.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
@@ -102,7 +103,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     connect(button("按钮10", QStringLiteral("下移"), {259, 268, 56, 24}), &QPushButton::clicked, this,
             [this] { move(false); });
 
-    m_nameLabel = new QLabel(QStringLiteral("重命类别名称："), this);
+    m_nameLabel = new QLabel(QStringLiteral("重命名类别名称："), this);
     m_nameLabel->setObjectName(QStringLiteral("标签3"));
     m_nameLabel->setGeometry(8, 305, 88, 24);
     m_nameLabel->installEventFilter(this);
@@ -129,6 +130,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
         addRowSprites(i, icons.value(i - 1));
     highlight();
     setUpScrollBar();
+    spreadDialogButtons(*this);
     setExpanded(false);
     const int n = m_rows.selectedRow(), count = m_rows.count();
     if (kFirstRowTop + kRowPitch * n > m_list->height() && count > 0)
@@ -275,7 +277,7 @@ void CategoryManagerDialog::setExpanded(bool expanded)
 void CategoryManagerDialog::openNameRow(bool newRow, const QString &text)
 {
     m_newMode = newRow;
-    m_nameLabel->setText(newRow ? QStringLiteral("新建类别名称：") : QStringLiteral("重命类别名称："));
+    m_nameLabel->setText(newRow ? QStringLiteral("新建类别名称：") : QStringLiteral("重命名类别名称："));
     m_edit->setText(text);
     setExpanded(true);
     m_edit->setFocus();

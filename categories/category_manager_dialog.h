@@ -26,9 +26,10 @@ class CategoryManagerDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(CategoryManagerDialog)
 
 public:
-    static constexpr int kWidth = 390;
-    static constexpr int kCompactHeight = 296;  // the name row hidden below the edge
-    static constexpr int kExpandedHeight = 334; // the name row shown
+    // The margins of the shared dialog frame: 7 pixels, as left of the list.
+    static constexpr int kWidth = 389;
+    static constexpr int kCompactHeight = 299;  // the name row hidden below the edge
+    static constexpr int kExpandedHeight = 335; // the name row shown
     static constexpr int kRowPitch = 41;
     static constexpr int kFirstRowTop = 15;
 

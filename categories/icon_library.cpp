@@ -103,7 +103,7 @@ QString importMessage(const ImportResult &result)
 {
     QString text = QStringLiteral("导入%1个图标成功!!").arg(result.copied);
     if (!result.refused.isEmpty())
-        text += QStringLiteral("\r\n以下文件没有导入:\r\n") + result.refused.join(QStringLiteral("\r\n"));
+        text += QStringLiteral("\r\n以下文件没有导入：\r\n") + result.refused.join(QStringLiteral("\r\n"));
     return text;
 }
 

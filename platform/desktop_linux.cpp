@@ -1,5 +1,7 @@
 #include "platform/desktop_linux.h"
 
+#include "platform/desktop_entry.h"
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -63,6 +65,37 @@ struct EntryBody
     QString icon;      // by kind, unless the link names its own
 };
 
+// The icon a desktop draws for a program: the Icon= of the installed entry named after it
+// (or after the file a link such as /usr/bin/python3 ends at), else the generic program.
+// A desktop cannot draw the program file itself.
+QString programIconName(const QString &program)
+{
+    const QFileInfo file(program);
+    QStringList names{file.fileName(), file.completeBaseName()};
+    if (file.isSymLink())
+        names << QFileInfo(file.canonicalFilePath()).fileName();
+    names.removeDuplicates();
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        for (const QString &name : std::as_const(names)) {
+            const QString entry = dir + u'/' + name + QStringLiteral(".desktop");
+            if (!QFileInfo::exists(entry))
+                continue;
+            if (const QString icon = readDesktopEntry(entry).icon; !icon.isEmpty())
+                return icon;
+        }
+    }
+    return QStringLiteral("application-x-executable");
+}
+
+// Whether a desktop can draw the file as an icon.
+bool isPictureFile(const QString &path)
+{
+    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("svgz"),
+                                      QStringLiteral("xpm"), QStringLiteral("ico"), QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("bmp")};
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
 EntryBody entryBody(const QString &target, const SchemeCheck &understood)
 {
     // A bare shell name ("::{...}", what is left of "Explorer.exe /n,::{...}") is a place.
@@ -90,7 +123,7 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
                 documents ? QStringLiteral("folder-documents") : QStringLiteral("folder")};
     }
     case Kind::StartProgram:
-        return {false, execLine({action.target}), QStringLiteral("application-x-executable")};
+        return {false, execLine({action.target}), programIconName(action.target)};
     case Kind::LaunchEntry:
         // xdg-open would show a desktop entry's text; gio starts it as the entry says.
         return {false, execLine({QStringLiteral("gio"), QStringLiteral("launch"), action.target}),
@@ -100,7 +133,9 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
     }
     // A command line: its words, each quoted, never a shell.
     const std::optional<QStringList> words = splitCommandLine(target);
-    return {false, words ? execLine(*words) : execLine({target}), QStringLiteral("application-x-executable")};
+    const QString program = words && !words->isEmpty() ? QStandardPaths::findExecutable(words->first()) : QString();
+    return {false, words ? execLine(*words) : execLine({target}),
+            program.isEmpty() ? QStringLiteral("application-x-executable") : programIconName(program)};
 }
 
 void callFileManager(const QString &method, const QString &path, std::function<void()> failed)
@@ -145,6 +180,20 @@ QString linkFileName(const QString &title)
     return name.trimmed().isEmpty() ? QStringLiteral("快捷方式") : name;
 }
 
+QString linkName(const DesktopLink &link)
+{
+    if (!link.title.trimmed().isEmpty())
+        return link.title;
+    // An untitled shortcut is named after what it opens.
+    QString target = link.target.trimmed();
+    while (target.size() > 1 && target.endsWith(u'/'))
+        target.chop(1);
+    const QString name = QFileInfo(target).fileName();
+    if (!name.isEmpty() && !target.startsWith(u"::{"))
+        return name;
+    return QStringLiteral("快捷方式");
+}
+
 QString quoteExecArgument(const QString &argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
@@ -168,11 +217,12 @@ QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood)
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Version=1.0\n");
     text += body.link ? QStringLiteral("Type=Link\n") : QStringLiteral("Type=Application\n");
-    text += QStringLiteral("Name=") + keyValue(link.title) + u'\n';
+    text += QStringLiteral("Name=") + keyValue(linkName(link)) + u'\n';
     text += (body.link ? QStringLiteral("URL=") : QStringLiteral("Exec=")) + keyValue(body.target) + u'\n';
     if (!body.link && QFileInfo(link.workingFolder).isAbsolute() && QFileInfo(link.workingFolder).isDir())
         text += QStringLiteral("Path=") + keyValue(link.workingFolder) + u'\n';
-    text += QStringLiteral("Icon=") + keyValue(link.icon.isEmpty() ? body.icon : link.icon) + u'\n';
+    // The shortcut's own icon when it is a picture; a program file is no icon a desktop draws.
+    text += QStringLiteral("Icon=") + keyValue(isPictureFile(link.icon) ? link.icon : body.icon) + u'\n';
     if (!body.link)
         text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
@@ -191,7 +241,7 @@ QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QByteArray entry = desktopEntry(link, schemeUnderstood);
-    const QString base = QDir(folder).filePath(linkFileName(link.title));
+    const QString base = QDir(folder).filePath(linkFileName(linkName(link)));
     for (int n = 1; n < 1000; ++n) {
         const QString path = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".desktop");
         QFile file(path);

@@ -11,6 +11,10 @@ namespace platform {
 // "快捷方式".
 QString linkFileName(const QString &title);
 
+// The name a link shows and is saved under: its title, or for an untitled one the name of
+// what it opens, else "快捷方式".
+QString linkName(const DesktopLink &link);
+
 // One argument of a desktop entry's Exec line, quoted where the desktop's launchers need it
 // ("%" doubled, reserved characters in double quotes with ", `, $ and \ escaped).
 // The string escapes of the key file (\\, \n ...) are added when the line is written.
@@ -21,7 +25,9 @@ QString keyFileValue(const QString &text);
 
 // The text of the desktop entry for link. Web addresses and the desktop's places become
 // Type=Link entries; programs, command lines, files and folders Type=Application entries
-// whose Exec starts or opens the target.
+// whose Exec starts or opens the target. Icon= is the link's own icon when that is a picture
+// file, else a theme name: a program's from its installed entry (named after the program),
+// else the icon of the target's kind.
 QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood);
 
 // The Linux desktop: links are desktop entries in the XDG desktop folder, made executable and

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,13 +33,33 @@ public:
     // A colour, none when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *owner, const QColor &initial) = 0;
 
+    // The file and folder pickers open in the folder the last one ended in (the folder chosen,
+    // or the one holding the files chosen), else in the home folder. load gives the one kept
+    // from an earlier run, asked when the first picker opens; keep hears of each new one.
+    void setFolderStore(std::function<QString()> load, std::function<void(const QString &)> keep)
+    {
+        m_load = std::move(load);
+        m_keeper = std::move(keep);
+    }
+    // The folder the next picker opens in: the last one while it exists, else home.
+    QString startFolder();
+
 protected:
     FilePickers() = default;
     Q_DISABLE_COPY_MOVE(FilePickers)
+    // A picker ended in folder.
+    void remember(const QString &folder);
+
+private:
+    QString m_startFolder;
+    std::function<QString()> m_load; // emptied once asked
+    std::function<void(const QString &)> m_keeper;
 };
 
 // "图标(ico)|*.ico|所有文件|*" -> "图标(ico) (*.ico);;所有文件 (*)", the form Qt's dialogs read.
-// "*.*" means every file, as it does on Windows: "*" (a file without a dot is shown too).
+// "*.*" means every file, as it does on Windows: "*" (a file without a dot is shown too). A
+// description that already ends in its patterns in brackets ("所有文件(*.*)") loses them, so
+// they are not shown twice.
 QString qtFileFilter(const QString &filter);
 
 // The pickers of this platform.

@@ -28,9 +28,12 @@ class IconProvider
 public:
     virtual ~IconProvider() = default;
 
-    // Never null: exactly size x size pixels, transparent around the icon, centred when the
-    // source is not square; size is kept within 1..1024. Looked up once per (address, size);
-    // later calls return the same pixmap (same cacheKey()) until clearCache().
+    // Never null: size x size points, transparent around the icon, centred when the source is
+    // not square; size is kept within 1..1024. The picture is looked up at the size it is drawn
+    // in on the screen's pixels (size x pixelRatio(), its device pixel ratio set to match), so
+    // a screen of two pixels per point gets the theme's 32-pixel picture for a 16-point icon,
+    // never a 16-pixel one blown up. Looked up once per (address, size, ratio); later calls
+    // return the same pixmap (same cacheKey()) until clearCache().
     virtual QPixmap iconFor(const QString &address, int size) = 0;
 
     // Asks the file system about every path among addresses in one go, ahead of the iconFor()
@@ -52,9 +55,17 @@ public:
     virtual void checkTargetsLater(const QStringList &addresses, QObject *receiver,
                                    std::function<void(const QList<TargetState> &)> done) = 0;
 
+    // Pixels per point the icons are drawn for: the application's (its screens' largest) unless
+    // set to another value above 0.
+    qreal pixelRatio() const;
+    void setPixelRatio(qreal ratio) { m_pixelRatio = ratio; }
+
 protected:
     IconProvider() = default;
     Q_DISABLE_COPY_MOVE(IconProvider)
+
+private:
+    qreal m_pixelRatio = 0;
 };
 
 // The provider of this platform. bundledIconDir holds the icons that ship with the program;

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -68,6 +69,9 @@ const QString kTerminalIconFile = QStringLiteral("terminal.ico");
 // Explorer.exe text shows the computer.
 const QString kDocumentsGuid = QStringLiteral("450D8FBA-AD25-11D0-98A8-0800361B1103");
 const QString kTrashGuid = QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E");
+const QString kNetworkGuid = QStringLiteral("208D2C60-3AEA-1069-A2D7-08002B30309D");
+const QStringList kNetworkIcons{QStringLiteral("network-workgroup"), QStringLiteral("network-server"),
+                                QStringLiteral("folder-remote")};
 
 const QStringList kPictureSuffixes{QStringLiteral("ico"), QStringLiteral("png"),
                                    QStringLiteral("svg"), QStringLiteral("xpm")};
@@ -471,15 +475,26 @@ LinuxIconProvider::~LinuxIconProvider()
     m_relay->context = nullptr;
 }
 
+// The pixels a size-point icon takes on the screen.
+int LinuxIconProvider::pixelsFor(int size) const
+{
+    size = std::clamp(size, 1, kMaxIconSize);
+    return std::clamp(int(std::ceil(size * pixelRatio() - 0.01)), size, kMaxIconSize);
+}
+
 QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
 {
     size = std::clamp(size, 1, kMaxIconSize);
-    const std::pair key(address, size);
+    const int pixels = pixelsFor(size);
+    // Keyed by both: a 16-point icon at two pixels per point is not the 32-point one.
+    const std::pair key(address, size * (kMaxIconSize + 1) + pixels);
     if (const auto found = m_byAddress.constFind(key); found != m_byAddress.cend())
         return *found;
-    QPixmap pixmap = lookUp(address, size);
+    QPixmap pixmap = lookUp(address, pixels);
     if (pixmap.isNull())
-        pixmap = fallback(size);
+        pixmap = fallback(pixels);
+    if (const qreal ratio = qreal(pixels) / size; pixmap.devicePixelRatio() != ratio)
+        pixmap.setDevicePixelRatio(ratio);
     m_byAddress.insert(key, pixmap);
     return pixmap;
 }
@@ -487,6 +502,8 @@ QPixmap LinuxIconProvider::iconFor(const QString &address, int size)
 void LinuxIconProvider::prepare(const QStringList &addresses, int size)
 {
     size = std::clamp(size, 1, kMaxIconSize);
+    const int pixels = pixelsFor(size);
+    size = size * (kMaxIconSize + 1) + pixels;
     std::vector<PathQuestion> questions;
     QStringList paths;
     QSet<QString> seen;
@@ -676,6 +693,10 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
             return themed(kDocumentsIcons, size);
         if (text.contains(kTrashGuid, Qt::CaseInsensitive))
             return themed(kTrashIcons, size);
+        if (text.contains(kNetworkGuid, Qt::CaseInsensitive)) {
+            if (QPixmap network = themed(kNetworkIcons, size); !network.isNull())
+                return network;
+        }
         // The common themes' computer is a bare coloured screen; ours comes first.
         if (QPixmap own = bundled(kComputerIconFile, size); !own.isNull())
             return own;

@@ -62,6 +62,8 @@ public:
     };
 
 private:
+    int pixelsFor(int size) const;
+    // The icon at size x size pixels.
     QPixmap lookUp(const QString &address, int size);
     // The facts prepare() gathered for path, or asked now.
     PathFacts factsOf(const QString &path);

@@ -37,6 +37,7 @@ namespace {
 const QString kExplorer = QStringLiteral("Explorer.exe");
 const QString kDocumentsGuid = QStringLiteral("450D8FBA-AD25-11D0-98A8-0800361B1103");
 const QString kTrashGuid = QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E");
+const QString kNetworkGuid = QStringLiteral("208D2C60-3AEA-1069-A2D7-08002B30309D");
 
 using Kind = ShellAction::Kind;
 
@@ -347,6 +348,8 @@ std::optional<ShellAction> explorerAction(const QString &text, const SchemeCheck
         return ShellAction{Kind::OpenFolder, documentsFolder()};
     if (rest.contains(kTrashGuid, Qt::CaseInsensitive))
         return placeAction(QStringLiteral("trash"), trashFolder(), understood);
+    if (rest.contains(kNetworkGuid, Qt::CaseInsensitive) && understood(QStringLiteral("network")))
+        return ShellAction{Kind::OpenUri, QStringLiteral("network:///")};
     if (rest.contains(u"::{"))
         return computer(); // {20D04FE0-...}, and shell folders this desktop has no match for
     while (rest.startsWith(u"/n,", Qt::CaseInsensitive) ||

@@ -51,10 +51,56 @@ void SpriteCanvas::setBackgroundColour(const QColor &colour)
     update();
 }
 
-void SpriteCanvas::setBackgroundPicture(const QPixmap &picture)
+void SpriteCanvas::setBackgroundPicture(const QPixmap &picture, PictureLayout layout)
 {
     m_backgroundPicture = picture;
+    m_backgroundLayout = layout;
+    m_filledPicture = QPixmap();
     update();
+}
+
+void SpriteCanvas::setPlaceholderText(const QString &text)
+{
+    if (text == m_placeholderText)
+        return;
+    m_placeholderText = text;
+    update();
+}
+
+void SpriteCanvas::paintBackground(QPainter &painter, const QRect &exposed)
+{
+    painter.fillRect(exposed, m_backgroundColour);
+    if (!m_backgroundPicture.isNull()) {
+        switch (m_backgroundLayout) {
+        case PictureLayout::Unscaled:
+            painter.drawPixmap(0, 0, m_backgroundPicture);
+            break;
+        case PictureLayout::Tile:
+            painter.drawTiledPixmap(rect(), m_backgroundPicture);
+            break;
+        case PictureLayout::Fill: {
+            // Scaled once per size of the canvas, at the screen's pixels.
+            const qreal ratio = devicePixelRatioF();
+            const QSize pixels = size() * ratio;
+            if (m_filledPicture.size() != pixels) {
+                const QPixmap scaled = m_backgroundPicture.scaled(pixels, Qt::KeepAspectRatioByExpanding,
+                                                                  Qt::SmoothTransformation);
+                m_filledPicture = scaled.copy(QRect(QPoint((scaled.width() - pixels.width()) / 2,
+                                                           (scaled.height() - pixels.height()) / 2),
+                                                    pixels));
+                m_filledPicture.setDevicePixelRatio(ratio);
+            }
+            painter.drawPixmap(0, 0, m_filledPicture);
+            break;
+        }
+        }
+    }
+    if (!m_placeholderText.isEmpty()) {
+        painter.save();
+        painter.setPen(QColor(0xa0, 0xa8, 0xb4));
+        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+        painter.restore();
+    }
 }
 
 int SpriteCanvas::createSprite(const SpriteTemplate &spriteTemplate, int x, int y)
@@ -302,9 +348,10 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
 {
     const QRect exposed = event->rect();
     QPainter painter(this);
-    painter.fillRect(exposed, m_backgroundColour);
-    if (!m_backgroundPicture.isNull())
-        painter.drawPixmap(0, 0, m_backgroundPicture);
+    // A picture drawn for another pixel ratio than the screen's (the skin's two-pixel pictures
+    // at 150 %) is scaled smoothly; pictures of the screen's own ratio are not scaled at all.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintBackground(painter, exposed);
 
     if (m_shapeBounds.intersects(exposed)) {
         for (const Shape &shape : m_shapes) {

@@ -43,11 +43,24 @@ public:
     explicit SpriteCanvas(QWidget *parent = nullptr);
     ~SpriteCanvas() override;
 
-    // The background: the colour everywhere, the picture (when set) over it from the top-left
-    // corner, unscaled.
+    // How the background picture covers the canvas.
+    enum class PictureLayout
+    {
+        Unscaled, // from the top-left corner, as it is
+        Fill,     // scaled to cover the whole canvas, its proportions kept, centred
+        Tile,     // repeated from the top-left corner
+    };
+
+    // The background: the colour everywhere, the picture (when set) over it.
     void setBackgroundColour(const QColor &colour);
-    void setBackgroundPicture(const QPixmap &picture);
+    QColor backgroundColour() const { return m_backgroundColour; }
+    void setBackgroundPicture(const QPixmap &picture, PictureLayout layout = PictureLayout::Unscaled);
     const QPixmap &backgroundPicture() const { return m_backgroundPicture; }
+    PictureLayout backgroundLayout() const { return m_backgroundLayout; }
+    // A faint line of text in the middle of the canvas, over the background and under the
+    // drawing layer; empty for none.
+    void setPlaceholderText(const QString &text);
+    QString placeholderText() const { return m_placeholderText; }
 
     // A copy of the template's current content with its top-left corner at (x, y); returns its
     // id, or 0 in the one case it cannot be made: about a million sprites alive at once.
@@ -162,6 +175,7 @@ private:
     void release(int slot);
     void addShape(Shape shape);
     void repaintChange(const QRect &before, const QRect &after);
+    void paintBackground(QPainter &painter, const QRect &exposed);
 
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;
@@ -173,6 +187,9 @@ private:
 
     QColor m_backgroundColour;
     QPixmap m_backgroundPicture;
+    PictureLayout m_backgroundLayout = PictureLayout::Unscaled;
+    QPixmap m_filledPicture; // the picture scaled for the canvas's size, when it fills it
+    QString m_placeholderText;
 
     std::vector<Shape> m_shapes;
     QRect m_shapeBounds;

@@ -2,8 +2,10 @@
 # Sourced by start.sh and test.sh.
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev libfontconfig-dev python3 unicode-data)
-# The window system back end, a Chinese font, a desktop icon theme and Qt's own Chinese texts.
-RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n)
+# The window system back end, a Chinese font, a desktop icon theme, Qt's own Chinese texts, Qt's
+# SVG support (most applications ship only scalable icons) and the GTK desktops' own file pickers.
+RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n
+                  libqt6svg6 qt6-gtk-platformtheme)
 # exFAT, NTFS and FAT32 disk images for the data-folder tests (mounted through FUSE when root);
 # a session bus and gio for the desktop-entry and portal tests.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool exfat-fuse exfatprogs ntfs-3g fusefat dosfstools dbus-daemon libglib2.0-bin)

@@ -8,6 +8,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
@@ -28,7 +29,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     setWindowTitle(QStringLiteral("栏目排序"));
     setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
-    setFixedSize(282, 312);
+    setFixedSize(dialogClientSize({282, 312}));
 
     auto *label = new QLabel(QStringLiteral("请通过拖动来交换栏目位置："), this);
     label->setGeometry(10, 12, 248, 16);
@@ -79,6 +80,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
     connect(m_canvas, &platform::SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
+    settleDialogFrame(*this);
 }
 
 SectionOrderDialog::~SectionOrderDialog() = default;

@@ -9,8 +9,8 @@ constexpr int kMaxTitleBytes = 40;
 QString sectionTitleProblem(const QString &title)
 {
     if (gbk::length(title) > kMaxTitleBytes)
-        return QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 0-40 字符的名称吧   ");
+        return QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 1-40 字节的名称吧（一个汉字占两个字节）   ");
     if (title.isEmpty())
-        return QStringLiteral("不好意思,您输入的名称不能够是空的哦!!\r\n    还是请您写一个 0-40 字符的名称吧   ");
+        return QStringLiteral("不好意思,您输入的名称不能够是空的哦!!\r\n    还是请您写一个 1-40 字节的名称吧（一个汉字占两个字节）   ");
     return {};
 }

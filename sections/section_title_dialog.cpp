@@ -2,6 +2,7 @@
 
 #include "sections/section_title.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/notice.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ SectionTitleDialog::SectionTitleDialog(const CommandContext &context, const QStr
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
-    setFixedSize(286, 121);
+    setFixedSize(dialogClientSize({286, 121}));
 
     auto *label = new QLabel(prompt, this);
     label->setObjectName(QStringLiteral("标签1"));
@@ -23,7 +24,7 @@ SectionTitleDialog::SectionTitleDialog(const CommandContext &context, const QStr
     m_edit = new QLineEdit(text, this);
     m_edit->setObjectName(QStringLiteral("编辑框1"));
     m_edit->setGeometry(16, 37, 240, 20);
-    auto *ok = new QPushButton(QStringLiteral("确认"), this);
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("按钮1"));
     ok->setGeometry(121, 64, 64, 24);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
@@ -37,6 +38,7 @@ SectionTitleDialog::SectionTitleDialog(const CommandContext &context, const QStr
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_edit->selectAll();
     m_edit->setFocus();
+    settleDialogFrame(*this);
 }
 
 SectionTitleDialog::~SectionTitleDialog() = default;

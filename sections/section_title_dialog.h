@@ -6,7 +6,7 @@ struct CommandContext;
 class QLineEdit;
 
 // The small dialog that asks for a section title: a prompt, an edit box whose text is selected,
-// "确认" and "取消". Enter in the edit box confirms. A title that breaks the title rule is
+// "确定" and "取消". Enter in the edit box confirms. A title that breaks the title rule is
 // refused with its message and the dialog stays open; a good one is handed to the command and
 // the dialog closes.
 class SectionTitleDialog : public QDialog

@@ -41,6 +41,28 @@ bool writeSectionView(RecordFileService &files, const QString &sectionFile, int 
     return changed;
 }
 
+SectionBackdrop readSectionBackdrop(RecordFileService &files, const QString &sectionFile, int m)
+{
+    if (!files.open(sectionFile).ok() || !files.makeCurrent(sectionFile) || !files.goTo(m))
+        return {};
+    return parseSectionBackdrop(files.readField(SectionBackground));
+}
+
+bool writeSectionBackdrop(RecordFileService &files, const QString &sectionFile, int m, const SectionBackdrop &backdrop)
+{
+    if (!files.open(sectionFile).ok() || !files.makeCurrent(sectionFile) || !files.goTo(m))
+        return false;
+    const QString text = sectionBackdropText(backdrop);
+    // A text the program does not know is kept unless the user chose something else.
+    const QString stored = files.readField(SectionBackground);
+    if (stored == text || (backdrop.kind == SectionBackdrop::Kind::None && parseSectionBackdrop(stored) == backdrop))
+        return false;
+    if (!files.writeField(SectionBackground, text))
+        return false;
+    (void)files.flush();
+    return true;
+}
+
 QString currentSectionTitle(const CommandContext &context)
 {
     const Selection &selection = context.launcher.state().selection;

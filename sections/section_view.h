@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/section_backdrop.h"
+
 #include <QString>
 
 struct CommandContext;
@@ -19,6 +21,11 @@ struct SectionViewSettings
 SectionViewSettings readSectionView(RecordFileService &files, const QString &sectionFile, int m);
 // Stores the view of section m and flushes; false when both fields already held it.
 bool writeSectionView(RecordFileService &files, const QString &sectionFile, int m, const SectionViewSettings &view);
+
+// Field 4 of section m: its own ground behind the grid (store/section_backdrop.h).
+SectionBackdrop readSectionBackdrop(RecordFileService &files, const QString &sectionFile, int m);
+// Stores it and flushes; false when the field already held it or could not be written.
+bool writeSectionBackdrop(RecordFileService &files, const QString &sectionFile, int m, const SectionBackdrop &backdrop);
 
 // The title of the section shown, as its record holds it.
 QString currentSectionTitle(const CommandContext &context);

@@ -3,6 +3,7 @@
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
 #include "store/data_paths.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/text_limit.h"
 
@@ -61,11 +62,11 @@ AddLinksDialog::AddLinksDialog(const CommandContext &context) : QDialog(&context
     setWindowTitle(QStringLiteral("添加超链接"));
     prepareDialog(*this, {375, 294}, m_context.alwaysOnTop());
 
-    placeLabel(*this, QStringLiteral("标题:"), {8, 13, 32, 16});
+    placeLabel(*this, QStringLiteral("标题："), {8, 13, 32, 16});
     m_title = new QLineEdit(this);
     m_title->setGeometry(46, 11, 256, 20);
     m_add = placeButton(*this, QStringLiteral("添加"), {312, 9, 48, 24});
-    placeLabel(*this, QStringLiteral("地址:"), {8, 42, 32, 16});
+    placeLabel(*this, QStringLiteral("地址："), {8, 42, 32, 16});
     m_address = new QLineEdit(this);
     m_address->setGeometry(46, 40, 314, 20);
     limitToGbkBytes(m_title, schema::shortcutFields()[ShortcutTitle - 1].maxLength);
@@ -108,6 +109,7 @@ AddLinksDialog::AddLinksDialog(const CommandContext &context) : QDialog(&context
     connect(m_deleteAll, &QPushButton::clicked, m_list, &QTreeWidget::clear);
     connect(m_confirm, &QPushButton::clicked, this, &AddLinksDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    settleDialogFrame(*this);
 }
 
 AddLinksDialog::~AddLinksDialog() = default;

@@ -16,7 +16,7 @@
 namespace {
 const QString kFileCaption = QStringLiteral("添加");
 const QString kAllFiles = QStringLiteral("所有文件(*.*)|*.*");
-const QString kFolderPrompt = QStringLiteral("Morvessa提示:选中需要添加目录");
+const QString kFolderPrompt = QStringLiteral("Kandrelo 提示：选中需要添加的目录");
 const QString kUrlIcon = QStringLiteral("#url");
 
 bool isDesktopEntry(const QString &path)

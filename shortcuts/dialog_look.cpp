@@ -1,18 +1,19 @@
 #include "shortcuts/dialog_look.h"
 
+#include "view/dialog_frame.h"
 #include "view/shortcut_grid.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
-void prepareDialog(QDialog &dialog, QSize size, bool alwaysOnTop)
+void prepareDialog(QDialog &dialog, QSize outerSize, bool alwaysOnTop)
 {
     QFont font = ShortcutGrid::titleFont();
     font.setPixelSize(12);
     font.setHintingPreference(QFont::PreferDefaultHinting);
     dialog.setFont(font);
-    dialog.setFixedSize(size);
+    dialog.setFixedSize(dialogClientSize(outerSize));
     dialog.setModal(true);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);

@@ -6,8 +6,10 @@
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
+#include "shortcuts/shortcut_address.h"
 #include "store/data_paths.h"
 #include "view/launcher.h"
+#include "view/dialog_frame.h"
 #include "view/notice.h"
 #include "view/text_limit.h"
 
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -181,6 +184,7 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
 
     m_title->setFocus();
     m_title->lineEdit()->selectAll();
+    settleDialogFrame(*this);
 }
 
 EditShortcutDialog::~EditShortcutDialog() = default;
@@ -241,6 +245,7 @@ void EditShortcutDialog::buildGeneralPage(QWidget &page)
     connect(m_browseFile, &PictureBox::clicked, this, &EditShortcutDialog::browseFile);
     connect(m_browseFolder, &PictureBox::clicked, this, &EditShortcutDialog::browseFolder);
     connect(m_iconBox, &PictureBox::clicked, this, &EditShortcutDialog::browseIcon);
+    connect(m_system, &PictureBox::clicked, this, &EditShortcutDialog::offerPlaces);
     connect(m_colourButton, &QPushButton::clicked, this, &EditShortcutDialog::pickColour);
     connect(m_help, &QPushButton::clicked, this, [this] {
         showNotice(parametersHelp(), {NoticeButtons::Ok, NoticeIcon::Information}, QStringLiteral("Kandrelo"), this);
@@ -288,9 +293,26 @@ void EditShortcutDialog::browseFile()
 
 void EditShortcutDialog::browseFolder()
 {
-    const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录:"));
+    const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录："));
     if (!folder.isEmpty())
         setLimitedText(m_address, folderAddress(folder));
+}
+
+void EditShortcutDialog::offerPlaces()
+{
+    if (!m_places) {
+        m_places = new QMenu(this);
+        for (const DesktopPlace &place : desktopPlaces()) {
+            QAction *action = m_places->addAction(m_context.icons.iconFor(place.address, 16), place.name);
+            connect(action, &QAction::triggered, this, [this, place] {
+                m_address->setText(place.address);
+                m_address->setCursorPosition(0);
+                if (m_title->currentText().trimmed().isEmpty())
+                    m_title->setEditText(place.name);
+            });
+        }
+    }
+    m_places->popup(m_system->mapToGlobal(QPoint(0, m_system->height())));
 }
 
 void EditShortcutDialog::browseIcon()

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -55,6 +56,7 @@ public:
     PictureBox *browseFileBox() const { return m_browseFile; }
     PictureBox *browseFolderBox() const { return m_browseFolder; }
     PictureBox *systemBox() const { return m_system; }
+    QMenu *placesMenu() const { return m_places; }
     PictureBox *iconPreview() const { return m_iconBox; }
     QLabel *largePreview() const { return m_largeIcon; }
 
@@ -70,6 +72,8 @@ private:
     void browseFile();
     void browseFolder();
     void browseIcon();
+    // The desktop places under the "系统功能" box; the one chosen becomes the address.
+    void offerPlaces();
     void pickColour();
     void confirm();
 
@@ -98,6 +102,7 @@ private:
     PictureBox *m_browseFile = nullptr;
     PictureBox *m_browseFolder = nullptr;
     PictureBox *m_system = nullptr;
+    QMenu *m_places = nullptr;
     PictureBox *m_iconBox = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "shortcuts/move_to_position_dialog.h"
 
-#include "shortcuts/dialog_frame.h"
+#include "view/dialog_frame.h"
 #include "shortcuts/reorder_shortcuts.h"
 #include "shortcuts/selected_shortcut.h"
 #include "view/launcher.h"
@@ -17,7 +17,7 @@ MoveToPositionDialog::MoveToPositionDialog(const CommandContext &context)
     const LauncherState &state = context.launcher.state();
     auto *line = new QLabel(positionLine(state.view.selectedShortcut, int(state.shortcutIconSprites.size())), this);
     line->setGeometry(16, 11, 246, 16);
-    auto *prompt = new QLabel(QStringLiteral("请输入要移动到在位置:"), this);
+    auto *prompt = new QLabel(QStringLiteral("请输入要移动到的位置："), this);
     prompt->setGeometry(16, 34, 128, 24);
     m_edit->setGeometry(144, 36, 120, 20);
     m_confirm->setGeometry(143, 61, 56, 24);
@@ -27,11 +27,12 @@ MoveToPositionDialog::MoveToPositionDialog(const CommandContext &context)
     connect(m_confirm, &QPushButton::clicked, this, &MoveToPositionDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_edit->setFocus();
+    settleDialogFrame(*this);
 }
 
 QString MoveToPositionDialog::positionLine(int k, int n)
 {
-    return QStringLiteral("当前位置：%1 快捷总数：%2").arg(k).arg(n);
+    return QStringLiteral("当前位置：%1 快捷方式总数：%2").arg(k).arg(n);
 }
 
 void MoveToPositionDialog::confirm()

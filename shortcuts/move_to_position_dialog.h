@@ -17,7 +17,7 @@ class MoveToPositionDialog final : public QDialog
 public:
     explicit MoveToPositionDialog(const CommandContext &context);
 
-    // "当前位置：k 快捷总数：n"
+    // "当前位置：k 快捷方式总数：n"
     static QString positionLine(int k, int n);
 
     QLineEdit *positionEdit() const { return m_edit; }

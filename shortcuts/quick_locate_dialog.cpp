@@ -1,6 +1,7 @@
 #include "shortcuts/quick_locate_dialog.h"
 
 #include "platform/sprite_canvas.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
@@ -44,9 +45,10 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
         b->setFocusPolicy(Qt::NoFocus);
     }
 
+    settleDialogFrame(*this);
     // Centred over the top of the main window.
     const QWidget &window = m_context.window;
-    move(window.x() + (window.width() - kWidth) / 2, window.y() + 30);
+    move(window.x() + (window.width() - width()) / 2, window.y() + 30);
 
     connect(m_text, &QLineEdit::textChanged, this, &QuickLocateDialog::quickLocate);
     connect(m_previous, &QPushButton::clicked, this, &QuickLocateDialog::previous);

@@ -7,6 +7,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 #include "view/tooltip.h"
@@ -223,15 +224,19 @@ void SearchDialog::layOutSearchDialog()
         resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
         return; // the resize lays the dialog out again
     }
-    m_keyword->resize(w - 174, m_keyword->height());
-    m_fuzzy->move(w - 109, m_fuzzy->y());
-    m_search->move(w - 65, m_search->y());
-    m_cancel->move(w - 81, h - 28);
-    m_frame->resize(w - 22, h - 63);
-    m_scopeLabel->move(m_scopeLabel->x(), h - 23);
+    // The margins of the shared dialog frame: as far from the right and bottom edges as the
+    // result frame is from the left one.
+    const int margin = m_frame->x();
+    m_search->move(w - margin - m_search->width(), m_search->y());
+    m_fuzzy->move(m_search->x() - kButtonGap - m_fuzzy->width(), m_fuzzy->y());
+    m_keyword->resize(m_fuzzy->x() - kButtonGap - m_keyword->x(), m_keyword->height());
+    m_cancel->move(w - margin - m_cancel->width(), h - margin - m_cancel->height());
+    m_frame->resize(w - 2 * margin, m_cancel->y() - 6 - m_frame->y());
+    m_scopeLabel->move(m_scopeLabel->x(), m_cancel->y() + 4);
     for (QRadioButton *b : m_scopes)
-        b->move(b->x(), h - 23);
-    m_scrollBar->setGeometry(w - 29, m_scrollBar->y(), m_scrollBar->width(), m_frame->height() - 2);
+        b->move(b->x(), m_cancel->y() + 4);
+    m_scrollBar->setGeometry(m_frame->geometry().right() - m_scrollBar->width(), m_scrollBar->y(),
+                             m_scrollBar->width(), m_frame->height() - 2);
 
     const int rows = int(m_hits.size());
     if (rows == 0) {

@@ -6,9 +6,29 @@
 #include "view/command_context.h"
 #include "view/grid_hit.h"
 #include "view/launcher.h"
+#include "view/notice.h"
+#include "view/tooltip.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+QList<DesktopPlace> desktopPlaces()
+{
+    const auto folder = [](QStandardPaths::StandardLocation location) {
+        return QDir::cleanPath(QStandardPaths::writableLocation(location)) + u'/';
+    };
+    return {
+        {QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")},
+        {QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}")},
+        {QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}")},
+        {QStringLiteral("网络"), QStringLiteral("Explorer.exe /n,::{208D2C60-3AEA-1069-A2D7-08002B30309D}")},
+        {QStringLiteral("桌面"), folder(QStandardPaths::DesktopLocation)},
+        {QStringLiteral("主文件夹"), folder(QStandardPaths::HomeLocation)},
+    };
+}
 
 QString localItem(const QString &address)
 {
@@ -37,7 +57,15 @@ void createDesktopShortcut(const CommandContext &context)
     if (const qsizetype slash = target.lastIndexOf(u'/'); slash >= 0)
         folder = slash == 0 ? QStringLiteral("/") : target.left(slash);
     const QString icon = context.paths.shortcutIcon(launcher.shortcutField(k, ShortcutIcon));
-    context.desktop.createDesktopLink({title, target, folder, QFileInfo(icon).isFile() ? icon : QString()});
+    const QString link = context.desktop.createDesktopLink({title, target, folder, QFileInfo(icon).isFile() ? icon : QString()});
+    if (link.isEmpty()) {
+        showNotice(QStringLiteral("无法在桌面创建快捷方式。"), {NoticeButtons::Ok, NoticeIcon::Warning});
+        return;
+    }
+    // A short word that it was made, under the pointer that chose the menu entry, gone by itself.
+    const QString made = QStringLiteral("已在桌面创建快捷方式“%1”。").arg(QFileInfo(link).completeBaseName());
+    showTooltip(context.window, QRect(context.window.mapFromGlobal(QCursor::pos()), QSize(1, 16)), made,
+                TooltipPlace::Below);
 }
 
 void browseOrCopyAddress(const CommandContext &context)

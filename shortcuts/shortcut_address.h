@@ -1,15 +1,26 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 struct CommandContext;
+
+// The desktop places the edit dialog's "系统功能" box offers, in its order: their names and
+// the addresses a shortcut keeps for them (shell places keep their "Explorer.exe" text).
+struct DesktopPlace
+{
+    QString name;
+    QString address;
+};
+QList<DesktopPlace> desktopPlaces();
 
 // The local file or folder an address names, absolute and clean, when it exists ("~/" is the
 // home folder); empty for anything else: web addresses, shell places, command lines and
 // Windows paths name nothing the file manager could show.
 QString localItem(const QString &address);
 
-// "生成桌面快捷方式(&F)": a link on the desktop named after the right-clicked shortcut's title.
+// "生成桌面快捷方式(&F)": a link on the desktop named after the right-clicked shortcut's title;
+// a tooltip under the shortcut says it was made, a notice that it could not be.
 // A trailing separator leaves the target (not a lone "/"), a shell place keeps only its
 // "::{...}" name, and the working folder is the target's folder (the target itself when it
 // holds no "/").

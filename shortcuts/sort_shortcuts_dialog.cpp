@@ -1,6 +1,6 @@
 #include "shortcuts/sort_shortcuts_dialog.h"
 
-#include "shortcuts/dialog_frame.h"
+#include "view/dialog_frame.h"
 #include "shortcuts/sort_shortcuts.h"
 #include "view/launcher.h"
 
@@ -38,6 +38,7 @@ SortShortcutsDialog::SortShortcutsDialog(const CommandContext &context) : m_cont
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    settleDialogFrame(*this);
 }
 
 void sortShortcutsWithDialog(const CommandContext &context)

@@ -73,3 +73,39 @@ int validCategory(int stored, int categoryCount)
 {
     return stored >= 1 && stored <= categoryCount ? stored : 1;
 }
+
+// ---- Named settings -----------------------------------------------------------------------
+
+namespace {
+// The record holding name, or 0.
+int namedRecord(RecordFileService &files, const QString &prefix)
+{
+    for (int k = kSettingCount + 1; k <= files.recordCount(); ++k) {
+        if (files.goTo(k) && files.readField(1).startsWith(prefix))
+            return k;
+    }
+    return 0;
+}
+} // namespace
+
+QString readNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name)
+{
+    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()))
+        return {};
+    const QString prefix = name + u'=';
+    const int k = namedRecord(files, prefix);
+    return k == 0 ? QString() : (files.goTo(k), files.readField(1).mid(prefix.size()));
+}
+
+bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name, const QString &value)
+{
+    if (!files.open(paths.settingsFile()).ok() || !files.makeCurrent(paths.settingsFile()))
+        return false;
+    const QString prefix = name + u'=';
+    if (const int k = namedRecord(files, prefix); k != 0)
+        return files.goTo(k) && (files.readField(1) == prefix + value || files.writeField(1, prefix + value));
+    const QStringList defaults = firstStartSettings();
+    while (files.recordCount() < kSettingCount)
+        files.append({defaults[files.recordCount()]});
+    return files.append({prefix + value});
+}

@@ -41,3 +41,18 @@ bool writeSetting(RecordFileService &files, const DataPaths &paths, int record, 
 
 // The category to show: the stored one when it exists, otherwise the first.
 int validCategory(int stored, int categoryCount);
+
+// ---- Named settings -----------------------------------------------------------------------
+// Settings added after the first ten records live in the records after them, one each, as
+// "name=value" in field 1, found by their name rather than their number, so features added
+// side by side never claim the same record. A file without a name reads as empty; writing one
+// appends its record the first time (after the first ten, which a shortened file gets back).
+
+// The setting's value, empty when the file holds none of that name.
+QString readNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name);
+// Writes the value into the open settings file; the caller flushes.
+bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name, const QString &value);
+
+// The names in use.
+// The folder the last file or folder picker ended in; the next picker starts there.
+inline constexpr char16_t kPickerFolderSetting[] = u"picker.folder";

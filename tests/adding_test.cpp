@@ -116,7 +116,7 @@ private slots:
     void menuEntriesOpenTheirDialogs()
     {
         QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles), QStringLiteral("添加|QFileDialog"));
-        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder), QStringLiteral("Morvessa提示:选中需要添加目录|QFileDialog"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder), QStringLiteral("Kandrelo 提示：选中需要添加的目录|QFileDialog"));
         QCOMPARE(openFromGeneralMenu(ContextMenus::AddLinks), QStringLiteral("添加超链接|AddLinksDialog"));
         QTRY_COMPARE(state().view.menuOpen, 0);
         QCOMPARE(storedCount(), 5);
@@ -180,7 +180,7 @@ private slots:
         RecordingPickers pickers;
         pickers.folderAnswers = {chosen};
         addDirectory(pickers.context(app().commands()));
-        QCOMPARE(pickers.asked, QStringList{"folder Morvessa提示:选中需要添加目录"});
+        QCOMPARE(pickers.asked, QStringList{"folder Kandrelo 提示：选中需要添加的目录"});
         QCOMPARE(stored(6), record(title, address, address, "255"));
         QCOMPARE(titlesShown().value(5), title);
     }

@@ -119,6 +119,50 @@ TEST(DesktopLinkEntry, KindOfTargetChoosesTheEntry)
     EXPECT_EQ(entryValue(platform::desktopEntry({"t", "/bin/sh", "/bin", {}}, kKnowsPlaces), "Path"), "/bin");
 }
 
+// A desktop draws a picture file or a theme name, never the program file a shortcut's icon
+// field names; an untitled link is named after what it opens.
+TEST(LinuxDesktop, EntriesNameADrawableIconAndNeverAnEmptyName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString apps = dir.filePath("data/applications");
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QFile entry(apps + "/kandrelo-probe.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Probe\nIcon=probe-icon\nExec=kandrelo-probe\n");
+    entry.close();
+    const QString program = dir.filePath("bin/kandrelo-probe");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("bin")));
+    QFile binary(program);
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write("#!/bin/sh\n");
+    binary.close();
+    binary.setPermissions(binary.permissions() | QFileDevice::ExeOwner);
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+
+    struct Case
+    {
+        platform::DesktopLink link;
+        QString icon;
+        QString name;
+    };
+    const Case cases[] = {
+        {{"探针", program, {}, program}, "probe-icon", "探针"},           // the program file as icon
+        {{"", program, {}, {}}, "probe-icon", "kandrelo-probe"},          // no title
+        {{"  ", "/bin/sh", {}, "/bin/sh"}, "application-x-executable", "sh"},
+        {{"", "https://example.com/", {}, {}}, "text-html", "example.com"},
+        {{"", "::{645FF040-5081-101B-9F08-00AA002F954E}", {}, {}}, "user-trash", "快捷方式"},
+        {{"图", "/bin/sh", {}, dir.filePath("x.png")}, dir.filePath("x.png"), "图"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray text = platform::desktopEntry(c.link, kKnowsPlaces);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(entryValue(text, "Icon"), c.icon);
+        EXPECT_EQ(entryValue(text, "Name"), c.name);
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
 TEST(LinuxDesktop, LinksLandInTheDesktopFolderAndNeverReplaceOne)
 {
     QTemporaryDir dir;

@@ -24,3 +24,32 @@ inline QStringList clippedTexts(const QWidget &dialog)
             clipped << button->text();
     return clipped;
 }
+
+// What breaks the shared dialog frame: the room right of and below the controls differing from
+// the room left of them, and buttons side by side closer than six pixels.
+inline QStringList frameFaults(const QWidget &dialog)
+{
+    QStringList faults;
+    QRect bounds;
+    QList<const QPushButton *> buttons;
+    for (const QWidget *w : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || w->isHidden())
+            continue;
+        bounds |= w->geometry();
+        if (auto *b = qobject_cast<const QPushButton *>(w))
+            buttons << b;
+    }
+    const int left = bounds.left(), right = dialog.width() - 1 - bounds.right(),
+              bottom = dialog.height() - 1 - bounds.bottom();
+    if (right != std::max(left, 4) || bottom != std::max(left, 4))
+        faults << QStringLiteral("margins left %1 right %2 bottom %3").arg(left).arg(right).arg(bottom);
+    for (const QPushButton *a : buttons) {
+        for (const QPushButton *b : buttons) {
+            const QRect ra = a->geometry(), rb = b->geometry();
+            if (a != b && ra.top() == rb.top() && ra.left() < rb.left() && rb.left() - ra.right() - 1 < 6 &&
+                rb.left() - ra.right() - 1 > -ra.width())
+                faults << a->text() + QStringLiteral(" touches ") + b->text();
+        }
+    }
+    return faults;
+}

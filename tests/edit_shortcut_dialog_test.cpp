@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,7 +70,8 @@ private slots:
         auto d = open(2);
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("修改快捷方式"));
-        QCOMPARE(d->size(), QSize(342, 417));
+        QVERIFY(d->width() <= 342 - 6 && d->height() <= 417 - 25);
+        QCOMPARE(frameFaults(*d), QStringList());
         QCOMPARE(d->tabs()->tabText(0), QStringLiteral("  常规  "));
         QCOMPARE(clippedTexts(*d), QStringList());
         QCOMPARE(d->tabs()->tabText(1), QStringLiteral("  备注  "));
@@ -275,14 +277,23 @@ private slots:
         QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
         QCOMPARE(box->y(), top);
         QCOMPARE(d->addressBox()->text(), address);
-        QCOMPARE(m_pickers.asked, QStringList{"folder 添加目录:"});
+        QCOMPARE(m_pickers.asked, QStringList{"folder 添加目录："});
 
         m_pickers.fileAnswers = {{"/usr/bin/env"}};
         click(d->browseFileBox());
         QCOMPARE(d->addressBox()->text(), QStringLiteral("/usr/bin/env"));
         QCOMPARE(m_pickers.asked.last(), QStringLiteral("file 打开 所有文件(*.*)|*.*"));
+        // "系统功能" offers the desktop places; the one chosen becomes the address.
         click(d->systemBox());
         QCOMPARE(m_pickers.asked.size(), 2);
+        QTRY_VERIFY(d->placesMenu() && d->placesMenu()->isVisible());
+        QStringList names;
+        for (QAction *a : d->placesMenu()->actions())
+            names << a->text();
+        QCOMPARE(names, (QStringList{"我的电脑", "我的文档", "回收站", "网络", "桌面", "主文件夹"}));
+        d->placesMenu()->actions().at(2)->trigger();
+        QCOMPARE(d->addressBox()->text(), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"));
+        QCOMPARE(d->titleBox()->currentText(), QStringLiteral("Foo")); // a title stays
     }
 
     void colourPickerAndHelp()

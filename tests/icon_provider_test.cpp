@@ -134,6 +134,14 @@ private slots:
         QVERIFY(writeText(path(QStringLiteral("bin/kandrelo-probe-tool")), "#!/bin/sh\nexit 0\n",
                           true));
         QVERIFY(writeText(path(QStringLiteral("bin/plain-script")), "#!/bin/sh\nexit 0\n", true));
+        // An application that ships only a scalable icon, as most current ones do.
+        const QByteArray vector = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                  "<rect width='16' height='16' fill='#ff0000'/></svg>\n";
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("share/icons/hicolor/scalable/apps")));
+        QVERIFY(writeText(path(QStringLiteral("share/icons/hicolor/scalable/apps/kandrelo-probe-vector.svg")), vector));
+        QVERIFY(writeText(path(QStringLiteral("vector.svg")), vector));
+        QVERIFY(writeText(path(QStringLiteral("vector.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=Vector\nExec=true\nIcon=kandrelo-probe-vector\n"));
         QVERIFY(writeText(path(QStringLiteral("notes.txt")), "some notes\n"));
         QVERIFY(writeText(path(QStringLiteral("other.txt")), "other notes\n"));
         // Every file on a FAT stick is executable; that does not make a text a program.
@@ -327,6 +335,39 @@ private slots:
         QFETCH(QColor, centre);
         const QImage icon = m_icons->iconFor(address, size).toImage();
         QCOMPARE(icon.pixelColor(size / 2, size / 2), centre);
+    }
+
+    // On a screen of two pixels per point an icon is the picture for its size in pixels, not
+    // the one-pixel picture blown up; its device pixel ratio keeps its size in points.
+    void iconsAreLookedUpInTheScreensPixels()
+    {
+        m_icons->setPixelRatio(2);
+        const QPixmap small = m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16);
+        QCOMPARE(small.size(), QSize(32, 32));
+        QCOMPARE(small.devicePixelRatio(), 2.0);
+        QCOMPARE(small.toImage().pixelColor(16, 16), QColor(Qt::blue)); // the 32-pixel picture
+        const QPixmap themed = m_icons->iconFor(QStringLiteral("https://example.org/"), 16);
+        QCOMPARE(themed.deviceIndependentSize(), QSizeF(16, 16));
+        QCOMPARE(themed.size(), QSize(32, 32));
+        m_icons->setPixelRatio(1.5);
+        QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).size(), QSize(24, 24));
+        m_icons->setPixelRatio(0);
+        QCOMPARE(m_icons->iconFor(path(QStringLiteral("sizes.ico")), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    }
+
+    // Scalable icons are drawn by Qt's SVG support, at the size in the screen's pixels.
+    void scalableIconsAreDrawnAtEveryScale()
+    {
+        for (const qreal ratio : {1.0, 2.0}) {
+            m_icons->setPixelRatio(ratio);
+            for (const QString &address : {path(QStringLiteral("vector.desktop")), path(QStringLiteral("vector.svg"))}) {
+                const QImage icon = m_icons->iconFor(address, 32).toImage();
+                QCOMPARE(icon.size(), QSize(32, 32) * ratio);
+                QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::red));
+                QCOMPARE(icon.pixelColor(2, icon.height() - 3), QColor(Qt::red)); // drawn, not a square blown up
+            }
+        }
+        m_icons->setPixelRatio(0);
     }
 
     void aWidePictureIsCentredOnTransparency()

@@ -1,9 +1,12 @@
 #include "launcher_fixture.h"
 
 #include "app/resize_handle.h"
+#include "app/skin_button.h"
 #include "store/settings.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QToolTip>
 #include <QWheelEvent>
 
 // The launcher as a person sees it: a real program folder, the real window, real mouse events.
@@ -179,6 +182,52 @@ private slots:
         QTRY_COMPARE(window().size(), QSize(460, 700));
         QCOMPARE(recordOf(paths().settingsFile(), 1, 1), QStringLiteral("460"));
         QCOMPARE(recordOf(paths().settingsFile(), 2, 1), QStringLiteral("700"));
+    }
+
+    // Every button of the frame names itself and answers the pointer; the spark opens the search.
+    void frameButtonsHaveTooltipsHoverAndActions()
+    {
+        QCOMPARE(window().specialButton()->toolTip(), QStringLiteral("搜索"));
+        BottomBar &bar = app().launcher().bottomBar();
+        const QStringList expected{"程序菜单", "类别管理", "添加栏目", "栏目排序"};
+        for (int b = BottomBar::ProgramMenu; b <= BottomBar::SectionOrder; ++b) {
+            auto *canvas = b <= BottomBar::Categories ? canvases().bottomLeft : canvases().bottomEdge;
+            const QPoint centre = spriteCentre(canvas, bar.sprite(BottomBar::Button(b)));
+            move(canvas, centre);
+            QTRY_COMPARE(bar.hovered(), BottomBar::Button(b));
+            QHelpEvent help(QEvent::ToolTip, centre, canvas->mapToGlobal(centre));
+            QApplication::sendEvent(canvas, &help);
+            QTRY_COMPARE(QToolTip::text(), expected[b - 1]);
+        }
+        move(canvases().grid, {20, 20});
+        QTRY_COMPARE(bar.hovered(), BottomBar::Button(0));
+
+        bool searched = false;
+        QTimer::singleShot(50, [&searched] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                searched = dialog->windowTitle() == QStringLiteral("搜索");
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(window().specialButton(), Qt::LeftButton);
+        QTRY_VERIFY(searched);
+    }
+
+    // A section with no shortcuts says how to fill it; the hint goes with the first shortcut.
+    void anEmptySectionShowsAHint()
+    {
+        QVERIFY(!state().shortcutIconSprites.isEmpty());
+        QCOMPARE(canvases().grid->placeholderText(), QString());
+        stop();
+        start([](const DataPaths &p) {
+            appendRecords(p.sectionFile(1), {{QStringLiteral("空"), QStringLiteral(">1"), QStringLiteral("真"), {}, {}}});
+            RecordFileService files;
+            QVERIFY(files.create(p.shortcutFile(1, 2), schema::shortcutFields()));
+        });
+        app().launcher().showSection(2);
+        QCOMPARE(canvases().grid->placeholderText(), QStringLiteral("右键或拖入文件来添加快捷方式"));
+        app().launcher().showSection(1);
+        QCOMPARE(canvases().grid->placeholderText(), QString());
     }
 
     void sectionOrderWithOneSectionSaysSo()

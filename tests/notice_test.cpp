@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
+#include <QStyle>
 #include <QToolTip>
 #include <QMessageBox>
 #include <QTimer>
@@ -21,6 +23,9 @@ public:
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget *parent = nullptr;
     QList<QMessageBox::StandardButton> buttons;
+    Qt::WindowFlags flags;
+    QRgb iconCentre = 0;
+    bool buttonIcons = false;
 
 private:
     void press(QMessageBox::StandardButton button)
@@ -34,8 +39,13 @@ private:
         text = box->text();
         icon = box->icon();
         parent = box->parentWidget();
-        for (QAbstractButton *b : box->buttons())
+        flags = box->windowFlags();
+        const QImage picture = box->iconPixmap().toImage();
+        iconCentre = picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() / 2);
+        for (QAbstractButton *b : box->buttons()) {
             buttons.append(box->standardButton(b));
+            buttonIcons = buttonIcons || !b->icon().isNull();
+        }
         QTest::mouseClick(box->button(button), Qt::LeftButton);
     }
 };
@@ -45,6 +55,9 @@ class NoticeTest final : public QObject
     Q_OBJECT
 
 private slots:
+    // The desktop's theme, as the program chooses it where none is set.
+    void initTestCase() { QIcon::setThemeName(QStringLiteral("Adwaita")); }
+
     void defaultsToAnInformationBoxWithOk()
     {
         QWidget hidden;
@@ -57,6 +70,16 @@ private slots:
         QCOMPARE(presser.icon, QMessageBox::Information);
         QCOMPARE(presser.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(presser.parent, &owner); // the first visible window, not the hidden one
+        // A plain dialog: no maximise or minimise; the icon theme's picture, and buttons
+        // without the toolkit's own pictures where the theme has none for them.
+        QCOMPARE(presser.flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint), Qt::WindowFlags());
+        QVERIFY(presser.flags & Qt::WindowCloseButtonHint);
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        if (QIcon::hasThemeIcon(QStringLiteral("dialog-information"))) {
+            const QImage themed = QIcon::fromTheme(QStringLiteral("dialog-information")).pixmap(size).toImage();
+            QCOMPARE(presser.iconCentre, themed.pixel(themed.width() / 2, themed.height() / 2));
+        }
+        QCOMPARE(presser.buttonIcons, QIcon::hasThemeIcon(QStringLiteral("dialog-ok")));
     }
 
     // Titles and paths in a notice are the user's: markup in them is shown as written.

@@ -1,3 +1,4 @@
+#include "dialog_checks.h"
 #include "launcher_fixture.h"
 
 #include "platform/sprite_canvas.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QToolButton>
 
 // The section commands as a person uses them: the bottom bar's buttons, the general context
 // menu, the dialogs, with real pointer and key events and a real program folder.
@@ -158,7 +160,7 @@ private slots:
         QVERIFY2(shown == forty || (shown.endsWith(u'…') && forty.startsWith(shown.chopped(1))), qPrintable(shown));
         QVERIFY(selected);
         QVERIFY(stayedOpen);
-        QCOMPARE(said, QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 0-40 字符的名称吧   "));
+        QCOMPARE(said, QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 1-40 字节的名称吧（一个汉字占两个字节）   "));
         QCOMPARE(state().selection.currentSection, 2);
         QCOMPARE(recordOf(paths().sectionFile(1), 2, 1), forty);
         QCOMPARE(recordOf(paths().sectionFile(1), 2, 2), QStringLiteral(">1"));
@@ -177,7 +179,7 @@ private slots:
             type(edit, QStringLiteral("新标题"));
             QPushButton *ok = nullptr;
             for (auto *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("确认"))
+                if (b->text() == QStringLiteral("确定"))
                     ok = b;
             QTest::mouseClick(ok, Qt::LeftButton);
         });
@@ -307,6 +309,63 @@ private slots:
         });
         chooseFromMenu(ContextMenus::SectionView);
         QTRY_VERIFY(closedUnchanged);
+    }
+
+    // A section's own ground: chosen in the dialog, stored in field 4, drawn behind the grid at
+    // once, kept (unshown) when the box is unticked, and carried along when sections change
+    // places.
+    void viewSettingsGiveASectionItsOwnGround()
+    {
+        startWithFive();
+        platform::SpriteCanvas *grid = canvases().grid;
+        QCOMPARE(grid->backgroundColour(), QColor(Qt::white));
+        const auto confirm = [](QDialog *dialog) {
+            for (auto *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("确定"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        };
+        QStringList faults;
+        whenShown<ViewSettingsDialog>([&](ViewSettingsDialog *dialog) {
+            faults = frameFaults(*dialog);
+            QVERIFY(!dialog->ownBackdrop()->isChecked());
+            dialog->chooseBackdropColour(0x0000FF); // red in 0x00BBGGRR
+            QVERIFY(dialog->ownBackdrop()->isChecked());
+            confirm(dialog);
+        });
+        chooseFromMenu(ContextMenus::SectionView);
+        QTRY_COMPARE(recordOf(paths().sectionFile(1), 1, 4), QStringLiteral(">c:255"));
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(grid->backgroundColour(), QColor(Qt::red));
+
+        // A picture, tiled; unticking keeps the choice but shows white.
+        const QString picture = folder() + QStringLiteral("/ground.png");
+        QImage tile(8, 8, QImage::Format_RGB32);
+        tile.fill(Qt::green);
+        QVERIFY(tile.save(picture));
+        whenShown<ViewSettingsDialog>([&](ViewSettingsDialog *dialog) {
+            dialog->chooseBackdropPicture(picture);
+            const QList<QAction *> actions = dialog->backdropBox()->menu()->actions();
+            for (QAction *a : actions)
+                if (a->text().startsWith(QStringLiteral("平铺")))
+                    a->trigger();
+            confirm(dialog);
+        });
+        chooseFromMenu(ContextMenus::SectionView);
+        QTRY_COMPARE(recordOf(paths().sectionFile(1), 1, 4), QStringLiteral(">t:") + picture);
+        QCOMPARE(grid->backgroundLayout(), platform::SpriteCanvas::PictureLayout::Tile);
+        QCOMPARE(grid->grab().toImage().pixelColor(3, 3), QColor(Qt::green));
+        whenShown<ViewSettingsDialog>([&](ViewSettingsDialog *dialog) {
+            QCOMPARE(dialog->backdropFile()->text(), picture);
+            dialog->ownBackdrop()->setChecked(false);
+            confirm(dialog);
+        });
+        chooseFromMenu(ContextMenus::SectionView);
+        QTRY_COMPARE(recordOf(paths().sectionFile(1), 1, 4), QStringLiteral("<t:") + picture);
+        QVERIFY(grid->backgroundPicture().isNull());
+
+        // Another section shows its own (none); coming back shows this one's again.
+        app().launcher().showSection(2);
+        QCOMPARE(grid->backgroundColour(), QColor(Qt::white));
     }
 
     void orderDialogExchangesByDragAndByTwoClicks()

@@ -158,8 +158,8 @@ TEST(SectionRows, NumberIsTheFirstBracketedOne)
 
 TEST(SectionTitle, OneToFortyGbkBytes)
 {
-    const QString tooLong = QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 0-40 字符的名称吧   ");
-    const QString empty = QStringLiteral("不好意思,您输入的名称不能够是空的哦!!\r\n    还是请您写一个 0-40 字符的名称吧   ");
+    const QString tooLong = QStringLiteral("不好意思,您输入的名称实在是太长了点!!\r\n    还是请您写一个 1-40 字节的名称吧（一个汉字占两个字节）   ");
+    const QString empty = QStringLiteral("不好意思,您输入的名称不能够是空的哦!!\r\n    还是请您写一个 1-40 字节的名称吧（一个汉字占两个字节）   ");
     const std::pair<QString, QString> table[] = {
         {QString(20, u'栏'), QString()},        {QString(20, u'栏') + u'a', tooLong}, {QString(40, u'a'), QString()},
         {QString(41, u'a'), tooLong},          {QStringLiteral("x"), QString()},      {QString(), empty},

@@ -137,6 +137,29 @@ TEST_F(SettingsTest, PinyinMatchingIsOnUnlessStoredOff)
     EXPECT_TRUE(read().pinyinMatching);
 }
 
+// Settings after the first ten are found by name, so two of them never share a record; the
+// first ten stay as they are, and a shortened file gets its first-start values back first.
+TEST_F(SettingsTest, NamedSettingsLiveAfterTheTenAndAreFoundByName)
+{
+    writeRecords({"300", "600"});
+    {
+        RecordFileService files;
+        EXPECT_EQ(readNamedSetting(files, m_paths, "picker.folder"), QString());
+        ASSERT_TRUE(writeNamedSetting(files, m_paths, "picker.folder", "/home/甲"));
+        ASSERT_TRUE(writeNamedSetting(files, m_paths, "other", "x=y"));
+        ASSERT_TRUE(writeNamedSetting(files, m_paths, "picker.folder", "/tmp"));
+        ASSERT_TRUE(files.flush().ok());
+    }
+    RecordFileService files;
+    EXPECT_EQ(readNamedSetting(files, m_paths, "picker.folder"), "/tmp");
+    EXPECT_EQ(readNamedSetting(files, m_paths, "other"), "x=y");
+    EXPECT_EQ(readNamedSetting(files, m_paths, "picker"), QString());
+    files.makeCurrent(m_paths.settingsFile());
+    EXPECT_EQ(files.recordCount(), kSettingCount + 2);
+    EXPECT_EQ(read().windowWidth, 300);
+    EXPECT_EQ(read().shownCategory, 1);
+}
+
 TEST(ValidCategory, FallsBackToTheFirst)
 {
     const struct

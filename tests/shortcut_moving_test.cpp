@@ -284,7 +284,7 @@ private slots:
 
     void thePositionLineNamesPlaceAndCount()
     {
-        QCOMPARE(MoveToPositionDialog::positionLine(3, 7), QStringLiteral("当前位置：3 快捷总数：7"));
+        QCOMPARE(MoveToPositionDialog::positionLine(3, 7), QStringLiteral("当前位置：3 快捷方式总数：7"));
     }
 
     void aMoveKeepsTheScrollPosition()

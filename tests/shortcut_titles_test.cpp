@@ -197,10 +197,43 @@ TEST(Drops, NetscapeTitlesAndNothingUsable)
     EXPECT_TRUE(droppedShortcuts(text).isEmpty());
 }
 
+// The pickers open where the last one ended: the folder kept from an earlier run is asked for
+// once, when the first picker opens; a folder that is gone gives home; each new folder is
+// handed on to be kept.
+TEST(Pickers, StartInTheLastFolderUsedElseHome)
+{
+    struct Pickers final : platform::FilePickers
+    {
+        QStringList openFiles(QWidget *, const QString &, const QString &) override { return {}; }
+        QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+        QString chooseFolder(QWidget *, const QString &) override { return {}; }
+        std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return {}; }
+        using FilePickers::remember;
+    };
+    QTemporaryDir dir;
+    int asked = 0;
+    QStringList kept;
+    Pickers pickers;
+    pickers.setFolderStore([&] { ++asked; return dir.path(); }, [&](const QString &f) { kept << f; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(pickers.startFolder(), dir.path());
+    EXPECT_EQ(pickers.startFolder(), dir.path());
+    EXPECT_EQ(asked, 1);
+    pickers.remember(QStringLiteral("/usr"));
+    pickers.remember(QStringLiteral("/usr"));
+    EXPECT_EQ(pickers.startFolder(), QStringLiteral("/usr"));
+    EXPECT_EQ(kept, QStringList{QStringLiteral("/usr")});
+
+    Pickers fresh;
+    fresh.setFolderStore([] { return QStringLiteral("/no/such/folder"); }, {});
+    EXPECT_EQ(fresh.startFolder(), QDir::homePath());
+}
+
 TEST(Pickers, FiltersInQtsForm)
 {
     // "*.*" is every file, those without a dot too.
-    EXPECT_EQ(platform::qtFileFilter(QStringLiteral("所有文件(*.*)|*.*")), QStringLiteral("所有文件(*.*) (*)"));
+    // A description that carries its patterns loses them, so they are not shown twice.
+    EXPECT_EQ(platform::qtFileFilter(QStringLiteral("所有文件(*.*)|*.*")), QStringLiteral("所有文件 (*)"));
     EXPECT_EQ(platform::qtFileFilter(QStringLiteral("图片|*.png;*.ico|所有文件|*.*")),
               QStringLiteral("图片 (*.png *.ico);;所有文件 (*)"));
 }

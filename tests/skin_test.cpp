@@ -16,6 +16,7 @@ class SkinTest final : public QObject
 private slots:
     void pictureIsBuiltIn_data();
     void pictureIsBuiltIn();
+    void largePicturesAreDrawnForTheirPixels();
     void keyColourRoundsOnlyTheOuterCorners_data();
     void keyColourRoundsOnlyTheOuterCorners();
     void keyColourIsNowhereElse();
@@ -73,6 +74,30 @@ void SkinTest::pictureIsBuiltIn()
     const QImage picture = skinImage(file.piece);
     QCOMPARE(picture.size(), QSize(file.width, file.height));
     QCOMPARE(skinPicture(file.piece).size(), QSize(file.width, file.height));
+    // And its picture for screens of two pixels per point.
+    const QImage large = skinImage(file.piece, 2);
+    QCOMPARE(large.size(), QSize(file.width, file.height) * 2);
+    QCOMPARE(large.devicePixelRatio(), 2.0);
+}
+
+// The drawn pieces at two pixels per point are drawn at that size, not the small picture with
+// each pixel doubled; and their key colour stays inside the points keyed at one pixel per
+// point, since the window's shape is cut on that grid.
+void SkinTest::largePicturesAreDrawnForTheirPixels()
+{
+    for (const SkinPiece piece : {SkinPiece::TopLeft, SkinPiece::TopRight, SkinPiece::BottomLeft, SkinPiece::CloseButton,
+                                  SkinPiece::Indicators, SkinPiece::CategorySelected}) {
+        const QImage small = skinImage(piece).convertToFormat(QImage::Format_ARGB32);
+        QImage large = skinImage(piece, 2).convertToFormat(QImage::Format_ARGB32);
+        large.setDevicePixelRatio(1);
+        QVERIFY(large != small.scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        for (int y = 0; y < large.height(); ++y) {
+            for (int x = 0; x < large.width(); ++x) {
+                if (large.pixel(x, y) == (kSkinKeyColour | 0xFF000000u))
+                    QCOMPARE(small.pixel(x / 2, y / 2), kSkinKeyColour | 0xFF000000u);
+            }
+        }
+    }
 }
 
 void SkinTest::keyColourRoundsOnlyTheOuterCorners_data()

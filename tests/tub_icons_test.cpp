@@ -91,7 +91,7 @@ void TubIconsTest::iconIsDrawnAtEachSize()
 
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("ico"));
-    QCOMPARE(reader.imageCount(), 4);
+    QCOMPARE(reader.imageCount(), 5);
     QImage small;
     QList<int> sizes;
     for (int i = 0; i < reader.imageCount(); ++i) {
@@ -107,7 +107,7 @@ void TubIconsTest::iconIsDrawnAtEachSize()
     // A plain load gets the size meant for the icon's place.
     QCOMPARE(sizes.first(), firstSize);
     std::sort(sizes.begin(), sizes.end());
-    QCOMPARE(sizes, QList<int>({16, 24, 32, 48}));
+    QCOMPARE(sizes, QList<int>({16, 24, 32, 48, 64}));
 
     // QIcon shows the 16-pixel drawing itself, not the larger ones shrunk.
     const QIcon icon(path);

@@ -152,10 +152,13 @@ void Launcher::loadShortcuts()
     m_grid->clear();
     m_state.fullTitles.clear();
     const int n = m_state.selection.currentCategory, m = m_state.selection.currentSection;
-    if (n == 0 || m == 0)
+    if (n == 0 || m == 0) {
+        m_grid->showBackdrop(QString());
         return;
+    }
 
     m_files.makeCurrent(m_paths.sectionFile(n));
+    m_grid->showBackdrop(m_files.goTo(m) ? m_files.readField(SectionBackground) : QString());
     if (m_files.goTo(m)) {
         const QString view = m_files.readField(SectionView);
         if (view.startsWith(u'>'))
@@ -184,6 +187,8 @@ void Launcher::loadShortcuts()
     if (count > 0) {
         m_grid->layoutGrid();
         layoutWindow(true);
+    } else {
+        m_grid->layoutGrid(); // shows the empty section's hint
     }
     m_grid->makeLater(now + 1, count, [this, file](int from, int to) {
         m_files.readAside(file, [&] {

@@ -1,8 +1,12 @@
 #include "view/notice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyle>
 
 namespace {
 QMessageBox::StandardButtons buttonsFor(NoticeButtons buttons)
@@ -90,6 +94,78 @@ void setMainNoticeOwner(QWidget *window)
     g_mainOwner = window;
 }
 
+namespace {
+// The icon theme's names of the box's icons; empty where the theme has no such picture.
+QString themeIconName(NoticeIcon icon)
+{
+    switch (icon) {
+    case NoticeIcon::None:
+        return {};
+    case NoticeIcon::Error:
+        return QStringLiteral("dialog-error");
+    case NoticeIcon::Question:
+        return QStringLiteral("dialog-question");
+    case NoticeIcon::Warning:
+        return QStringLiteral("dialog-warning");
+    case NoticeIcon::Information:
+        return QStringLiteral("dialog-information");
+    }
+    return {};
+}
+
+QString themeButtonIconName(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+    case QMessageBox::Yes:
+        return QStringLiteral("dialog-ok");
+    case QMessageBox::Cancel:
+    case QMessageBox::No:
+        return QStringLiteral("dialog-cancel");
+    case QMessageBox::Retry:
+        return QStringLiteral("view-refresh");
+    default:
+        return {};
+    }
+}
+
+// The message box icons of the icon theme in place of the toolkit's own pictures.
+class ThemedNoticeStyle final : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const NoticeIcon icon = which == SP_MessageBoxCritical      ? NoticeIcon::Error
+                                : which == SP_MessageBoxQuestion    ? NoticeIcon::Question
+                                : which == SP_MessageBoxWarning     ? NoticeIcon::Warning
+                                : which == SP_MessageBoxInformation ? NoticeIcon::Information
+                                                                    : NoticeIcon::None;
+        if (const QString name = themeIconName(icon); !name.isEmpty() && QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+// The box looks like the desktop's: its icon and its buttons' icons come from the icon theme
+// (a button without a themed icon shows its text alone, as GTK desktops do), never from the
+// toolkit's own built-in pictures; and it is a plain dialog with a close box only.
+void dressLikeTheDesktop(QMessageBox &box)
+{
+    static ThemedNoticeStyle *const style = [] {
+        auto *s = new ThemedNoticeStyle;
+        s->setParent(qApp); // lives as long as the application
+        return s;
+    }();
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setStyle(style);
+    box.setIcon(box.icon()); // drawn again from the themed style
+    for (QAbstractButton *button : box.buttons()) {
+        const QString name = themeButtonIconName(box.standardButton(button));
+        button->setIcon(!name.isEmpty() && QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon());
+    }
+}
+} // namespace
+
 int showNotice(const QString &text, NoticeStyle style, const QString &caption, QWidget *owner)
 {
     QMessageBox box(iconFor(style.icon), caption, text, buttonsFor(style.buttons), owner ? owner : defaultOwner());
@@ -97,5 +173,6 @@ int showNotice(const QString &text, NoticeStyle style, const QString &caption, Q
     box.setTextFormat(Qt::PlainText);
     if (style.defaultNo)
         box.setDefaultButton(QMessageBox::No);
+    dressLikeTheDesktop(box);
     return answerFor(box.exec());
 }

@@ -9,6 +9,7 @@
 #include "view/tab_layout.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <utility>
 
@@ -27,7 +28,7 @@ QString fitTabTitle(const QString &title, const QFont &font, int tabWidth)
 
 SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
                          platform::SpriteCanvas &strip)
-    : m_state(state), m_files(files), m_paths(paths), m_strip(strip), m_source(skinImage(SkinPiece::TabSource))
+    : m_state(state), m_files(files), m_paths(paths), m_strip(strip), m_source(skinImage(SkinPiece::TabSource, qGuiApp->devicePixelRatio()))
 {
     connect(&m_strip, &platform::SpriteCanvas::spriteClicked, this, &SectionTabs::click);
 }
@@ -36,7 +37,7 @@ SectionTabs::~SectionTabs() = default;
 
 void SectionTabs::drawTabPictures(int width)
 {
-    if (width == m_pictures[0].width() && !m_pictures[0].isNull())
+    if (width == tabWidth() && !m_pictures[0].isNull())
         return;
     for (const TabLook look : {TabLook::Normal, TabLook::Hover, TabLook::Selected})
         m_pictures[int(look)] = QPixmap::fromImage(skinTabPicture(m_source, width, look));
@@ -82,7 +83,7 @@ void SectionTabs::build()
         m_state.sectionTabSprites.append(m_strip.createSprite(tab, 1, y));
         m_titles.append(m_files.readField(SectionTitle));
         title.setText(
-            fitTabTitle(m_titles.last(), ShortcutGrid::titleFont(), m_pictures[0].width()));
+            fitTabTitle(m_titles.last(), ShortcutGrid::titleFont(), tabWidth()));
         m_state.sectionTitleSprites.append(m_strip.createSprite(
             title, 1 + (m_strip.width() - title.templateWidth()) / 2, y + (kTabHeight - title.templateHeight()) / 2));
     }
@@ -109,7 +110,7 @@ void SectionTabs::hover(int x, int y)
     QList<QPoint> tabs;
     for (int id : std::as_const(m_state.sectionTabSprites))
         tabs.append({m_strip.spriteLeft(id), m_strip.spriteTop(id)});
-    const int i = tabAt({x, y}, tabs, m_pictures[0].width());
+    const int i = tabAt({x, y}, tabs, tabWidth());
     if (i == m_state.selection.hoveredTab)
         return;
     clearHover();

@@ -59,5 +59,6 @@ private:
     platform::SpriteCanvas &m_strip;
     QImage m_source;
     QPixmap m_pictures[3]; // by TabLook
+    int tabWidth() const { return int(m_pictures[0].deviceIndependentSize().width()); }
     QStringList m_titles;  // whole titles; the tabs show them shortened to fit
 };

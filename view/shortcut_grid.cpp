@@ -1,12 +1,15 @@
 #include "view/shortcut_grid.h"
 
 #include "assets/skin.h"
+#include "assets/skin_palette.h"
 #include "platform/icon_provider.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
+#include "platform/picture_file.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/target_mark.h"
+#include "store/section_backdrop.h"
 #include "view/tooltip.h"
 
 #include <QCoreApplication>
@@ -21,6 +24,8 @@ namespace {
 constexpr int kShortcutLayer = 0;
 constexpr int kIndicatorLayer = 3;
 const QColor kMarkColour(0xC0, 0xC0, 0xC0);
+// A section's picture is read for a grid at most this many pixels wide or high.
+constexpr int kLargestBackdrop = 2048;
 // Icons fetched and shortcuts made in one go while the rest of a grid fills in, and how long
 // one slice of the event loop may take: short enough that a click or a key waits no more than
 // a frame.
@@ -114,10 +119,38 @@ void ShortcutGrid::clear()
     m_markedIcons.clear();
     ++m_generation; // checks still out belong to what was shown before
     m_unmade = {};
+    m_canvas.setPlaceholderText(QString());
     QCoreApplication::instance()->removeEventFilter(this);
     m_painted = false;
     m_workTimer.stop();
     m_paintGate.stop();
+}
+
+QString ShortcutGrid::emptyHint()
+{
+    return QStringLiteral("右键或拖入文件来添加快捷方式");
+}
+
+void ShortcutGrid::showBackdrop(const QString &fieldText)
+{
+    if (fieldText == m_backdropText)
+        return;
+    m_backdropText = fieldText;
+    const SectionBackdrop backdrop = parseSectionBackdrop(fieldText);
+    QColor ground = QColor::fromRgb(kSkinGridGround);
+    QPixmap picture;
+    auto layout = platform::SpriteCanvas::PictureLayout::Unscaled;
+    if (backdrop.shown && backdrop.kind == SectionBackdrop::Kind::Colour) {
+        const int bgr = backdrop.colour;
+        ground = QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    } else if (backdrop.shown) {
+        // A picture that cannot be read leaves the plain ground.
+        picture = QPixmap::fromImage(platform::readPicture(backdrop.picture, kLargestBackdrop));
+        layout = backdrop.kind == SectionBackdrop::Kind::Tile ? platform::SpriteCanvas::PictureLayout::Tile
+                                                              : platform::SpriteCanvas::PictureLayout::Fill;
+    }
+    m_canvas.setBackgroundColour(ground);
+    m_canvas.setBackgroundPicture(picture, layout);
 }
 
 int ShortcutGrid::shortcutsOnScreen() const
@@ -389,6 +422,9 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
     m_state.metrics = layout.metrics;
     clipScrolledRows();
     showFocusFrame();
+    const bool empty = m_state.selection.currentSection > 0 && m_state.shortcutIconSprites.isEmpty() &&
+                       pendingShortcuts() == 0;
+    m_canvas.setPlaceholderText(empty ? emptyHint() : QString());
 }
 
 bool ShortcutGrid::isShown(int shortcut) const

@@ -66,6 +66,11 @@ public:
 
     // Removes every shortcut sprite and the indicators; the lists become empty.
     void clear();
+    // The ground behind the grid: a section's own (field 4 of its record), or the skin's white
+    // for an empty or unticked text. A picture is read again only when the text changed.
+    void showBackdrop(const QString &fieldText);
+    // The faint hint an empty section shows.
+    static QString emptyHint();
     // Appends the sprites of one shortcut; its record must be the current record of the open
     // shortcut file (its title colour is read from it, its icon address when the icon is
     // fetched).
@@ -133,6 +138,7 @@ private:
     const QWidget &m_window;
     const QFont m_titleFont;
     QTimer m_tooltipTimer;
+    QString m_backdropText; // what showBackdrop last showed
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 
     // Icon sprites still showing the blank. Their addresses are read from the shortcut file
