@@ -80,7 +80,8 @@ namespace {
 // The record holding name, or 0.
 int namedRecord(RecordFileService &files, const QString &prefix)
 {
-    for (int k = kSettingCount + 1; k <= files.recordCount(); ++k) {
+    // Named records follow every numbered one.
+    for (int k = kLastSetting + 1; k <= files.recordCount(); ++k) {
         if (files.goTo(k) && files.readField(1).startsWith(prefix))
             return k;
     }
@@ -105,7 +106,7 @@ bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const Q
     if (const int k = namedRecord(files, prefix); k != 0)
         return files.goTo(k) && (files.readField(1) == prefix + value || files.writeField(1, prefix + value));
     const QStringList defaults = firstStartSettings();
-    while (files.recordCount() < kSettingCount)
-        files.append({defaults[files.recordCount()]});
+    while (files.recordCount() < kLastSetting)
+        files.append({defaults.value(files.recordCount())});
     return files.append({prefix + value});
 }

@@ -43,10 +43,10 @@ bool writeSetting(RecordFileService &files, const DataPaths &paths, int record, 
 int validCategory(int stored, int categoryCount);
 
 // ---- Named settings -----------------------------------------------------------------------
-// Settings added after the first ten records live in the records after them, one each, as
+// Settings that come after every numbered record (kLastSetting) live in the records after them, as
 // "name=value" in field 1, found by their name rather than their number, so features added
 // side by side never claim the same record. A file without a name reads as empty; writing one
-// appends its record the first time (after the first ten, which a shortened file gets back).
+// appends its record the first time (after the numbered ones, which a shortened file gets back).
 
 // The setting's value, empty when the file holds none of that name.
 QString readNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name);

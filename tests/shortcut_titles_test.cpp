@@ -206,6 +206,7 @@ TEST(Pickers, StartInTheLastFolderUsedElseHome)
     {
         QStringList openFiles(QWidget *, const QString &, const QString &) override { return {}; }
         QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+        QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
         QString chooseFolder(QWidget *, const QString &) override { return {}; }
         std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return {}; }
         using FilePickers::remember;
