@@ -288,7 +288,7 @@ private slots:
             QTest::keyClick(d->textBox(), Qt::Key_Return);
         });
         QTest::keyClick(grid(), Qt::Key_J, Qt::NoModifier);
-        QCOMPARE(status, QStringLiteral("找到的总数是:1个 目前选中的是第1个"));
+        QCOMPARE(status, QStringLiteral("找到的总数是：1个 目前选中的是第1个"));
         QTRY_COMPARE(started(), QStringLiteral("1"));
 
         {

@@ -139,7 +139,7 @@ TEST_F(SettingsTest, PinyinMatchingIsOnUnlessStoredOff)
 
 // Settings after the first ten are found by name, so two of them never share a record; the
 // first ten stay as they are, and a shortened file gets its first-start values back first.
-TEST_F(SettingsTest, NamedSettingsLiveAfterTheTenAndAreFoundByName)
+TEST_F(SettingsTest, NamedSettingsLiveAfterTheNumberedOnesAndAreFoundByName)
 {
     writeRecords({"300", "600"});
     {
@@ -155,7 +155,7 @@ TEST_F(SettingsTest, NamedSettingsLiveAfterTheTenAndAreFoundByName)
     EXPECT_EQ(readNamedSetting(files, m_paths, "other"), "x=y");
     EXPECT_EQ(readNamedSetting(files, m_paths, "picker"), QString());
     files.makeCurrent(m_paths.settingsFile());
-    EXPECT_EQ(files.recordCount(), kSettingCount + 2);
+    EXPECT_EQ(files.recordCount(), kLastSetting + 2);
     EXPECT_EQ(read().windowWidth, 300);
     EXPECT_EQ(read().shownCategory, 1);
 }
