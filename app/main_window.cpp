@@ -112,8 +112,9 @@ void MainWindow::applySettings(const StoredSettings &settings)
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append(screen->geometry());
     const QScreen *primary = QGuiApplication::primaryScreen();
-    const QRect saved(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
-    move(primary ? windowPlace(saved, screens, primary->availableGeometry()) : saved.topLeft());
+    const QPoint saved(settings.windowLeft, settings.windowTop);
+    const QSize size(settings.windowWidth, settings.windowHeight);
+    move(primary ? windowPlace(saved, size, screens, primary->availableGeometry()) : saved);
 }
 
 void MainWindow::setAlwaysOnTop(bool on)
