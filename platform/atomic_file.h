@@ -11,4 +11,8 @@ namespace platform {
 // went wrong (the old file is then untouched and no temporary file is left behind).
 QString writeFileAtomically(const QString &path, QByteArrayView data);
 
+// Writes all of data to the open file, going on after interruptions. False with errno set when
+// the disk refused some of it.
+bool writeAll(int fd, QByteArrayView data);
+
 } // namespace platform

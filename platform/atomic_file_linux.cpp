@@ -18,6 +18,8 @@ QString systemError(QStringView what, const QByteArray &name)
     return describeSystemError(what, QFile::decodeName(name), errno);
 }
 
+} // namespace
+
 bool writeAll(int fd, QByteArrayView data)
 {
     const char *p = data.data();
@@ -26,14 +28,17 @@ bool writeAll(int fd, QByteArrayView data)
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // A write that takes nothing means the disk is full.
+            if (n == 0)
+                errno = ENOSPC;
             return false;
+        }
         p += n;
         left -= n;
     }
     return true;
 }
-} // namespace
 
 QString writeFileAtomically(const QString &path, QByteArrayView data)
 {

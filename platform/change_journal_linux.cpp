@@ -1,5 +1,6 @@
 #include "platform/change_journal.h"
 
+#include "platform/atomic_file.h"
 #include "platform/system_error.h"
 
 #include <QCryptographicHash>
@@ -81,25 +82,6 @@ bool syncFolder(int fd)
     // Some file systems cannot sync a folder's entries on their own and say so; their
     // entries reach the disk with the files.
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EOPNOTSUPP;
-}
-
-bool writeAll(int fd, QByteArrayView data)
-{
-    const char *p = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 QByteArray checksum(QByteArrayView text)
