@@ -5,7 +5,6 @@
 #include "store/record_file_service.h"
 
 #include <QKeySequence>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,10 +29,25 @@ std::optional<QKeyCombination> parseHotkey(const QString &text)
 {
     // Spaces around the pluses ("Ctrl + Alt + N") and full-width pluses are how people write
     // keys; Qt reads neither.
-    QString t = text.trimmed();
-    t.replace(u'＋', u'+');
-    static const QRegularExpression aroundPlus(QStringLiteral("\\s*\\+\\s*"));
-    t.replace(aroundPlus, QStringLiteral("+"));
+    // A plain loop, not a regular expression: the start reads the stored keys, and the
+    // expression engine would cost it half a megabyte.
+    const QString given = text.trimmed();
+    QString t;
+    t.reserve(given.size());
+    for (qsizetype i = 0; i < given.size();) {
+        if (!given[i].isSpace()) {
+            t.append(given[i] == u'＋' ? QChar(u'+') : given[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < given.size() && given[end].isSpace())
+            ++end;
+        const bool byPlus = t.endsWith(u'+') || (end < given.size() && (given[end] == u'+' || given[end] == u'＋'));
+        if (!byPlus)
+            t.append(QStringView(given).sliced(i, end - i));
+        i = end;
+    }
     if (t.isEmpty() || t.contains(u','))
         return std::nullopt;
     std::optional<QKeyCombination> key = oneKey(t, QKeySequence::PortableText);

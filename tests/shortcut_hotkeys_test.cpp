@@ -52,6 +52,8 @@ TEST(ParseHotkey, ReadsWhatPeopleWriteAndRefusesPlainKeys)
         {"ctrl+alt+n", "Ctrl+Alt+N"},
         {"  Ctrl + Shift + F5 ", "Ctrl+Shift+F5"},
         {"Ctrl＋Alt＋Space", "Ctrl+Alt+Space"},
+        {"Ctrl　＋　Alt　+ K", "Ctrl+Alt+K"}, // full-width spaces as a Chinese keyboard types them
+        {"Ctrl + +", "Ctrl++"},
         {"Meta+E", "Meta+E"},
         {"Alt+F4", "Alt+F4"},
         {"Ctrl+Alt+Del", "Ctrl+Alt+Del"},
