@@ -7,9 +7,6 @@ source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
-# A failed test runs once more before the run fails: search_dialog_test's scope cases once found
-# four rows for "KW" where one is right, while the desktop-keys test ran beside it (seen once in
-# three full runs, never alone); until that is understood, a second failure still fails the run.
 # A compiler cache, where one is installed, makes a second run of a clone build only what changed.
 launcher=()
 if command -v ccache >/dev/null; then
@@ -18,7 +15,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANDRELO_WERROR=ON "${launcher[@]}"
 cmake --build build/ci -j "$jobs"
-ctest --test-dir build/ci --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANDRELO_WERROR=ON \
     -DKANDRELO_SANITIZE=ON -DKANDRELO_BENCH=OFF "${launcher[@]}"
@@ -26,4 +23,4 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"

@@ -20,10 +20,10 @@ class SearchDialogTest final : public QObject, private LauncherFixture
 
     static constexpr int kRowPitch = 37;
 
-    QString script(int i) const { return m_scripts.filePath(QStringLiteral("s%1.sh").arg(i)); }
+    QString script(int i) const { return m_scripts->filePath(QStringLiteral("s%1.sh").arg(i)); }
     QString starts(int i) const
     {
-        QFile f(m_scripts.filePath(QStringLiteral("started%1").arg(i)));
+        QFile f(m_scripts->filePath(QStringLiteral("started%1").arg(i)));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     static void createFile(const QString &path, const FieldList &fields)
@@ -92,16 +92,21 @@ class SearchDialogTest final : public QObject, private LauncherFixture
         return rows;
     }
 
-    QTemporaryDir m_scripts;
+    // The scripts' paths are addresses the search looks in, so the folder's random name must not
+    // hold the keywords: "/tmp/…-aKWx3z/s1.sh" would be found by "KW".
+    std::unique_ptr<QTemporaryDir> m_scripts;
 
 private slots:
     void initTestCase()
     {
+        do
+            m_scripts = std::make_unique<QTemporaryDir>();
+        while (QFileInfo(m_scripts->path()).fileName().contains(QStringLiteral("kw"), Qt::CaseInsensitive));
         for (int i = 1; i <= 3; ++i) {
             QFile f(script(i));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QStringLiteral("#!/bin/sh\necho x >> '%1/started%2'\n")
-                        .arg(m_scripts.path())
+                        .arg(m_scripts->path())
                         .arg(i)
                         .toUtf8());
             f.close();
@@ -111,7 +116,7 @@ private slots:
     void init()
     {
         for (int i = 1; i <= 3; ++i)
-            QFile::remove(m_scripts.filePath(QStringLiteral("started%1").arg(i)));
+            QFile::remove(m_scripts->filePath(QStringLiteral("started%1").arg(i)));
         startWithHits();
     }
     void cleanup() { stop(); }
