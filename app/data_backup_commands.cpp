@@ -33,12 +33,12 @@ void backUpData(const CommandContext &context)
     if (file.isEmpty())
         return;
     if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(context.paths.dataDir())) {
-        warn(QStringLiteral("备份不能放在数据文件夹 sjk 里,请另选一个地方。"));
+        warn(QStringLiteral("备份不能放在数据文件夹 sjk 里，请另选一个地方。"));
         return;
     }
     auto collected = collectBackup(context.files, context.paths);
     if (const Status *failure = std::get_if<Status>(&collected)) {
-        warn(QStringLiteral("备份没有写成:%1").arg(failure->message()));
+        warn(QStringLiteral("备份没有写成：%1").arg(failure->message()));
         return;
     }
     const DataBackup &backup = std::get<DataBackup>(collected);
@@ -89,9 +89,9 @@ void restoreData(const CommandContext &context)
     const RestoreOutcome &outcome = std::get<RestoreOutcome>(restored);
     QString done = QStringLiteral("数据已恢复。");
     if (!outcome.keptAs.isEmpty())
-        done += QStringLiteral("\n原来的数据保存在:\n%1").arg(QDir::toNativeSeparators(outcome.keptAs));
+        done += QStringLiteral("\n原来的数据保存在：\n%1").arg(QDir::toNativeSeparators(outcome.keptAs));
     if (!outcome.iconsNotWritten.isEmpty())
-        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb:\n%1").arg(outcome.iconsNotWritten.join(u'\n'));
+        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1").arg(outcome.iconsNotWritten.join(u'\n'));
     showNotice(done, {NoticeButtons::Ok, outcome.iconsNotWritten.isEmpty() ? NoticeIcon::Information
                                                                            : NoticeIcon::Warning});
 }

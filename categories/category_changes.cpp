@@ -62,7 +62,7 @@ Status applyCategoryChanges(RecordFileService &files, const DataPaths &paths, co
     const QString folder = paths.dataDir();
     const QString categoryFile = paths.categoryFile();
     if ((!files.isOpen(categoryFile) && !files.open(categoryFile).ok()) || !files.makeCurrent(categoryFile))
-        return Status::failure(QStringLiteral("%1 无法读取,类别没有改动").arg(QDir::toNativeSeparators(categoryFile)));
+        return Status::failure(QStringLiteral("%1 无法读取，类别没有改动").arg(QDir::toNativeSeparators(categoryFile)));
     const int oldCount = files.recordCount();
     const CategoryChangePlan plan = planCategoryChanges(rows, oldCount);
     if (!plan.renumbers)

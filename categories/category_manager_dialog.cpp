@@ -340,7 +340,7 @@ void CategoryManagerDialog::deleteRow()
     const int record = m_rows.row(i).record;
     const CategoryContents contents =
         record > 0 ? categoryContents(m_context.files, m_context.paths, record) : CategoryContents{};
-    const QString question = QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式?")
+    const QString question = QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式？")
                                  .arg(m_rows.row(i).name)
                                  .arg(contents.sections)
                                  .arg(contents.shortcuts);

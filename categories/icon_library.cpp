@@ -84,15 +84,15 @@ ImportResult import(const QStringList &files, const QString &folder)
         const platform::OutsideFile &file = contents[i];
         QFile out(target);
         if (file.error == platform::OutsideFileError::Missing || (file.ok() && !isIconData(file.data)))
-            result.refused.append(shown + QStringLiteral(": 不是图标文件"));
+            result.refused.append(shown + QStringLiteral("：不是图标文件"));
         else if (!file.ok())
             result.refused.append(shown + QStringLiteral(": ") + platform::outsideFileProblem(file.error));
         else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            result.refused.append(shown + QStringLiteral(": 已有同名图标,未替换"));
+            result.refused.append(shown + QStringLiteral("：已有同名图标，未替换"));
         else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(file.data) != file.data.size() ||
                  !out.flush()) {
             out.remove();
-            result.refused.append(shown + QStringLiteral(": 复制失败"));
+            result.refused.append(shown + QStringLiteral("：复制失败"));
         } else
             ++result.copied;
     }

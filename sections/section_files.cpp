@@ -25,7 +25,7 @@ std::optional<QList<QStringList>> readAllRecords(RecordFileService &files, const
 namespace {
 Status unreadable(const QString &path)
 {
-    return Status::failure(QStringLiteral("栏目文件 %1 无法读取,栏目没有改动").arg(path));
+    return Status::failure(QStringLiteral("栏目文件 %1 无法读取，栏目没有改动").arg(path));
 }
 } // namespace
 
@@ -61,7 +61,7 @@ Status reorderSectionFiles(RecordFileService &files, const DataPaths &paths, int
     std::sort(sorted.begin(), sorted.end());
     for (qsizetype i = 0; i < sorted.size(); ++i)
         if (sorted[i] != i + 1 || sorted.size() != sections->size())
-            return Status::failure(QStringLiteral("栏目顺序不完整,栏目没有改动"));
+            return Status::failure(QStringLiteral("栏目顺序不完整，栏目没有改动"));
 
     FileChangeSet change(files, paths.dataDir());
     QList<QStringList> reordered;

@@ -139,7 +139,7 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
     for (const DataBackup::Entry &entry : dataFiles) {
         auto loaded = RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
         if (const Status *failure = std::get_if<Status>(&loaded))
-            return Status::failure(QStringLiteral("%1中的 %2 无法读取:%3。").arg(whose, entry.name, failure->reason()),
+            return Status::failure(QStringLiteral("%1中的 %2 无法读取：%3。").arg(whose, entry.name, failure->reason()),
                                    failure->reason());
         const RecordFile &file = *std::get<std::unique_ptr<RecordFile>>(loaded);
         if (entry.name == u"lbzl.sjk") {
@@ -157,7 +157,7 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
 Status damagedBackup(const QString &file)
 {
     return Status::failure(
-        QStringLiteral("备份文件 %1 已损坏,无法使用。数据没有任何改动。").arg(QDir::toNativeSeparators(file)),
+        QStringLiteral("备份文件 %1 已损坏，无法使用。数据没有任何改动。").arg(QDir::toNativeSeparators(file)),
         QStringLiteral("备份文件已损坏"));
 }
 } // namespace
@@ -177,14 +177,14 @@ std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const D
         QString error;
         QByteArray bytes = platform::readOutsideFileHere(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
         if (!error.isEmpty())
-            return Status::failure(QStringLiteral("数据文件 %1 无法读取:%2").arg(name, error));
+            return Status::failure(QStringLiteral("数据文件 %1 无法读取：%2").arg(name, error));
         backup.dataFiles.append({name, std::move(bytes)});
     }
     if (backup.dataFiles.isEmpty())
         return Status::failure(QStringLiteral("%1 中没有数据文件可以备份。").arg(QDir::toNativeSeparators(paths.dataDir())));
     auto summary = summarize(backup.dataFiles, files, QStringLiteral("数据文件夹"));
     if (auto *failure = std::get_if<Status>(&summary))
-        return Status::failure(failure->message() + QStringLiteral("请先把这个文件移出 sjk 文件夹,再做备份。"));
+        return Status::failure(failure->message() + QStringLiteral("请先把这个文件移出 sjk 文件夹，再做备份。"));
     const QDateTime made = backup.summary.made;
     backup.summary = std::get<DataBackup::Summary>(summary);
     backup.summary.made = made;
@@ -205,7 +205,7 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
 {
     const auto key = files.keyring().keyForNewFile(files.password());
     if (!key)
-        return Status::failure(QStringLiteral("备份没有写成:无法由数据密码生成密钥。"));
+        return Status::failure(QStringLiteral("备份没有写成：无法由数据密码生成密钥。"));
 
     QByteArray contents;
     putU64(contents, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
@@ -247,7 +247,7 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     const QString error = platform::writeFileAtomically(file, out);
     if (!error.isEmpty())
         return Status::failure(
-            QStringLiteral("备份没有写成 %1:%2").arg(QDir::toNativeSeparators(file), error));
+            QStringLiteral("备份没有写成 %1：%2").arg(QDir::toNativeSeparators(file), error));
     return Status::success();
 }
 
@@ -257,12 +257,12 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
     QString error;
     QByteArray content = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
     if (!error.isEmpty())
-        return Status::failure(QStringLiteral("备份文件 %1 无法读取:%2。数据没有任何改动。").arg(shown, error));
+        return Status::failure(QStringLiteral("备份文件 %1 无法读取：%2。数据没有任何改动。").arg(shown, error));
     if (!content.startsWith(QByteArrayView(kMagic, 4))) {
         const QString what = content.startsWith(QByteArrayView(kRecordFileMagic, 4))
-            ? QStringLiteral("它是一个数据文件,不是备份文件")
+            ? QStringLiteral("它是一个数据文件，不是备份文件")
             : QStringLiteral("它不是 Kandrelo 的备份文件");
-        return Status::failure(QStringLiteral("%1 不能用来恢复:%2。数据没有任何改动。").arg(shown, what));
+        return Status::failure(QStringLiteral("%1 不能用来恢复：%2。数据没有任何改动。").arg(shown, what));
     }
     if (content.size() < kHeaderBytes + kTagBytes)
         return damagedBackup(file);
@@ -277,7 +277,7 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
     if (headerCheck(content) != QByteArrayView(content).sliced(kHeaderCheckOffset, kHeaderBytes - kHeaderCheckOffset))
         return damagedBackup(file);
     if (version > kFormatVersion)
-        return Status::failure(QStringLiteral("备份文件 %1 由更新版本的程序写成(格式 %2),请用新版本恢复。数据没有任何改动。")
+        return Status::failure(QStringLiteral("备份文件 %1 由更新版本的程序写成(格式 %2)，请用新版本恢复。数据没有任何改动。")
                                    .arg(shown)
                                    .arg(version));
     if (version != kFormatVersion || kdf != kKdfArgon2id || !isAcceptedKdf(params))
@@ -330,10 +330,10 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
         return damagedBackup(file);
     if (!dataNames.contains(QStringLiteral("lbzl.sjk")) || !dataNames.contains(QStringLiteral("bcsj.sjk")))
         return Status::failure(
-            QStringLiteral("备份文件 %1 不完整:缺少类别或设置文件。数据没有任何改动。").arg(shown));
+            QStringLiteral("备份文件 %1 不完整：缺少类别或设置文件。数据没有任何改动。").arg(shown));
     auto summary = summarize(backup.dataFiles, files, QStringLiteral("备份"));
     if (auto *failure = std::get_if<Status>(&summary))
-        return Status::failure(QStringLiteral("备份文件 %1 不能用来恢复:%2数据没有任何改动。").arg(shown, failure->message()));
+        return Status::failure(QStringLiteral("备份文件 %1 不能用来恢复：%2数据没有任何改动。").arg(shown, failure->message()));
     const QDateTime made = backup.summary.made;
     backup.summary = std::get<DataBackup::Summary>(summary);
     backup.summary.made = made;
@@ -343,7 +343,7 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
 std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, RecordFileService &files,
                                                    const DataPaths &paths)
 {
-    const QString refused = QStringLiteral("没有恢复,数据保持原样:%1");
+    const QString refused = QStringLiteral("没有恢复，数据保持原样：%1");
     if (!QDir().mkpath(paths.dataDir()))
         return Status::failure(refused.arg(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(paths.dataDir()))));
     RestoreOutcome outcome;

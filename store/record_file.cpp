@@ -136,7 +136,7 @@ private:
 
 Status unreadable(const QString &path, const QString &why)
 {
-    return Status::failure(QStringLiteral("无法读取数据文件 %1:%2。\n为保护您的数据,程序不会修改这个文件。")
+    return Status::failure(QStringLiteral("无法读取数据文件 %1：%2。\n为保护您的数据，程序不会修改这个文件。")
                                .arg(QDir::toNativeSeparators(path), why),
                            why);
 }
@@ -317,7 +317,7 @@ Status RecordFile::save()
 {
     const QString error = platform::writeFileAtomically(m_path, encoded());
     if (!error.isEmpty())
-        return Status::failure(QStringLiteral("无法保存数据文件 %1:%2").arg(QDir::toNativeSeparators(m_path), error));
+        return Status::failure(QStringLiteral("无法保存数据文件 %1：%2").arg(QDir::toNativeSeparators(m_path), error));
     m_dirty = false;
     return Status::success();
 }

@@ -69,7 +69,7 @@ QString unreadableFilesNotice(const RecordFolderCheck &check)
         namesByReason[at].append(file.name);
     }
     QStringList lines;
-    lines.append(QStringLiteral("数据文件夹中有 %1 个数据文件无法读取(共 %2 个):")
+    lines.append(QStringLiteral("数据文件夹中有 %1 个数据文件无法读取(共 %2 个)：")
                      .arg(check.unreadable.size())
                      .arg(check.names.size()));
     for (qsizetype i = 0; i < reasons.size(); ++i) {
@@ -83,6 +83,6 @@ QString unreadableFilesNotice(const RecordFolderCheck &check)
     if (reasons.contains(kWrongPasswordReason))
         lines.append(QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
                                     "请用写这些文件时的数据密码重新启动程序。"));
-    lines.append(QStringLiteral("为保护您的数据,程序不会修改这些文件。"));
+    lines.append(QStringLiteral("为保护您的数据，程序不会修改这些文件。"));
     return lines.join(u'\n');
 }

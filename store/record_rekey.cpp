@@ -15,7 +15,7 @@ constexpr qint64 kMaxRecordFileBytes = qint64(1) << 30;
 
 Status refused(const QString &why)
 {
-    return Status::failure(QStringLiteral("密码没有改动,数据文件保持原样:%1").arg(why));
+    return Status::failure(QStringLiteral("密码没有改动，数据文件保持原样：%1").arg(why));
 }
 } // namespace
 
@@ -107,7 +107,7 @@ Status rekeyRecordFolder(const QString &folder, const QByteArray &oldPassword, c
     }
     RecordKeyring::forgetKept(oldPassword);
     if (!failed.isEmpty())
-        return Status::failure(QStringLiteral("文件已用新密码重写,但这些文件随后无法用新密码打开:%1")
+        return Status::failure(QStringLiteral("文件已用新密码重写，但这些文件随后无法用新密码打开：%1")
                                    .arg(failed.join(QStringLiteral("、"))));
     return Status::success();
 }

@@ -44,7 +44,7 @@ std::tuple<int, int, int> listingOrder(const QString &name)
 
 Status importRefused(const QString &why)
 {
-    return Status::failure(QStringLiteral("没有导入,数据保持原样:%1").arg(why));
+    return Status::failure(QStringLiteral("没有导入，数据保持原样：%1").arg(why));
 }
 } // namespace
 
@@ -90,7 +90,7 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (document.isNull())
-        return importRefused(QStringLiteral("这不是有效的 JSON(第 %1 个字节:%2)。")
+        return importRefused(QStringLiteral("这不是有效的 JSON(第 %1 个字节：%2)。")
                                  .arg(parseError.offset)
                                  .arg(parseError.errorString()));
     const QJsonObject top = document.object();

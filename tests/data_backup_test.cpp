@@ -154,7 +154,7 @@ TEST_F(DataBackupTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
         {"a bit of the tag", flipped(good.size() - 1), "已损坏"},
         {"cut short", good.first(good.size() - 10), "已损坏"},
         {"only the header", good.first(60), "已损坏"},
-        {"a record file", fileBytes(m_paths.categoryFile()), "是一个数据文件,不是备份文件"},
+        {"a record file", fileBytes(m_paths.categoryFile()), "是一个数据文件，不是备份文件"},
         {"a text file", "KDR? hello", "不是 Kandrelo 的备份文件"},
         {"empty", QByteArray(), "不是 Kandrelo 的备份文件"},
     };

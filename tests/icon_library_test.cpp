@@ -105,7 +105,7 @@ TEST(IconLibrary, ImportCopiesIconsAndNamesWhatItRefused)
     EXPECT_FALSE(QFile::exists(lbtb.filePath(QStringLiteral("fake.ico"))));
     EXPECT_EQ(iconlibrary::importMessage(r),
               QStringLiteral("导入2个图标成功!!\r\n以下文件没有导入：\r\n"
-                             "desk.ico: 已有同名图标,未替换\r\nfake.ico: 不是图标文件\r\ngone.ico: 不是图标文件"));
+                             "desk.ico：已有同名图标，未替换\r\nfake.ico：不是图标文件\r\ngone.ico：不是图标文件"));
     EXPECT_EQ(iconlibrary::importMessage({3, {}}), QStringLiteral("导入3个图标成功!!"));
 }
 
