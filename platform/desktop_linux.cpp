@@ -1,6 +1,7 @@
 #include "platform/desktop_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/path_text.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -112,8 +113,13 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
             icon = QStringLiteral("user-trash");
         else if (scheme == u"file")
             icon = QMimeDatabase().mimeTypeForUrl(QUrl(action.target)).iconName();
-        if (scheme == u"file") // a document: opened by its default application
-            return {false, execLine({QStringLiteral("xdg-open"), QUrl(action.target).toLocalFile()}), icon};
+        // A document: opened by its default application; a name in bytes that are no UTF-8,
+        // which an entry's text cannot hold, by its URI.
+        if (scheme == u"file")
+            return {false,
+                    execLine({QStringLiteral("xdg-open"),
+                              isBytePath(action.target) ? action.target : QUrl(action.target).toLocalFile()}),
+                    icon};
         return {true, action.target, icon};
     }
     case Kind::OpenFolder: {
@@ -147,7 +153,7 @@ void callFileManager(const QString &method, const QString &path, std::function<v
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService, method);
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{fileUri(path)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [failed = std::move(failed)](QDBusPendingCallWatcher *w) {
@@ -265,7 +271,13 @@ QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
 
 void LinuxDesktop::showItem(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    QString folder;
+    if (isBytePath(path)) {
+        const QByteArray native = nativePath(path);
+        folder = pathText(native.left(std::max<qsizetype>(native.lastIndexOf('/'), 1)));
+    } else {
+        folder = QFileInfo(path).absolutePath();
+    }
     callFileManager(QStringLiteral("ShowItems"), path, [this, folder] { m_shell.shellOpen(folder); });
 }
 

@@ -3,6 +3,7 @@
 #include "byte_names.h"
 #include "platform/path_text.h"
 #include "platform/shell.h"
+#include "shortcuts/shortcut_address.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
@@ -245,6 +246,16 @@ private slots:
         QCOMPARE(shell.calls, QStringList{call});
         QCOMPARE(catcher.notices, QStringList());
         QVERIFY(!result.minimiseAfter);
+    }
+
+    // "浏览文件/目录" and "属性" show the item a name in bytes names, without its last "/".
+    void locatesANameInBytes()
+    {
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("dir"))) + "\xe9";
+        const QByteArray file = QFile::encodeName(path(QStringLiteral("caf"))) + "\xe9.txt";
+        QCOMPARE(localItem(platform::pathText(folder + "//")), platform::pathText(folder));
+        QCOMPARE(localItem(platform::pathText(file)), platform::pathText(file));
+        QCOMPARE(localItem(platform::pathText(file + "x")), QString());
     }
 
     // "非重复": a running process of the same file name, compared exactly, keeps it from starting.
