@@ -129,8 +129,12 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
                 documents ? QStringLiteral("folder-documents") : QStringLiteral("folder")};
     }
     case Kind::StartProgram:
+        if (isBytePath(action.target))
+            return {};
         return {false, execLine({action.target}), programIconName(action.target)};
     case Kind::LaunchEntry:
+        if (isBytePath(action.target))
+            return {};
         // xdg-open would show a desktop entry's text; gio starts it as the entry says.
         return {false, execLine({QStringLiteral("gio"), QStringLiteral("launch"), action.target}),
                 QStringLiteral("application-x-executable")};
@@ -220,6 +224,8 @@ QString quoteExecArgument(const QString &argument)
 QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood)
 {
     const EntryBody body = entryBody(link.target, understood);
+    if (body.target.isEmpty())
+        return {};
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Version=1.0\n");
     text += body.link ? QStringLiteral("Type=Link\n") : QStringLiteral("Type=Application\n");
@@ -247,6 +253,8 @@ QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QByteArray entry = desktopEntry(link, schemeUnderstood);
+    if (entry.isEmpty())
+        return {};
     const QString base = QDir(folder).filePath(linkFileName(linkName(link)));
     for (int n = 1; n < 1000; ++n) {
         const QString path = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".desktop");

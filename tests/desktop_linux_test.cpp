@@ -132,6 +132,10 @@ TEST(DesktopLinkEntry, ANameInBytesOpensByItsUri)
     const QByteArray entry = platform::desktopEntry({"caf", target, {}, {}}, kKnowsPlaces);
     QString expected = QStringLiteral("xdg-open ") + target;
     EXPECT_EQ(entryValue(entry, "Exec"), expected.replace(u'%', QStringLiteral("%%")));
+    // A program so named cannot be written into an entry at all: no link is made.
+    const QByteArray program = QFile::encodeName(dir.path()) + "/run\xe9.sh";
+    ASSERT_TRUE(makeByteNamedFile(program, "#!/bin/sh\n", 0755));
+    EXPECT_EQ(platform::desktopEntry({"run", platform::pathText(program), {}, {}}, kKnowsPlaces), QByteArray());
     clearByteNamedFiles(QFile::encodeName(dir.path()));
 }
 
