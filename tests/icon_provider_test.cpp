@@ -239,12 +239,14 @@ private slots:
         using platform::TargetState;
         const QStringList addresses{platform::pathText(text), platform::pathText(folder + '/'),
                                     platform::pathText(dir + "/gone\xe9.txt"),
-                                    platform::shownPath(platform::pathText(text))};
+                                    platform::shownPath(platform::pathText(text)),
+                                    platform::pathText("/media/nobody/KANDRELO-STICK\xe9/a.txt")};
         m_icons->checkTargets(addresses);
         QCOMPARE(m_icons->targetState(addresses[0]), TargetState::Present);
         QCOMPARE(m_icons->targetState(addresses[1]), TargetState::Present);
         QCOMPARE(m_icons->targetState(addresses[2]), TargetState::Missing);
         QCOMPARE(m_icons->targetState(addresses[3]), TargetState::Missing);
+        QCOMPARE(m_icons->targetState(addresses[4]), TargetState::NotMounted);
         QCOMPARE(m_icons->iconFor(platform::pathText(picture), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
         for (const QByteArray &made : {picture, text, folder})
             QCOMPARE(::remove(made.constData()), 0);

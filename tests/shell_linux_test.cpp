@@ -427,6 +427,19 @@ TEST_F(ShellActionTest, OpensByteNamesByType)
     clearByteNamedFiles(dir);
 }
 
+// An untrusted launcher named in bytes is asked about, and trusted, by those bytes.
+TEST_F(ShellActionTest, TrustsALauncherNamedInBytes)
+{
+    const QByteArray entry = QFile::encodeName(m_dir.path()) + "/app\xe9.desktop";
+    ASSERT_TRUE(makeByteNamedFile(entry, "[Desktop Entry]\nType=Application\nExec=true --x\n"));
+    const QString address = platform::pathText(entry);
+    EXPECT_EQ(m_shell.untrustedLauncher(address), std::optional(QStringLiteral("true --x")));
+    m_shell.trustLauncher(address);
+    EXPECT_EQ(::access(entry.constData(), X_OK), 0);
+    EXPECT_EQ(m_shell.untrustedLauncher(address), std::nullopt);
+    clearByteNamedFiles(QFile::encodeName(m_dir.path()));
+}
+
 TEST_F(ShellLinuxTest, StartsAProgramNamedInBytesInItsFolder)
 {
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/bin\xe9";
