@@ -1,6 +1,7 @@
 #include "platform/desktop_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/path_text.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -112,8 +113,13 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
             icon = QStringLiteral("user-trash");
         else if (scheme == u"file")
             icon = QMimeDatabase().mimeTypeForUrl(QUrl(action.target)).iconName();
-        if (scheme == u"file") // a document: opened by its default application
-            return {false, execLine({QStringLiteral("xdg-open"), QUrl(action.target).toLocalFile()}), icon};
+        // A document: opened by its default application; a name in bytes that are no UTF-8,
+        // which an entry's text cannot hold, by its URI.
+        if (scheme == u"file")
+            return {false,
+                    execLine({QStringLiteral("xdg-open"),
+                              isBytePath(action.target) ? action.target : QUrl(action.target).toLocalFile()}),
+                    icon};
         return {true, action.target, icon};
     }
     case Kind::OpenFolder: {
@@ -123,8 +129,12 @@ EntryBody entryBody(const QString &target, const SchemeCheck &understood)
                 documents ? QStringLiteral("folder-documents") : QStringLiteral("folder")};
     }
     case Kind::StartProgram:
+        if (isBytePath(action.target))
+            return {};
         return {false, execLine({action.target}), programIconName(action.target)};
     case Kind::LaunchEntry:
+        if (isBytePath(action.target))
+            return {};
         // xdg-open would show a desktop entry's text; gio starts it as the entry says.
         return {false, execLine({QStringLiteral("gio"), QStringLiteral("launch"), action.target}),
                 QStringLiteral("application-x-executable")};
@@ -147,7 +157,7 @@ void callFileManager(const QString &method, const QString &path, std::function<v
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService, method);
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{fileUri(path)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [failed = std::move(failed)](QDBusPendingCallWatcher *w) {
@@ -214,6 +224,8 @@ QString quoteExecArgument(const QString &argument)
 QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood)
 {
     const EntryBody body = entryBody(link.target, understood);
+    if (body.target.isEmpty())
+        return {};
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Version=1.0\n");
     text += body.link ? QStringLiteral("Type=Link\n") : QStringLiteral("Type=Application\n");
@@ -241,6 +253,8 @@ QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QByteArray entry = desktopEntry(link, schemeUnderstood);
+    if (entry.isEmpty())
+        return {};
     const QString base = QDir(folder).filePath(linkFileName(linkName(link)));
     for (int n = 1; n < 1000; ++n) {
         const QString path = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".desktop");
@@ -265,7 +279,13 @@ QString LinuxDesktop::createDesktopLink(const DesktopLink &link)
 
 void LinuxDesktop::showItem(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    QString folder;
+    if (isBytePath(path)) {
+        const QByteArray native = nativePath(path);
+        folder = pathText(native.left(std::max<qsizetype>(native.lastIndexOf('/'), 1)));
+    } else {
+        folder = QFileInfo(path).absolutePath();
+    }
     callFileManager(QStringLiteral("ShowItems"), path, [this, folder] { m_shell.shellOpen(folder); });
 }
 

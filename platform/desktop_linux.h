@@ -27,7 +27,8 @@ QString keyFileValue(const QString &text);
 // Type=Link entries; programs, command lines, files and folders Type=Application entries
 // whose Exec starts or opens the target. Icon= is the link's own icon when that is a picture
 // file, else a theme name: a program's from its installed entry (named after the program),
-// else the icon of the target's kind.
+// else the icon of the target's kind. Empty for a program or launcher file named in bytes that
+// are no UTF-8: an entry's text cannot hold them, and only a URI of a document or folder can.
 QByteArray desktopEntry(const DesktopLink &link, const SchemeCheck &understood);
 
 // The Linux desktop: links are desktop entries in the XDG desktop folder, made executable and

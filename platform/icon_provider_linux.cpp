@@ -2,6 +2,7 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/outside_file.h"
+#include "platform/path_text.h"
 #include "platform/picture_file.h"
 
 #include <QBuffer>
@@ -247,7 +248,7 @@ QString localPath(const QString &text)
         text.startsWith(u"mailto:", Qt::CaseInsensitive) || isWebAddress(text))
         return {};
     if (text.startsWith(u"file://", Qt::CaseInsensitive))
-        return QUrl(text).toLocalFile();
+        return isBytePath(text) ? text : QUrl(text).toLocalFile();
     if (text == u"~" || text.startsWith(u"~/"))
         return QDir::homePath() + text.mid(1);
     return text;
@@ -265,6 +266,14 @@ struct Target
 // /media/A and /media/A/B, /run/media/A/B, /mnt/A: where removable media is mounted.
 QStringList removableRoots(const QString &path)
 {
+    if (isBytePath(path)) {
+        // Found in the shown text, taken from the bytes part for part.
+        const QList<QByteArray> parts = nativePath(path).split('/');
+        QStringList roots;
+        for (const QString &root : removableRoots(shownPath(path)))
+            roots << pathText(parts.mid(0, root.count(u'/') + 1).join('/'));
+        return roots;
+    }
     if (!path.startsWith(u"/media/") && !path.startsWith(u"/run/media/") && !path.startsWith(u"/mnt/"))
         return {};
     const QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
@@ -515,7 +524,7 @@ void LinuxIconProvider::prepare(const QStringList &addresses, int size)
             continue;
         seen.insert(path);
         paths << path;
-        questions.push_back({QFile::encodeName(path), !nameSaysEnough(path)});
+        questions.push_back({nativePath(path), !nameSaysEnough(path)});
     }
     std::vector<PathFacts> answers = probePaths(std::move(questions));
     for (qsizetype i = 0; i < paths.size(); ++i)
@@ -549,7 +558,7 @@ QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &a
                         continue;
                     facts.insert(path, {});
                     order << path;
-                    questions.push_back({QFile::encodeName(path), path.endsWith(u".desktop")});
+                    questions.push_back({nativePath(path), path.endsWith(u".desktop")});
                 }
             }
         }
@@ -666,13 +675,13 @@ PathFacts LinuxIconProvider::factsOf(const QString &path)
         m_probed.erase(found);
         return facts;
     }
-    std::vector<PathFacts> answers = probePaths({{QFile::encodeName(path), !nameSaysEnough(path)}});
+    std::vector<PathFacts> answers = probePaths({{nativePath(path), !nameSaysEnough(path)}});
     return std::move(answers.front());
 }
 
 bool LinuxIconProvider::nameSaysEnough(const QString &path) const
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(shownPath(path)).fileName();
     const QString suffix = QFileInfo(name).suffix().toLower();
     return kPictureSuffixes.contains(suffix) || suffix == u"desktop" ||
            m_mime.mimeTypesForFileName(name).size() == 1;
@@ -725,15 +734,16 @@ QPixmap LinuxIconProvider::lookUp(const QString &address, int size)
     case PathKind::RegularFile:
         break;
     }
-    const QFileInfo file(path);
+    // Named by the text the user sees, read by the path itself.
+    const QFileInfo file(shownPath(path));
 
     const QString suffix = file.suffix().toLower();
     if (kPictureSuffixes.contains(suffix)) {
-        if (QPixmap own = pictureIcon(file.filePath(), size); !own.isNull())
+        if (QPixmap own = pictureIcon(path, size); !own.isNull())
             return own;
     }
     if (suffix == u"desktop") {
-        const DesktopEntry entry = readDesktopEntry(file.filePath());
+        const DesktopEntry entry = readDesktopEntry(path);
         if (QPixmap icon = desktopEntryIcon(entry.icon, size); !icon.isNull())
             return icon;
         return themed(entry.type == u"Link" ? kWebIcons : kProgramIcons, size);

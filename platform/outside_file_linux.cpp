@@ -1,5 +1,7 @@
 #include "platform/outside_file.h"
 
+#include "platform/path_text.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -160,7 +162,7 @@ OutsideFile readOutsideFileHere(const QString &path, qint64 limit)
         return {{}, OutsideFileError::Missing};
     if (path.startsWith(u':'))
         return readResource(path, limit);
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     // A look before the open: a device is never opened at all, and a pipe never waited on.
     struct stat st;
     if (::stat(name.constData(), &st) != 0)
@@ -187,7 +189,7 @@ OutsideFile readOutsideFileHere(const QString &path, qint64 limit)
 
 QByteArray readOutsideHead(const QString &path, qint64 bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     struct stat st;
     if (path.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/outside_file.h"
+#include "platform/path_text.h"
 #include "platform/program_file.h"
 #include "platform/session.h"
 
@@ -27,7 +28,14 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -48,8 +56,35 @@ QString expandHome(const QString &path)
     return path;
 }
 
+// A path whose bytes are no UTF-8 (in the URI form of path_text.h), which Qt's file classes
+// cannot name: asked of the file system by its bytes, and kept in that form as the target.
+ShellAction bytePathAction(const QString &path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return {Kind::OpenFolder, path};
+    if (!S_ISREG(st.st_mode))
+        return {Kind::Nothing, path};
+    const QString name = QFileInfo(shownPath(path)).fileName();
+    if (name.endsWith(u".desktop", Qt::CaseInsensitive))
+        return {Kind::LaunchEntry, path};
+    if (::access(native.constData(), X_OK) == 0) {
+        const QByteArray head = readOutsideHead(path, 4096);
+        const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(name, head);
+        if (type.inherits(QStringLiteral("application/x-executable")) ||
+            type.inherits(QStringLiteral("application/x-sharedlib")) || head.startsWith("#!"))
+            return {Kind::StartProgram, path};
+    }
+    return {Kind::OpenUri, path}; // the URI form is the file's URI
+}
+
 ShellAction pathAction(const QString &path)
 {
+    if (isBytePath(path))
+        return bytePathAction(path);
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists())
         return {};
@@ -174,6 +209,49 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     return process.startDetached();
 }
 
+// Starts a program file in its own folder, detached, with no arguments, by the bytes of its
+// path (one that is no UTF-8 cannot pass through QProcess). Like every child, it gets the
+// session's environment, not the variables this process set for itself. False when it could
+// not be started.
+bool startProgramFile(const QString &path)
+{
+    const QByteArray program = nativePath(path);
+    const qsizetype slash = program.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : program.left(slash);
+    const QList<QByteArray> own = ownEnvironment();
+    std::vector<char *> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        const char *equals = std::strchr(*entry, '=');
+        if (!own.contains(QByteArray(*entry, equals ? equals - *entry : 0)))
+            environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+    char *arguments[] = {const_cast<char *>(program.constData()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    sigset_t none, pipe;
+    sigemptyset(&none);
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipe);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.constData(), &actions, &attributes, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    // Collected when it ends, so that it leaves no zombie behind while the launcher runs.
+    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+    return true;
+}
+
 StartOutcome openUri(const QString &uri)
 {
     bool opened = false;
@@ -258,10 +336,9 @@ StartOutcome perform(const ShellAction &action)
     case Kind::Nothing:
         return {action.target.isEmpty() ? StartProblem::Missing : StartProblem::NotRegularFile, action.target};
     case Kind::OpenFolder:
-        return openUri(QUrl::fromLocalFile(action.target).toString(QUrl::FullyEncoded));
+        return openUri(fileUri(action.target));
     case Kind::StartProgram:
-        return startProgram(action.target, {}, QFileInfo(action.target).absolutePath())
-                   ? StartOutcome{}
+        return startProgramFile(action.target) ? StartOutcome{}
                    : StartOutcome{StartProblem::NoHandler, action.target};
     case Kind::LaunchEntry:
         return launchEntry(action.target);
@@ -276,7 +353,7 @@ bool markedTrusted(const QString &path)
 #ifdef KANDRELO_HAVE_GIO
     if (!gio().loaded || !gio().fileForPath || !gio().queryInfo || !gio().infoString)
         return false;
-    GFile *file = gio().fileForPath(QFile::encodeName(path).constData());
+    GFile *file = gio().fileForPath(nativePath(path).constData());
     GFileInfo *info = gio().queryInfo(file, "metadata::trusted", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
     const char *value = info ? gio().infoString(info, "metadata::trusted") : nullptr;
     const bool trusted = value && qstrcmp(value, "true") == 0;
@@ -320,7 +397,7 @@ bool markTrusted(const QString &path)
 #ifdef KANDRELO_HAVE_GIO
     if (!gio().loaded || !gio().fileForPath || !gio().setAttributeString)
         return false;
-    GFile *file = gio().fileForPath(QFile::encodeName(path).constData());
+    GFile *file = gio().fileForPath(nativePath(path).constData());
     const bool marked = gio().setAttributeString(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE,
                                                  nullptr, nullptr);
     gio().unref(file);
@@ -373,7 +450,7 @@ ShellAction shellActionFor(const QString &address, const SchemeCheck &understood
     static const QRegularExpression uri(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
     if (const QRegularExpressionMatch match = uri.match(text); match.hasMatch()) {
         if (match.captured(1).compare(u"file", Qt::CaseInsensitive) == 0)
-            return pathAction(QUrl(text).toLocalFile());
+            return pathAction(isBytePath(text) ? text : QUrl(text).toLocalFile());
         return {Kind::OpenUri, text};
     }
     return pathAction(expandHome(text));
@@ -431,7 +508,8 @@ StartOutcome LinuxShell::shellExecute(const QString &address)
 std::optional<QString> LinuxShell::untrustedLauncher(const QString &address)
 {
     const ShellAction action = shellActionFor(address, schemeUnderstood);
-    if (action.kind != Kind::LaunchEntry || QFileInfo(action.target).isExecutable() || markedTrusted(action.target))
+    if (action.kind != Kind::LaunchEntry || ::access(nativePath(action.target).constData(), X_OK) == 0 ||
+        markedTrusted(action.target))
         return std::nullopt;
     const std::optional<DesktopEntry> entry = launcherEntry(action.target);
     if (!entry) // says so when started
@@ -444,8 +522,10 @@ void LinuxShell::trustLauncher(const QString &address)
     const ShellAction action = shellActionFor(address, schemeUnderstood);
     if (action.kind != Kind::LaunchEntry)
         return;
-    QFile file(action.target);
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const QByteArray path = nativePath(action.target);
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0)
+        ::chmod(path.constData(), (st.st_mode & 07777) | S_IXUSR);
     markTrusted(action.target);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/file_pickers.h"
+#include "platform/path_text.h"
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
@@ -32,14 +33,15 @@ QString fileTitle(const QString &path)
         if (!name.isEmpty())
             return name;
     }
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString shown = platform::shownPath(path);
+    const QString name = shown.mid(shown.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
 }
 
 QString folderTitle(const QString &path)
 {
-    QString folder = path;
+    QString folder = platform::shownPath(path);
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     if (folder == u"/")

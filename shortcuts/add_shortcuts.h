@@ -16,7 +16,8 @@ struct NewShortcut
 };
 
 // A file's title: its name without the last extension ("7z.exe" gives "7z", "README" stays,
-// ".profile" gives ""), except that a desktop entry shows the name it gives itself.
+// ".profile" gives ""), except that a desktop entry shows the name it gives itself. Paths are
+// path texts (platform/path_text.h): a name in bytes that are no UTF-8 titles as it shows.
 QString fileTitle(const QString &path);
 // A folder's title: its own name; the root of the file system is "/".
 QString folderTitle(const QString &path);

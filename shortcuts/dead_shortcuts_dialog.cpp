@@ -1,5 +1,7 @@
 #include "shortcuts/dead_shortcuts_dialog.h"
 
+#include "platform/path_text.h"
+
 #include "shortcuts/dialog_look.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
@@ -53,7 +55,7 @@ void DeadShortcutsDialog::check()
     m_list->clear();
     for (const DeadShortcut &s : std::as_const(m_dead)) {
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
-                                             .arg(s.sectionTitle, s.title, targetStateText(s.state), s.address),
+                                             .arg(s.sectionTitle, s.title, targetStateText(s.state), platform::shownPath(s.address)),
                                          m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

@@ -1,6 +1,7 @@
 #include "shortcuts/edit_shortcut.h"
 
 #include "platform/icon_provider.h"
+#include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -47,6 +48,11 @@ QStringList titleSuggestions(const QString &title, const QString &address)
     }
     list.removeAll(QString());
     return list;
+}
+
+QString keptOrTyped(const QString &stored, const QString &shown)
+{
+    return shown == platform::shownPath(stored) ? stored : shown;
 }
 
 void editShortcut(const CommandContext &context, int k, const ShortcutFields &fields, ColourChoices choices)

@@ -29,6 +29,11 @@ ShortcutFields readShortcutFields(RecordFileService &files, const QString &short
 // none. Empty suggestions are left out.
 QStringList titleSuggestions(const QString &title, const QString &address);
 
+// What the address or icon box of the dialog stands for: the stored text while the box shows
+// it unchanged (a path named in bytes that are no UTF-8 shows with replacement marks, and keeps
+// its bytes only so), else the text as typed.
+QString keptOrTyped(const QString &stored, const QString &shown);
+
 struct ColourChoices
 {
     bool setAsDefault = false;   // new shortcuts get the colour from now on

@@ -2,6 +2,7 @@
 
 #include "platform/icon_provider.h"
 #include "platform/file_pickers.h"
+#include "platform/path_text.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/hotkey_box.h"
@@ -168,11 +169,13 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     const ShortcutFields f = readShortcutFields(m_context.files, m_context.launcher.shortcutFile(), k);
-    m_title->addItems(titleSuggestions(f.title, f.address));
+    m_title->addItems(titleSuggestions(f.title, platform::shownPath(f.address)));
     m_title->setEditText(f.title);
-    m_address->setText(f.address);
+    m_storedAddress = f.address;
+    m_storedIcon = f.icon;
+    m_address->setText(platform::shownPath(f.address));
     m_address->setCursorPosition(0);
-    m_icon->setText(f.icon);
+    m_icon->setText(platform::shownPath(f.icon));
     m_icon->setCursorPosition(0);
     setColour(f.colour);
     m_remark->setPlainText(f.remark);
@@ -261,7 +264,8 @@ void EditShortcutDialog::showEvent(QShowEvent *event)
 
 ShortcutFields EditShortcutDialog::fields() const
 {
-    return {m_title->currentText(), m_address->text(),   m_icon->text(),         m_colour,
+    return {m_title->currentText(), keptOrTyped(m_storedAddress, m_address->text()),
+            keptOrTyped(m_storedIcon, m_icon->text()), m_colour,
             m_remark->toPlainText(),       m_hotkey->text(),    m_parameters->text(),   m_minimise->isChecked()};
 }
 
@@ -279,7 +283,7 @@ void EditShortcutDialog::setColour(int bgr)
 
 void EditShortcutDialog::showPreviews()
 {
-    const QString icon = m_context.paths.shortcutIcon(m_icon->text());
+    const QString icon = m_context.paths.shortcutIcon(keptOrTyped(m_storedIcon, m_icon->text()));
     m_largeIcon->setPixmap(m_context.icons.iconFor(icon, 32));
     m_iconBox->setPicture(m_context.icons.iconFor(icon, 16));
 }

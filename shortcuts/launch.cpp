@@ -1,12 +1,12 @@
 #include "shortcuts/launch.h"
 
+#include "platform/path_text.h"
 #include "platform/shell.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/notice.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,14 +24,16 @@ QString fileNameOf(const QString &address)
     return address.mid(std::max(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\')) + 1);
 }
 
+// A path named in bytes that are no UTF-8 is kept as a file:// URI; it is a local path too.
 bool isLocalPath(const QString &address)
 {
-    return address.startsWith(u'/') || address.startsWith(u"~/");
+    return address.startsWith(u'/') || address.startsWith(u"~/") || platform::isBytePath(address);
 }
 
 bool isFolder(const QString &path)
 {
-    return QFileInfo(path.startsWith(u'~') ? QDir::homePath() + path.mid(1) : path).isDir();
+    return platform::pathEntry(path.startsWith(u'~') ? QDir::homePath() + path.mid(1) : path) ==
+           platform::PathEntry::Folder;
 }
 
 // Why a start failed, in words; empty when it did not.
@@ -64,7 +66,7 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
     if (!runs)
         return true;
     const QString question = QStringLiteral("启动器“%1”不受信任(没有可执行权限)。\n它将运行:\n%2\n\n确定信任并启动它吗?")
-                                 .arg(fileNameOf(address), *runs);
+                                 .arg(fileNameOf(platform::shownPath(address)), *runs);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning}) != NoticeYes)
         return false;
     shell.trustLauncher(address);
@@ -129,7 +131,8 @@ LaunchResult launchShortcut(platform::Shell &shell, RecordFileService &files,
     }
 
     if (noRepeat) {
-        const QByteArray name = fileNameOf(address).toUtf8();
+        const QByteArray path = platform::nativePath(address);
+        const QByteArray name = path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
         if (!name.isEmpty() && shell.runningExecutableNames().contains(name))
             return result;
     }

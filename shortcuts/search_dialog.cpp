@@ -1,6 +1,7 @@
 #include "shortcuts/search_dialog.h"
 
 #include "platform/icon_provider.h"
+#include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "shortcuts/launch.h"
@@ -208,7 +209,7 @@ void SearchDialog::buildRow(int row)
     tmpl.setText(hit.title);
     r.title = m_canvas->createSprite(tmpl, kTextLeft, y + 5);
     tmpl.setTextColour(kAddressColour);
-    tmpl.setText(hit.address);
+    tmpl.setText(platform::shownPath(hit.address));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
 }
 

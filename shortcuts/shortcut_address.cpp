@@ -1,6 +1,7 @@
 #include "shortcuts/shortcut_address.h"
 
 #include "platform/desktop.h"
+#include "platform/path_text.h"
 #include "store/data_paths.h"
 #include "shortcuts/selected_shortcut.h"
 #include "view/command_context.h"
@@ -32,6 +33,13 @@ QList<DesktopPlace> desktopPlaces()
 
 QString localItem(const QString &address)
 {
+    // A path named in bytes that are no UTF-8, which Qt's file classes cannot name.
+    if (platform::isBytePath(address)) {
+        QString item = address;
+        while (item.endsWith(u'/')) // never the root: its bytes are UTF-8
+            item.chop(1);
+        return platform::pathEntry(item) == platform::PathEntry::None ? QString() : item;
+    }
     QString path = address;
     if (path.startsWith(QStringLiteral("~/")))
         path = QDir::homePath() + path.mid(1);

@@ -1,5 +1,6 @@
 #include "shortcuts/shortcut_drops.h"
 
+#include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
 #include "shortcuts/move_shortcut.h"
 #include "store/record_file_service.h"
@@ -8,7 +9,7 @@
 #include "view/shortcut_grid.h"
 
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QMimeData>
 #include <QTimer>
@@ -50,6 +51,15 @@ QHash<QString, QString> pageTitles(const QMimeData &data)
     return titles;
 }
 
+// The bytes of a local file's path as the file system gives them: the URI keeps bytes that are
+// no UTF-8 percent-encoded, where its decoded text would have replacement marks.
+QByteArray localPathBytes(const QUrl &url)
+{
+    if (!url.host().isEmpty())
+        return QFile::encodeName(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
 bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -74,13 +84,19 @@ QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing)
     const QHash<QString, QString> titles = pageTitles(data);
     for (const QUrl &url : data.urls()) {
         if (url.isLocalFile()) {
-            const QFileInfo file(url.toLocalFile());
-            if (file.isDir())
-                shortcuts.append(folderShortcut(file.filePath()));
-            else if (file.exists())
-                shortcuts.append(fileShortcut(file.filePath()));
-            else if (missing)
-                missing->append(url.toLocalFile());
+            const QString path = platform::pathText(localPathBytes(url));
+            switch (platform::pathEntry(path)) {
+            case platform::PathEntry::Folder:
+                shortcuts.append(folderShortcut(path));
+                break;
+            case platform::PathEntry::Other:
+                shortcuts.append(fileShortcut(path));
+                break;
+            case platform::PathEntry::None:
+                if (missing)
+                    missing->append(platform::shownPath(path));
+                break;
+            }
         } else if (isWebAddress(url)) {
             const QString address = url.toString();
             QString title = titles.value(address);

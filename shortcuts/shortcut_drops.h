@@ -10,8 +10,8 @@ class QDropEvent;
 
 // The shortcuts that dropped data stands for: files, folders and desktop entries of the local
 // file system, and web addresses (titled by the page title the drag carries, else by their
-// host). Anything else in the drag is left out; local files that cannot be found (gone, or
-// named in bytes that are no UTF-8 text) are named in missing when it is given.
+// host). Anything else in the drag is left out; local files that cannot be found are named in
+// missing when it is given. A path whose bytes are no UTF-8 keeps them (platform/path_text.h).
 QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr);
 
 // Whether the drag holds anything droppedShortcuts may take: a quick look at its addresses,

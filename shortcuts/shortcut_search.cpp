@@ -2,6 +2,8 @@
 
 #include "shortcuts/pinyin_match.h"
 
+#include "platform/path_text.h"
+
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
@@ -54,11 +56,21 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
     const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
+    // A path named in bytes that are no UTF-8 is stored as a file:// URI and found as it shows.
+    const auto shownAddressMatches = [&] {
+        if (!files.fieldMatches(ShortcutAddress, QByteArrayLiteral("file:///"), false))
+            return false;
+        const QString address = files.readField(ShortcutAddress);
+        if (!platform::isBytePath(address))
+            return false;
+        const QString shown = platform::shownPath(address);
+        return fuzzy ? shown.contains(keyword) : shown == keyword;
+    };
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
         if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy) ||
-            (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
+            shownAddressMatches() || (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
             hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),
                          location});
     }

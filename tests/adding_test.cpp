@@ -1,7 +1,14 @@
+#include "byte_names.h"
 #include "launcher_fixture.h"
 #include "recording_pickers.h"
+#include "recording_shell.h"
 
+#include "app/command_wiring.h"
+#include "platform/icon_provider.h"
+#include "platform/path_text.h"
 #include "shortcuts/add_shortcuts.h"
+#include "shortcuts/launch.h"
+#include "view/command_context.h"
 #include "view/context_menus.h"
 
 #include <QAction>
@@ -255,9 +262,8 @@ private slots:
         { QFile f(tooLong); QVERIFY(f.open(QIODevice::WriteOnly)); }
         QVERIFY(QFile::encodeName(tooLong).size() > 600);
         const QString fits = file("fits.txt");
-        // A name in Latin-1, as older systems wrote them: no UTF-8 text names it.
+        // A name in Latin-1 that is not there: shown with a replacement mark.
         const QByteArray latin1 = QFile::encodeName(m_files.path()) + "/caf\xe9.txt";
-        { QFile f; QVERIFY(f.open(::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFile::AutoCloseHandle)); }
         std::unique_ptr<QMimeData> data(new QMimeData);
         data->setUrls({QUrl::fromLocalFile(tooLong), QUrl::fromLocalFile("/no/such/file"), QUrl::fromLocalFile(fits),
                        QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
@@ -278,8 +284,7 @@ private slots:
         QVERIFY(notices[0].contains(tooLong.left(30)));
         QVERIFY(notices[0].contains(QStringLiteral("…") + tooLong.right(29)));
         QVERIFY(notices[0].contains(u"/no/such/file"));
-        QVERIFY(notices[0].contains(QStringLiteral("caf\uFFFD.txt"))); // shown with a replacement mark
-        std::remove(latin1.constData()); // Qt could not name it to clean up
+        QVERIFY(notices[0].contains(QStringLiteral("caf\uFFFD.txt")));
 
         // Nothing usable left: the drop is refused, and still said why.
         notices.clear();
@@ -287,6 +292,40 @@ private slots:
         QVERIFY(!drop(data.get(), iconCentre(2)));
         QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }));
         QCOMPARE(storedCount(), 6);
+    }
+
+    // Names in Latin-1, as older systems wrote them, dropped as a file manager sends them: the
+    // shortcuts keep the bytes (in a file:// URI), show the names with a replacement mark, find
+    // the files there and start them by those bytes.
+    void itemsNamedInBytesAreAddedAndStarted()
+    {
+        const QByteArray dir = QFile::encodeName(m_files.path());
+        QVERIFY(makeByteNamedFile(dir + "/caf\xe9 #1%.txt"));
+        QCOMPARE(::mkdir(dir + "/\xe6\x96\x87\xff", 0755), 0);
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setData("text/uri-list", "file://" + dir.toPercentEncoding("/") + "/caf%E9%20%231%25.txt\r\n"
+                                       "file://" + dir.toPercentEncoding("/") + "/%E6%96%87%FF\r\n");
+        QVERIFY(drop(data.get(), iconCentre(2)));
+        const QString file = platform::pathText(dir + "/caf\xe9 #1%.txt");
+        const QString folder = platform::pathText(dir + "/\xe6\x96\x87\xff/");
+        QCOMPARE(stored(2), record("caf\uFFFD #1%", file, file, "255"));
+        QCOMPARE(stored(3), record("文\uFFFD", folder, folder, "255"));
+        QCOMPARE(platform::nativePath(stored(2)[1]), dir + "/caf\xe9 #1%.txt");
+        QCOMPARE(titlesShown().mid(0, 4), (QStringList{"1", "caf\uFFFD #1%", "文\uFFFD", "2"}));
+
+        const CommandContext &context = app().commands().context();
+        context.icons.checkTargets({file, folder});
+        QCOMPARE(context.icons.targetState(file), platform::TargetState::Present);
+        QCOMPARE(context.icons.targetState(folder), platform::TargetState::Present);
+        RecordingShell shell;
+        launchShortcut(shell, app().files(), stored(2)[1], section(), true, 2);
+        launchShortcut(shell, app().files(), stored(3)[1], section(), true, 3);
+        QCOMPARE(shell.opened, (QStringList{file, folder}));
+
+        restart();
+        QCOMPARE(stored(2), record("caf\uFFFD #1%", file, file, "255"));
+        QCOMPARE(titlesShown().mid(0, 4), (QStringList{"1", "caf\uFFFD #1%", "文\uFFFD", "2"}));
+        clearByteNamedFiles(dir);
     }
 
     void unusableDropsChangeNothing()

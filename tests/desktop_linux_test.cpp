@@ -1,4 +1,6 @@
+#include "byte_names.h"
 #include "platform/desktop_linux.h"
+#include "platform/path_text.h"
 #include "recording_shell.h"
 
 #include <QCoreApplication>
@@ -119,6 +121,24 @@ TEST(DesktopLinkEntry, KindOfTargetChoosesTheEntry)
     EXPECT_EQ(entryValue(platform::desktopEntry({"t", "/bin/sh", "/bin", {}}, kKnowsPlaces), "Path"), "/bin");
 }
 
+// A document named in bytes that are no UTF-8 opens by its URI: an entry's text holds no
+// such bytes, and xdg-open takes the URI byte-exact ("%" doubled for the Exec line).
+TEST(DesktopLinkEntry, ANameInBytesOpensByItsUri)
+{
+    QTemporaryDir dir;
+    const QByteArray document = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
+    ASSERT_TRUE(makeByteNamedFile(document, "text\n"));
+    const QString target = platform::pathText(document);
+    const QByteArray entry = platform::desktopEntry({"caf", target, {}, {}}, kKnowsPlaces);
+    QString expected = QStringLiteral("xdg-open ") + target;
+    EXPECT_EQ(entryValue(entry, "Exec"), expected.replace(u'%', QStringLiteral("%%")));
+    // A program so named cannot be written into an entry at all: no link is made.
+    const QByteArray program = QFile::encodeName(dir.path()) + "/run\xe9.sh";
+    ASSERT_TRUE(makeByteNamedFile(program, "#!/bin/sh\n", 0755));
+    EXPECT_EQ(platform::desktopEntry({"run", platform::pathText(program), {}, {}}, kKnowsPlaces), QByteArray());
+    clearByteNamedFiles(QFile::encodeName(dir.path()));
+}
+
 // A desktop draws a picture file or a theme name, never the program file a shortcut's icon
 // field names; an untitled link is named after what it opens.
 TEST(LinuxDesktop, EntriesNameADrawableIconAndNeverAnEmptyName)
@@ -200,5 +220,6 @@ TEST(LinuxDesktop, WithoutASessionBusTheFolderOpens)
     LinuxDesktop desktop(shell);
     desktop.showItem("/usr/bin/env");
     desktop.showItemProperties("/usr/bin/env");
-    EXPECT_EQ(shell.opened, QStringList{"/usr/bin"});
+    desktop.showItem(platform::pathText("/tmp/dir\xe9/caf\xe9.txt"));
+    EXPECT_EQ(shell.opened, (QStringList{"/usr/bin", platform::pathText("/tmp/dir\xe9")}));
 }

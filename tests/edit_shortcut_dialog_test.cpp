@@ -3,6 +3,7 @@
 #include "recording_pickers.h"
 
 #include "platform/icon_provider.h"
+#include "platform/path_text.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/hotkey_box.h"
@@ -192,6 +193,32 @@ private slots:
         QVERIFY(d);
         click(d->confirmButton());
         QCOMPARE(stored(2), m_second);
+    }
+
+    // A path named in bytes that are no UTF-8 shows with a replacement mark; a new title keeps
+    // its bytes, a typed address replaces them.
+    void aPathInBytesKeepsItsBytesUntilRetyped()
+    {
+        const QString bytes = platform::pathText("/opt/caf\xe9/run\xff.sh");
+        QStringList record = m_second;
+        record[1] = record[2] = bytes;
+        start([&](const DataPaths &p) { replaceRecords(p.shortcutFile(1, 1), {shortcut("1"), record, shortcut("3")}); });
+        auto d = open(2);
+        QVERIFY(d);
+        QCOMPARE(d->addressBox()->text(), QStringLiteral("/opt/caf\uFFFD/run\uFFFD.sh"));
+        QCOMPARE(d->iconBox()->text(), QStringLiteral("/opt/caf\uFFFD/run\uFFFD.sh"));
+        QCOMPARE(d->titleBox()->itemText(1), QStringLiteral("caf\uFFFD"));
+        typeOver(d->titleBox()->lineEdit(), "新标题");
+        click(d->confirmButton());
+        record[0] = "新标题";
+        QCOMPARE(stored(2), record);
+
+        d = open(2);
+        QVERIFY(d);
+        typeOver(d->addressBox(), "/opt/caf\uFFFD/run.sh");
+        click(d->confirmButton());
+        record[1] = "/opt/caf\uFFFD/run.sh";
+        QCOMPARE(stored(2), record);
     }
 
     // Enter in a box confirms, as 确定 does.

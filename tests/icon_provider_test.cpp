@@ -1,4 +1,6 @@
+#include "byte_names.h"
 #include "platform/icon_provider.h"
+#include "platform/path_text.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -222,6 +224,32 @@ private slots:
             QCOMPARE(m_icons->targetState(address), platform::TargetState::Present);
             QVERIFY(QFile::remove(address));
         }
+    }
+
+    // Names in bytes that are no UTF-8 are kept in the URI form; the icon and the check of the
+    // target find the file by its bytes, not by the name shown with replacement marks.
+    void namesInBytesAreSeenAsThemselves()
+    {
+        const QByteArray dir = QFile::encodeName(m_root.path());
+        const QByteArray picture = dir + "/caf\xe9.ico", text = dir + "/caf\xe9.txt", folder = dir + "/dir\xff";
+        QVERIFY(filled({16, 16}, Qt::red).save(path(QStringLiteral("byte-named.ico")), "ico"));
+        QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("byte-named.ico"))).constData(), picture.constData()), 0);
+        QVERIFY(makeByteNamedFile(text, "notes\n"));
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        using platform::TargetState;
+        const QStringList addresses{platform::pathText(text), platform::pathText(folder + '/'),
+                                    platform::pathText(dir + "/gone\xe9.txt"),
+                                    platform::shownPath(platform::pathText(text)),
+                                    platform::pathText("/media/nobody/KANDRELO-STICK\xe9/a.txt")};
+        m_icons->checkTargets(addresses);
+        QCOMPARE(m_icons->targetState(addresses[0]), TargetState::Present);
+        QCOMPARE(m_icons->targetState(addresses[1]), TargetState::Present);
+        QCOMPARE(m_icons->targetState(addresses[2]), TargetState::Missing);
+        QCOMPARE(m_icons->targetState(addresses[3]), TargetState::Missing);
+        QCOMPARE(m_icons->targetState(addresses[4]), TargetState::NotMounted);
+        QCOMPARE(m_icons->iconFor(platform::pathText(picture), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        for (const QByteArray &made : {picture, text, folder})
+            QCOMPARE(::remove(made.constData()), 0);
     }
 
     void theBackgroundCheckAnswersOnTheWindowsThread()

@@ -1,6 +1,9 @@
 #include "shortcuts/launch.h"
 
+#include "byte_names.h"
+#include "platform/path_text.h"
 #include "platform/shell.h"
+#include "shortcuts/shortcut_address.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
@@ -128,7 +131,11 @@ private slots:
         m_shortcuts = path(QStringLiteral("lb1lm1sj.sjk"));
         QVERIFY(m_files.create(m_shortcuts, schema::shortcutFields()));
         QVERIFY(m_files.open(m_shortcuts).ok());
+        // Named in Latin-1: the bytes are no UTF-8, the shortcut keeps them in its URI form.
+        QCOMPARE(::mkdir(QFile::encodeName(path(QStringLiteral("dir"))) + "\xe9", 0755), 0);
+        QVERIFY(makeByteNamedFile(QFile::encodeName(path(QStringLiteral("caf"))) + "\xe9.txt"));
     }
+    void cleanupTestCase() { clearByteNamedFiles(QFile::encodeName(m_dir.path())); }
 
     // Which start each kind of address gets, and that only command lines get the show mode.
     void startsByTheAddress_data()
@@ -161,6 +168,12 @@ private slots:
         QTest::newRow("local path with arguments") << "/usr/bin/xterm -e top"
                                                    << ""
                                                    << "execute /usr/bin/xterm -e top";
+        const QString byteFolder = platform::pathText(QFile::encodeName(path(QStringLiteral("dir"))) + "\xe9");
+        const QString byteFile = platform::pathText(QFile::encodeName(path(QStringLiteral("caf"))) + "\xe9.txt");
+        QTest::newRow("folder named in bytes") << byteFolder << "最大"
+                                               << "open " + byteFolder;
+        QTest::newRow("file named in bytes") << byteFile << ""
+                                             << "execute " + byteFile;
         QTest::newRow("windows program") << "C:\\Windows\\notepad.exe"
                                          << "最大"
                                          << "execute C:\\Windows\\notepad.exe";
@@ -235,6 +248,16 @@ private slots:
         QVERIFY(!result.minimiseAfter);
     }
 
+    // "浏览文件/目录" and "属性" show the item a name in bytes names, without its last "/".
+    void locatesANameInBytes()
+    {
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("dir"))) + "\xe9";
+        const QByteArray file = QFile::encodeName(path(QStringLiteral("caf"))) + "\xe9.txt";
+        QCOMPARE(localItem(platform::pathText(folder + "//")), platform::pathText(folder));
+        QCOMPARE(localItem(platform::pathText(file)), platform::pathText(file));
+        QCOMPARE(localItem(platform::pathText(file + "x")), QString());
+    }
+
     // "非重复": a running process of the same file name, compared exactly, keeps it from starting.
     void noRepeat_data()
     {
@@ -255,6 +278,8 @@ private slots:
             << "gedit" << Names{"gedit-bin"} << QStringList{"run gedit [normal]"};
         QTest::newRow("chinese name, running")
             << "/opt/工具/记事本" << Names{"记事本"} << QStringList();
+        QTest::newRow("name in bytes, running")
+            << platform::pathText("/opt/tools/caf\xe9") << Names{"caf\xe9"} << QStringList();
         QTest::newRow("nothing running")
             << "/opt/tools/x.exe" << Names{} << QStringList{"execute /opt/tools/x.exe"};
         QTest::newRow("folder address has no name")

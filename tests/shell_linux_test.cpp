@@ -1,3 +1,5 @@
+#include "byte_names.h"
+#include "platform/path_text.h"
 #include "platform/session.h"
 #include "platform/shell_linux.h"
 
@@ -392,6 +394,69 @@ TEST_F(ShellActionTest, OpensByType)
         EXPECT_EQ(actionFor(c.address), c.action);
     }
     EXPECT_EQ(m_asked, QStringList());
+}
+
+// Names in bytes that are no UTF-8 are judged by those bytes and keep their URI form as the
+// target; the same names decoded with replacement marks name nothing.
+TEST_F(ShellActionTest, OpensByteNamesByType)
+{
+    const QByteArray dir = QFile::encodeName(m_dir.path());
+    const auto text = [&](const QByteArray &name) { return platform::pathText(dir + '/' + name); };
+    ASSERT_EQ(::mkdir(dir + "/dir\xe9", 0755), 0);
+    ASSERT_TRUE(makeByteNamedFile(dir + "/caf\xe9.txt", "text\n"));
+    ASSERT_TRUE(makeByteNamedFile(dir + "/run\xff.sh", kRecorder, 0755));
+    ASSERT_TRUE(makeByteNamedFile(dir + "/fat\xff.txt", "text\n", 0755));
+    ASSERT_TRUE(makeByteNamedFile(dir + "/app\xe9.desktop", "[Desktop Entry]\nType=Application\nExec=true\n"));
+    const struct
+    {
+        QByteArray name;
+        Kind kind;
+    } cases[] = {
+        {"dir\xe9", Kind::OpenFolder},       {"dir\xe9/", Kind::OpenFolder},
+        {"caf\xe9.txt", Kind::OpenUri},      {"fat\xff.txt", Kind::OpenUri},
+        {"run\xff.sh", Kind::StartProgram},  {"app\xe9.desktop", Kind::LaunchEntry},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString address = text(c.name);
+        ASSERT_TRUE(platform::isBytePath(address));
+        EXPECT_EQ(actionFor(address), (ShellAction{c.kind, address}));
+        EXPECT_EQ(actionFor(platform::shownPath(address)), ShellAction{});
+    }
+    EXPECT_EQ(actionFor(text("gone\xe9")), ShellAction{});
+    clearByteNamedFiles(dir);
+}
+
+// An untrusted launcher named in bytes is asked about, and trusted, by those bytes.
+TEST_F(ShellActionTest, TrustsALauncherNamedInBytes)
+{
+    const QByteArray entry = QFile::encodeName(m_dir.path()) + "/app\xe9.desktop";
+    ASSERT_TRUE(makeByteNamedFile(entry, "[Desktop Entry]\nType=Application\nExec=true --x\n"));
+    const QString address = platform::pathText(entry);
+    EXPECT_EQ(m_shell.untrustedLauncher(address), std::optional(QStringLiteral("true --x")));
+    m_shell.trustLauncher(address);
+    EXPECT_EQ(::access(entry.constData(), X_OK), 0);
+    EXPECT_EQ(m_shell.untrustedLauncher(address), std::nullopt);
+    clearByteNamedFiles(QFile::encodeName(m_dir.path()));
+}
+
+TEST_F(ShellLinuxTest, StartsAProgramNamedInBytesInItsFolder)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/bin\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_TRUE(makeByteNamedFile(folder + "/rec\xff.sh", kRecorder, 0755));
+    const platform::StartOutcome outcome = m_shell.shellExecute(platform::pathText(folder + "/rec\xff.sh"));
+    EXPECT_TRUE(outcome.started());
+    const QString done = platform::pathText(folder + "/done");
+    QElapsedTimer clock;
+    clock.start();
+    while (platform::pathEntry(done) == platform::PathEntry::None && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    QByteArray pwd;
+    if (QFile f; f.open(::open(folder + "/pwd", O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly, QFile::AutoCloseHandle))
+        pwd = f.readAll().trimmed();
+    EXPECT_EQ(pwd, QFile::encodeName(QDir(m_dir.path()).canonicalPath()) + "/bin\xe9");
+    clearByteNamedFiles(QFile::encodeName(m_dir.path()));
 }
 
 TEST_F(ShellActionTest, ExplorerPlaces)

@@ -1,4 +1,5 @@
 #include "shortcuts/quick_locate.h"
+#include "platform/path_text.h"
 #include "shortcuts/shortcut_search.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -176,6 +177,37 @@ TEST_F(ShortcutSearchTest, AKeywordMatchesWholeCharactersOfTheStoredTexts)
         QStringList titles;
         for (const SearchHit &h : hits)
             if (h.title == "啊阿" || h.title == "Ab")
+                titles.append(h.title);
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+// A path named in bytes that are no UTF-8 is stored as a file:// URI; it is found as it shows.
+TEST_F(ShortcutSearchTest, AnAddressInBytesIsFoundAsItShows)
+{
+    const QString file = m_paths.shortcutFile(2, 1);
+    ASSERT_TRUE(m_files.open(file).ok());
+    m_files.makeCurrent(file);
+    m_files.append(shortcut("B", platform::pathText("/opt/\xe6\x96\x87\xe4\xbb\xb6\xff.txt")));
+    m_files.append(shortcut("U", "file:///opt/%E6%96%87%E4%BB%B6.txt")); // typed: UTF-8, kept as text
+    const struct
+    {
+        const char *keyword;
+        bool fuzzy;
+        QStringList titles;
+    } cases[] = {
+        {"文件", true, {"B"}},
+        {"/opt/文件\uFFFD.txt", false, {"B"}},
+        {"/opt/文件", false, {}},
+        {"%E6", true, {"B", "U"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        QList<SearchHit> hits;
+        searchFile(m_files, file, QString::fromUtf8(c.keyword), c.fuzzy, QString(), hits);
+        QStringList titles;
+        for (const SearchHit &h : hits)
+            if (h.title == "B" || h.title == "U")
                 titles.append(h.title);
         EXPECT_EQ(titles, c.titles);
     }

@@ -3,6 +3,7 @@
 #include "assets/skin.h"
 #include "assets/skin_palette.h"
 #include "platform/icon_provider.h"
+#include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "platform/picture_file.h"
@@ -608,7 +609,7 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    QString text = remark.isEmpty() ? m_files.readField(ShortcutAddress) : remark;
+    QString text = remark.isEmpty() ? platform::shownPath(m_files.readField(ShortcutAddress)) : remark;
     if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
         missing != m_missingTargets.cend())
         text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
