@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -343,6 +344,13 @@ bool lockOut(platform::DataFolderLock &lock, const QString &dataDir, QTextStream
     return false;
 }
 
+bool sameFiles(const QList<DataBackup::Entry> &a, const QList<DataBackup::Entry> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DataBackup::Entry &x, const DataBackup::Entry &y) {
+        return x.name == y.name && x.bytes == y.bytes;
+    });
+}
+
 int backup(const QString &dir, const QString &file, QTextStream &out, QTextStream &err)
 {
     if (!QFileInfo(dir).isDir())
@@ -353,7 +361,26 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
     if (QFileInfo::exists(file))
         return fail(err, QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
     RecordFileService files;
+    // A launcher running on the folder may save while the files are read. Then the backup is
+    // made of two reads that agree byte for byte with no change of several files under way
+    // between them: every file stood still over that moment, so the backup holds the data as
+    // it was then, never half of a change.
+    platform::DataFolderLock lock(paths.dataDir());
+    const bool beside = lock.acquire(platform::DataFolderLock::Create::No) ==
+                        platform::DataFolderLock::Result::HeldElsewhere;
     auto collected = collectBackup(files, paths);
+    for (int tries = 0; beside && std::holds_alternative<DataBackup>(collected); ++tries) {
+        const bool steady = !FileChangeSet::isCutOff(paths.dataDir());
+        auto again = collectBackup(files, paths);
+        if (steady && std::holds_alternative<DataBackup>(again) &&
+            sameFiles(std::get<DataBackup>(again).dataFiles, std::get<DataBackup>(collected).dataFiles))
+            break;
+        if (tries == 50)
+            return fail(err, QStringLiteral("the data in %1 kept changing while it was read; run this command again")
+                                 .arg(QDir::toNativeSeparators(paths.dataDir())));
+        collected = std::move(again);
+        QThread::msleep(20);
+    }
     if (auto *failure = std::get_if<Status>(&collected))
         return fail(err, oneLine(failure->message()));
     const DataBackup &data = std::get<DataBackup>(collected);

@@ -625,6 +625,13 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
     }
     // A backup only reads, so it goes on beside a launcher.
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
+    // But never of a change of several files that the launcher is making: a file put aside
+    // means one is under way (here it never ends).
+    ASSERT_TRUE(writeFile(m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
+    const Result midChange = run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
+    EXPECT_EQ(midChange.status, 1);
+    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing"))) << midChange.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("3.kbak"))));
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
 }
 
