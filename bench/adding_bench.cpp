@@ -218,7 +218,7 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
     }
     QMimeData dropped;
     dropped.setUrls(urls);
-    double readMs = 0;
+    double readMs = 0, laterMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c.files.makeCurrent(section);
@@ -237,13 +237,19 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
         insertShortcuts(c, shortcuts, 1);
 
         state.PauseTiming();
+        const double laterStart = threadCpuMs();
         while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
             QCoreApplication::processEvents();
+        laterMs += threadCpuMs() - laterStart;
         state.ResumeTiming();
     }
     state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
     // Of the time, what reading the dropped data took (the file system asked about each item).
     state.counters["readCpuMs"] = readMs / double(state.iterations());
+    // Not in the time: the window thread's CPU for what the event loop does after the drop,
+    // the sprites past the rows on screen (the dropped ones and the 10 000 pushed down) and
+    // every icon.
+    state.counters["laterCpuMs"] = laterMs / double(state.iterations());
 }
 BENCHMARK(BM_DropTenThousandOntoFirstCell)->Unit(benchmark::kMillisecond);
 

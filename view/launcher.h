@@ -69,6 +69,14 @@ public:
     // Appends the sprites of the current record of the open shortcut file, its title prepared
     // as loading prepares it for the view mode. The caller lays the grid out.
     void addCurrentShortcutSprites();
+    // Shortcuts made at once when the grid is made from the current section's shortcut file
+    // with its first row at firstRowTop: a small section's all, a big one's through the rows
+    // on screen.
+    int shortcutsMadeAtOnce(int firstRowTop) const;
+    // The records of the open shortcut file from first on are new or changed places: their
+    // sprites are made again, up to shortcutsMadeAtOnce at once, the rest after the grid is
+    // painted as a load makes them. The caller lays the grid out.
+    void remakeShortcutSprites(int first, int firstRowTop);
     // Lays the main window out; partial skips the shape, the handles and saving the size.
     void layoutWindow(bool partial);
     void showCategory(int n);
