@@ -16,58 +16,57 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// The GB18030 forms of the characters of the Basic Multilingual Plane, each asked of the system
+// A character's form in the code page: one to four bytes.
+struct Form
+{
+    char bytes[4];
+    quint8 size = 0;
+};
+
+Form formOf(QByteArrayView bytes)
+{
+    Form form;
+    form.size = quint8(std::min<qsizetype>(bytes.size(), sizeof form.bytes));
+    std::copy_n(bytes.data(), form.size, form.bytes);
+    return form;
+}
+
+// The forms of the characters of the Basic Multilingual Plane, each asked of the system
 // converter the first time it is met: a shortcut file holds tens of thousands of texts, and a
 // converter call per text (or, when measuring, per character) cost more than the rest of saving.
 // The code page has no shift states, so a text's form is its characters' forms in a row.
 class CharacterForms
 {
 public:
-    QByteArrayView of(char16_t c)
+    const Form &of(char16_t c)
     {
         Form &form = m_forms[c];
-        if (form.size == 0) {
-            const QByteArray bytes = platform::toGb18030(QStringView(&c, 1));
-            form.size = quint8(std::min<qsizetype>(bytes.size(), sizeof form.bytes));
-            std::copy_n(bytes.constData(), form.size, form.bytes);
-        }
-        return {form.bytes, form.size};
+        if (form.size == 0) // not asked yet
+            form = formOf(platform::toGb18030(QStringView(&c, 1)));
+        return form;
     }
 
 private:
-    struct Form
-    {
-        char bytes[4];
-        quint8 size = 0; // 0 until the converter was asked
-    };
     std::vector<Form> m_forms = std::vector<Form>(0x10000);
 };
 
-// Appends the form of the character at text[i] to out, or only counts its bytes when out is
-// null; advances i past it. A pair of surrogates (a character outside the plane) goes to the
-// converter each time; a lone one becomes '?' as the converter makes it.
-qsizetype takeCodePoint(QStringView text, qsizetype &i, QByteArray *out = nullptr)
+// The form of the character at text[i]; advances i past it. A pair of surrogates (a character
+// outside the plane) goes to the converter each time; a lone one becomes '?' as the converter
+// makes it.
+Form takeCodePoint(QStringView text, qsizetype &i)
 {
     const QChar c = text[i];
     if (c.unicode() < 0x80) {
         ++i;
-        if (out)
-            out->append(char(c.unicode()));
-        return 1;
+        return {{char(c.unicode())}, 1};
     }
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        const QByteArray bytes = platform::toGb18030(text.mid(i, 2));
         i += 2;
-        if (out)
-            out->append(bytes);
-        return bytes.size();
+        return formOf(platform::toGb18030(text.mid(i - 2, 2)));
     }
     thread_local CharacterForms forms;
-    const QByteArrayView bytes = forms.of(c.unicode());
     ++i;
-    if (out)
-        out->append(bytes);
-    return bytes.size();
+    return forms.of(c.unicode());
 }
 } // namespace
 
@@ -75,10 +74,14 @@ QByteArray encode(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size();)
-        takeCodePoint(text, i, &bytes);
+    // Four bytes at most for each UTF-16 unit (a character outside GBK takes four).
+    QByteArray bytes(text.size() * 4, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size();) {
+        const Form form = takeCodePoint(text, i);
+        out = std::copy_n(form.bytes, form.size, out);
+    }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
@@ -119,7 +122,7 @@ qsizetype length(QStringView text)
 {
     qsizetype total = 0;
     for (qsizetype i = 0; i < text.size();)
-        total += takeCodePoint(text, i);
+        total += takeCodePoint(text, i).size;
     return total;
 }
 
@@ -129,7 +132,7 @@ QString cut(const QString &text, qsizetype maxBytes)
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype next = i;
-        const qsizetype bytes = takeCodePoint(text, next);
+        const qsizetype bytes = takeCodePoint(text, next).size;
         if (total + bytes > maxBytes)
             return text.left(i);
         total += bytes;

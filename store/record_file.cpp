@@ -71,8 +71,8 @@ public:
     }
     void u32(std::uint32_t v)
     {
-        for (int i = 0; i < 4; ++i)
-            m_out.append(char(v >> (8 * i)));
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        m_out.append(b, 4);
     }
     void bytes(const void *p, qsizetype n) { m_out.append(static_cast<const char *>(p), n); }
     void text(const QString &s)
