@@ -50,10 +50,16 @@ private:
     std::vector<Form> m_forms = std::vector<Form>(0x10000);
 };
 
+CharacterForms &characterForms()
+{
+    thread_local CharacterForms forms;
+    return forms;
+}
+
 // The form of the character at text[i]; advances i past it. A pair of surrogates (a character
 // outside the plane) goes to the converter each time; a lone one becomes '?' as the converter
 // makes it.
-Form takeCodePoint(QStringView text, qsizetype &i)
+Form takeCodePoint(CharacterForms &forms, QStringView text, qsizetype &i)
 {
     const QChar c = text[i];
     if (c.unicode() < 0x80) {
@@ -64,7 +70,6 @@ Form takeCodePoint(QStringView text, qsizetype &i)
         i += 2;
         return formOf(platform::toGb18030(text.mid(i - 2, 2)));
     }
-    thread_local CharacterForms forms;
     ++i;
     return forms.of(c.unicode());
 }
@@ -74,15 +79,29 @@ QByteArray encode(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    // Four bytes at most for each UTF-16 unit (a character outside GBK takes four).
-    QByteArray bytes(text.size() * 4, Qt::Uninitialized);
-    char *out = bytes.data();
-    for (qsizetype i = 0; i < text.size();) {
-        const Form form = takeCodePoint(text, i);
-        out = std::copy_n(form.bytes, form.size, out);
-    }
-    bytes.truncate(out - bytes.constData());
+    QByteArray bytes;
+    appendEncoded(bytes, text);
     return bytes;
+}
+
+void appendEncoded(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    // Four bytes at most for each UTF-16 unit (a character outside GBK takes four).
+    out.resize(start + text.size() * 4);
+    char *end = out.data() + start;
+    CharacterForms &forms = characterForms();
+    for (qsizetype i = 0; i < text.size();) {
+        if (const char16_t c = text[i].unicode(); c < 0x80) {
+            *end++ = char(c);
+            ++i;
+            continue;
+        }
+        const Form form = takeCodePoint(forms, text, i);
+        for (int b = 0; b < form.size; ++b)
+            *end++ = form.bytes[b];
+    }
+    out.truncate(end - out.constData());
 }
 
 QString decode(QByteArrayView bytes)
@@ -121,8 +140,9 @@ bool containsText(QByteArrayView bytes, QByteArrayView needle)
 qsizetype length(QStringView text)
 {
     qsizetype total = 0;
+    CharacterForms &forms = characterForms();
     for (qsizetype i = 0; i < text.size();)
-        total += takeCodePoint(text, i).size;
+        total += takeCodePoint(forms, text, i).size;
     return total;
 }
 
@@ -130,9 +150,10 @@ QString cut(const QString &text, qsizetype maxBytes)
 {
     qsizetype total = 0;
     qsizetype i = 0;
+    CharacterForms &forms = characterForms();
     while (i < text.size()) {
         qsizetype next = i;
-        const qsizetype bytes = takeCodePoint(text, next).size;
+        const qsizetype bytes = takeCodePoint(forms, text, next).size;
         if (total + bytes > maxBytes)
             return text.left(i);
         total += bytes;
