@@ -64,6 +64,14 @@ class BigSectionTest final : public QObject, private LauncherFixture
         }
         return shown;
     }
+    // Where every icon and title sprite stands, icons first.
+    QList<QPoint> spritePlaces()
+    {
+        QList<QPoint> places;
+        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
+            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        return places;
+    }
     void turnWheel(int notches)
     {
         const QPoint inside(50, 50);
@@ -146,14 +154,9 @@ private slots:
         QCOMPARE(state().shortcutTitleSprites.size(), kShortcuts);
         QCOMPARE(grid()->getSpriteText(state().shortcutTitleSprites.last()), QStringLiteral("文件%1").arg(kShortcuts));
         QCOMPARE(grid()->spriteLeft(state().shortcutTitleSprites.first()), firstTitleLeft);
-        QList<QPoint> places;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        const QList<QPoint> places = spritePlaces();
         g.layoutGrid();
-        QList<QPoint> relaid;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            relaid << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
-        QCOMPARE(places, relaid);
+        QCOMPARE(spritePlaces(), places);
 
         const int lastTop = grid()->spriteTop(state().shortcutIconSprites.last());
         QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
@@ -263,14 +266,9 @@ private slots:
             files.goTo(k);
             QCOMPARE(files.readField(ShortcutTitle), expected[k - 1]);
         }
-        QList<QPoint> places;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        const QList<QPoint> places = spritePlaces();
         g.layoutGrid(GridStart::AtAnchor, firstTop);
-        QList<QPoint> relaid;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            relaid << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
-        QCOMPARE(places, relaid);
+        QCOMPARE(spritePlaces(), places);
         QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
     }
 };
