@@ -2,7 +2,6 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/file_pickers.h"
-#include "shortcuts/move_shortcut.h"
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
@@ -125,27 +124,15 @@ bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &sh
     const int before = files.recordCount();
     const int count = int(shortcuts.size());
     const int first = at >= 1 && at <= before ? at : before + 1;
-    const int top = grid.firstRowTop();
     const QString colour = QString::number(state.view.defaultTitleColour);
     for (const NewShortcut &s : shortcuts)
         files.append({s.title, s.address, s.icon, colour, QString(), QString(), QString(), QString(), schema::kFalse});
-    if (first + count - 1 <= launcher.shortcutsMadeAtOnce(top)) {
-        // Every new one is made at once: the others keep their sprites and move along.
-        for (int k = before + 1; k <= before + count; ++k) {
-            files.goTo(k);
-            launcher.addCurrentShortcutSprites();
-        }
-        if (first <= before)
-            moveShortcuts(files, file, state, first, before + 1, count);
-    } else {
-        // The new ones reach past the rows on screen, and every shortcut after them with them:
-        // those are made again, as a load makes them.
-        if (first <= before)
-            files.moveRecords(before + 1, count, first);
-        if (state.selection.hoveredShortcut >= first)
-            state.selection.hoveredShortcut += count;
-        launcher.remakeShortcutSprites(first, top);
-    }
+    if (first <= before)
+        files.moveRecords(before + 1, count, first);
+    // A mark still set names the same shortcut at its new place.
+    if (state.selection.hoveredShortcut >= first)
+        state.selection.hoveredShortcut += count;
+    launcher.insertShortcutSprites(first, count, grid.firstRowTop());
     return true;
 }
 

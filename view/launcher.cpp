@@ -179,7 +179,7 @@ void Launcher::loadShortcuts()
     // would otherwise grow the sprite table, moving all of it (7 ms and 2 MiB for 5000).
     m_grid->canvas().reserveSprites(2 * count + 2);
     // A big section's first frame waits only for the rows on screen.
-    remakeShortcutSprites(1, kGridTop);
+    insertShortcutSprites(1, count, kGridTop);
     if (count > 0) {
         m_grid->layoutGrid();
         layoutWindow(true);
@@ -194,21 +194,24 @@ int Launcher::shortcutsMadeAtOnce(int firstRowTop) const
     return count > kMadeAtOnce ? std::min(count, m_grid->shortcutsOnScreen(firstRowTop)) : count;
 }
 
-void Launcher::remakeShortcutSprites(int first, int firstRowTop)
+void Launcher::insertShortcutSprites(int first, int count, int firstRowTop)
 {
-    m_grid->removeShortcutsFrom(first);
-    if (m_state.fullTitles.size() >= first)
-        m_state.fullTitles.resize(first - 1);
-    const int now = shortcutsMadeAtOnce(firstRowTop);
-    for (int k = first; k <= now; ++k) {
+    m_grid->setAsideFrom(first);
+    // Shortcut k: a new one made from its record, or one moved down taking its sprites back.
+    const auto make = [this, moved = first + count](int k) {
+        if (k >= moved && m_grid->takeSetAside())
+            return;
         m_files.goTo(k);
         addCurrentShortcutSprites();
-    }
+    };
+    const int now = shortcutsMadeAtOnce(firstRowTop);
+    for (int k = first; k <= now; ++k)
+        make(k);
     const QString file = shortcutFile();
-    m_grid->makeLater(std::max(now + 1, first), m_files.recordCount(), [this, file](int from, int to) {
+    m_grid->makeLater(std::max(now + 1, first), m_files.recordCount(), [this, file, make](int from, int to) {
         m_files.readAside(file, [&] {
-            for (int k = from; k <= to && m_files.goTo(k); ++k)
-                addCurrentShortcutSprites();
+            for (int k = from; k <= to && k <= m_files.recordCount(); ++k)
+                make(k);
         });
     });
 }

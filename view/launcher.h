@@ -73,10 +73,11 @@ public:
     // with its first row at firstRowTop: a small section's all, a big one's through the rows
     // on screen.
     int shortcutsMadeAtOnce(int firstRowTop) const;
-    // The records of the open shortcut file from first on are new or changed places: their
-    // sprites are made again, up to shortcutsMadeAtOnce at once, the rest after the grid is
-    // painted as a load makes them. The caller lays the grid out.
-    void remakeShortcutSprites(int first, int firstRowTop);
+    // Shortcuts first to first + count - 1 of the open shortcut file are new, the ones after
+    // them moved down by count: the new ones get sprites and the others take theirs along, up
+    // to shortcutsMadeAtOnce at once (the grid's first row at firstRowTop), the rest after the
+    // grid is painted as a load makes them. The caller lays the grid out.
+    void insertShortcutSprites(int first, int count, int firstRowTop);
     // Lays the main window out; partial skips the shape, the handles and saving the size.
     void layoutWindow(bool partial);
     void showCategory(int n);

@@ -106,6 +106,10 @@ void ShortcutGrid::clear()
 {
     m_canvas.destroySprites(m_state.shortcutIconSprites);
     m_canvas.destroySprites(m_state.shortcutTitleSprites);
+    for (QList<int> *aside : {&m_setAside.icons, &m_setAside.titles})
+        for (qsizetype i = m_setAside.next; i < aside->size(); ++i)
+            m_canvas.destroySprite((*aside)[i]);
+    m_setAside = {};
     m_canvas.destroySprite(m_state.upIndicator);
     m_canvas.destroySprite(m_state.downIndicator);
     m_state.upIndicator = m_state.downIndicator = 0;
@@ -126,17 +130,36 @@ void ShortcutGrid::clear()
     m_paintGate.stop();
 }
 
-void ShortcutGrid::removeShortcutsFrom(int first)
+void ShortcutGrid::setAsideFrom(int first)
 {
-    for (QList<int> *sprites : {&m_state.shortcutIconSprites, &m_state.shortcutTitleSprites}) {
-        for (qsizetype i = std::max(first, 1) - 1; i < sprites->size(); ++i) {
-            const int id = (*sprites)[i];
-            m_pendingIcons.remove(id);
-            m_missingTargets.remove(id);
-            m_canvas.destroySprite(id);
-        }
-        sprites->resize(std::clamp<qsizetype>(first - 1, 0, sprites->size()));
-    }
+    finishMaking(); // what an earlier change set aside is taken back first
+    // Far below any row a layout places.
+    constexpr int kOutOfSight = 1 << 24;
+    const auto takeOut = [first](auto &list, auto &aside) {
+        const qsizetype from = std::clamp<qsizetype>(first - 1, 0, list.size());
+        aside = list.sliced(from);
+        list.resize(from);
+    };
+    takeOut(m_state.shortcutIconSprites, m_setAside.icons);
+    takeOut(m_state.shortcutTitleSprites, m_setAside.titles);
+    takeOut(m_state.fullTitles, m_setAside.fullTitles);
+    m_setAside.next = 0;
+    for (int id : std::as_const(m_setAside.icons) + m_setAside.titles)
+        m_canvas.moveSprite(id, m_canvas.spriteLeft(id), kOutOfSight);
+}
+
+bool ShortcutGrid::takeSetAside()
+{
+    const qsizetype i = m_setAside.next;
+    if (i >= m_setAside.icons.size())
+        return false;
+    ++m_setAside.next;
+    m_state.shortcutIconSprites.append(m_setAside.icons[i]);
+    if (i < m_setAside.titles.size())
+        m_state.shortcutTitleSprites.append(m_setAside.titles[i]);
+    if (i < m_setAside.fullTitles.size())
+        m_state.fullTitles.append(m_setAside.fullTitles[i]);
+    return true;
 }
 
 QString ShortcutGrid::emptyHint()

@@ -70,9 +70,13 @@ public:
 
     // Removes every shortcut sprite and the indicators; the lists become empty.
     void clear();
-    // Removes the sprites of shortcuts first to the last; the lists end before first. Nothing is
-    // laid out.
-    void removeShortcutsFrom(int first);
+    // Takes the sprites of shortcuts first to the last out of the lists and out of sight, in
+    // order, for the same shortcuts once they are made again at other numbers (takeSetAside);
+    // the lists end before first. Nothing is laid out.
+    void setAsideFrom(int first);
+    // Appends the sprites of the next shortcut set aside to the lists, as addShortcutSprites
+    // would make them; false when none is left.
+    bool takeSetAside();
     // The ground behind the grid: a section's own (field 4 of its record), or the skin's white
     // for an empty or unticked text. A picture is read again only when the text changed.
     void showBackdrop(const QString &fieldText);
@@ -164,6 +168,12 @@ private:
     int m_targetChecks = 0;
     int m_generation = 0; // grows with every clear()
 
+    struct SetAside
+    {
+        QList<int> icons, titles;
+        QStringList fullTitles;
+        qsizetype next = 0; // the next one taken back
+    } m_setAside;
     struct Unmade
     {
         int next = 0;
