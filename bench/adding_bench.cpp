@@ -8,8 +8,9 @@
 //   they do in a running program; BM_AddThousandFilesColdIcons forgets them too;
 // - opening the edit dialog on a shortcut whose icon is not cached, up to its first paint;
 // - dropping 10 000 files onto the first cell of a section of 10 000 shortcuts: what the drop
-//   costs the window's thread (the dropped data read, the records, sprites and lists moved,
-//   the layout and the flush), the icons fetched afterwards left out as above.
+//   costs the window's thread (the dropped data read, the records inserted, the sprites of the
+//   rows on screen, the layout and the flush); what the event loop does for it afterwards is
+//   counted apart ("laterCpuMs", see there).
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
@@ -246,9 +247,9 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
     state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
     // Of the time, what reading the dropped data took (the file system asked about each item).
     state.counters["readCpuMs"] = readMs / double(state.iterations());
-    // Not in the time: the window thread's CPU for what the event loop does after the drop,
-    // the sprites past the rows on screen (the dropped ones and the 10 000 pushed down) and
-    // every icon.
+    // Not in the time: the window thread's CPU for what the event loop does after the drop:
+    // the sprites of the dropped shortcuts past the rows on screen made, the 10 000 pushed down
+    // given their sprites back, all of them placed, and the icons of the dropped ones fetched.
     state.counters["laterCpuMs"] = laterMs / double(state.iterations());
 }
 BENCHMARK(BM_DropTenThousandOntoFirstCell)->Unit(benchmark::kMillisecond);
