@@ -7,8 +7,8 @@
 #include "store/record_file_service.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
-#include "view/shortcut_grid.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
 #include <QStringList>
 
