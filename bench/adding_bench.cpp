@@ -8,8 +8,9 @@
 //   they do in a running program; BM_AddThousandFilesColdIcons forgets them too;
 // - opening the edit dialog on a shortcut whose icon is not cached, up to its first paint;
 // - dropping 10 000 files onto the first cell of a section of 10 000 shortcuts: what the drop
-//   costs the window's thread (the dropped data read, the records, sprites and lists moved,
-//   the layout and the flush), the icons fetched afterwards left out as above.
+//   costs the window's thread (the dropped data read, the records inserted, the sprites of the
+//   rows on screen, the layout and the flush); what the event loop does for it afterwards is
+//   counted apart ("laterCpuMs", see there).
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
@@ -218,7 +219,7 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
     }
     QMimeData dropped;
     dropped.setUrls(urls);
-    double readMs = 0;
+    double readMs = 0, laterMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c.files.makeCurrent(section);
@@ -237,13 +238,19 @@ void BM_DropTenThousandOntoFirstCell(benchmark::State &state)
         insertShortcuts(c, shortcuts, 1);
 
         state.PauseTiming();
+        const double laterStart = threadCpuMs();
         while (launcher.grid().pendingShortcuts() > 0 || launcher.grid().pendingIcons() > 0)
             QCoreApplication::processEvents();
+        laterMs += threadCpuMs() - laterStart;
         state.ResumeTiming();
     }
     state.counters["shortcuts"] = double(launcher.state().shortcutIconSprites.size());
     // Of the time, what reading the dropped data took (the file system asked about each item).
     state.counters["readCpuMs"] = readMs / double(state.iterations());
+    // Not in the time: the window thread's CPU for what the event loop does after the drop:
+    // the sprites of the dropped shortcuts past the rows on screen made, the 10 000 pushed down
+    // given their sprites back, all of them placed, and the icons of the dropped ones fetched.
+    state.counters["laterCpuMs"] = laterMs / double(state.iterations());
 }
 BENCHMARK(BM_DropTenThousandOntoFirstCell)->Unit(benchmark::kMillisecond);
 

@@ -495,7 +495,10 @@ void SpriteCanvas::release(int slot)
 {
     Slot &s = m_slots[slot];
     s.alive = false;
-    s.sprite = Sprite();
+    // Frees the picture and the text; the next sprite made in the slot overwrites the rest. (A
+    // new Sprite() would ask the application for its font twice, which tells in a grid of
+    // thousands.)
+    s.sprite.setPicture(QPixmap());
     if (s.generation < kMaxGeneration) {
         ++s.generation;
         m_freeSlots.push_back(slot);

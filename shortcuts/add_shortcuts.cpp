@@ -9,6 +9,7 @@
 #include "view/command_context.h"
 #include "view/launcher.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
 #include <QStringList>
 
@@ -112,17 +113,28 @@ void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable)
         showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
 }
 
-bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts)
+bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at)
 {
     RecordFileService &files = context.files;
     Launcher &launcher = context.launcher;
-    if (launcher.state().selection.currentSection == 0 || !files.makeCurrent(launcher.shortcutFile()))
+    LauncherState &state = launcher.state();
+    const QString file = launcher.shortcutFile();
+    if (state.selection.currentSection == 0 || !files.makeCurrent(file))
         return false;
-    const QString colour = QString::number(launcher.state().view.defaultTitleColour);
-    for (const NewShortcut &s : shortcuts) {
+    ShortcutGrid &grid = launcher.grid();
+    grid.finishMaking();
+    const int before = files.recordCount();
+    const int count = int(shortcuts.size());
+    const int first = at >= 1 && at <= before ? at : before + 1;
+    const QString colour = QString::number(state.view.defaultTitleColour);
+    for (const NewShortcut &s : shortcuts)
         files.append({s.title, s.address, s.icon, colour, QString(), QString(), QString(), QString(), schema::kFalse});
-        launcher.addCurrentShortcutSprites();
-    }
+    if (first <= before)
+        files.moveRecords(before + 1, count, first);
+    // A mark still set names the same shortcut at its new place.
+    if (state.selection.hoveredShortcut >= first)
+        state.selection.hoveredShortcut += count;
+    launcher.insertShortcutSprites(first, count, grid.firstRowTop());
     return true;
 }
 

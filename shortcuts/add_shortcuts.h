@@ -36,9 +36,12 @@ QStringList takeTooLong(QList<NewShortcut> &shortcuts);
 // Tells the user which items were not added, and why, when there are any.
 void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable = {});
 
-// Appends the shortcuts, in order, to the current section's shortcut file and shows each at
-// the end of the grid. Nothing is laid out or flushed. False when the section has no file.
-bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts);
+// Puts the shortcuts, in order, into the current section's shortcut file from position at on
+// (1-based; 0 or past the last appends them), the ones there moving down, and gives them their
+// places in the grid. Past the rows on screen (the grid's first row staying where it is),
+// sprites are made after the grid is painted, as a load makes them. Nothing is laid out or
+// flushed. False when the section has no file.
+bool appendShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at = 0);
 // After appending: the grid from its first row, the window laid out with its size saved, and
 // the shortcut file flushed.
 void finishAdding(const CommandContext &context);

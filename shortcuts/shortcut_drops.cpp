@@ -2,7 +2,6 @@
 
 #include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
-#include "shortcuts/move_shortcut.h"
 #include "store/record_file_service.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
@@ -111,18 +110,14 @@ QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing)
 bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &shortcuts, int at)
 {
     Launcher &launcher = context.launcher;
-    LauncherState &state = launcher.state();
-    const int before = int(state.shortcutIconSprites.size());
-    if (shortcuts.isEmpty() || !appendShortcuts(context, shortcuts))
-        return false;
-    const QString file = launcher.shortcutFile();
-    if (at >= 1 && at <= before)
-        moveShortcuts(context.files, file, state, at, before + 1, int(shortcuts.size()));
     ShortcutGrid &grid = launcher.grid();
-    const int top = before > 0 ? grid.canvas().spriteTop(state.shortcutIconSprites.first()) : 5;
+    grid.finishMaking();
+    const int top = grid.firstRowTop();
+    if (shortcuts.isEmpty() || !appendShortcuts(context, shortcuts, at))
+        return false;
     grid.layoutGrid(GridStart::AtAnchor, top);
     grid.updateScrollIndicators();
-    context.files.makeCurrent(file);
+    context.files.makeCurrent(launcher.shortcutFile());
     (void)context.files.flush();
     return true;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/gb18030.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace gbk {
 
 namespace {
@@ -13,18 +16,62 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// Bytes the code point at text[i] takes; advances i past it.
-qsizetype takeCodePoint(QStringView text, qsizetype &i)
+// A character's form in the code page: one to four bytes.
+struct Form
+{
+    char bytes[4];
+    quint8 size = 0;
+};
+
+Form formOf(QByteArrayView bytes)
+{
+    Form form;
+    form.size = quint8(std::min<qsizetype>(bytes.size(), sizeof form.bytes));
+    std::copy_n(bytes.data(), form.size, form.bytes);
+    return form;
+}
+
+// The forms of the characters of the Basic Multilingual Plane, each asked of the system
+// converter the first time it is met: a shortcut file holds tens of thousands of texts, and a
+// converter call per text (or, when measuring, per character) cost more than the rest of saving.
+// The code page has no shift states, so a text's form is its characters' forms in a row.
+class CharacterForms
+{
+public:
+    const Form &of(char16_t c)
+    {
+        Form &form = m_forms[c];
+        if (form.size == 0) // not asked yet
+            form = formOf(platform::toGb18030(QStringView(&c, 1)));
+        return form;
+    }
+
+private:
+    std::vector<Form> m_forms = std::vector<Form>(0x10000);
+};
+
+CharacterForms &characterForms()
+{
+    thread_local CharacterForms forms;
+    return forms;
+}
+
+// The form of the character at text[i]; advances i past it. A pair of surrogates (a character
+// outside the plane) goes to the converter each time; a lone one becomes '?' as the converter
+// makes it.
+Form takeCodePoint(CharacterForms &forms, QStringView text, qsizetype &i)
 {
     const QChar c = text[i];
     if (c.unicode() < 0x80) {
         ++i;
-        return 1;
+        return {{char(c.unicode())}, 1};
     }
-    const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-    const QByteArray bytes = platform::toGb18030(text.mid(i, units));
-    i += units;
-    return bytes.size();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        i += 2;
+        return formOf(platform::toGb18030(text.mid(i - 2, 2)));
+    }
+    ++i;
+    return forms.of(c.unicode());
 }
 } // namespace
 
@@ -32,7 +79,29 @@ QByteArray encode(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    return platform::toGb18030(text);
+    QByteArray bytes;
+    appendEncoded(bytes, text);
+    return bytes;
+}
+
+void appendEncoded(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    // Four bytes at most for each UTF-16 unit (a character outside GBK takes four).
+    out.resize(start + text.size() * 4);
+    char *end = out.data() + start;
+    CharacterForms &forms = characterForms();
+    for (qsizetype i = 0; i < text.size();) {
+        if (const char16_t c = text[i].unicode(); c < 0x80) {
+            *end++ = char(c);
+            ++i;
+            continue;
+        }
+        const Form form = takeCodePoint(forms, text, i);
+        for (int b = 0; b < form.size; ++b)
+            *end++ = form.bytes[b];
+    }
+    out.truncate(end - out.constData());
 }
 
 QString decode(QByteArrayView bytes)
@@ -71,8 +140,9 @@ bool containsText(QByteArrayView bytes, QByteArrayView needle)
 qsizetype length(QStringView text)
 {
     qsizetype total = 0;
+    CharacterForms &forms = characterForms();
     for (qsizetype i = 0; i < text.size();)
-        total += takeCodePoint(text, i);
+        total += takeCodePoint(forms, text, i).size;
     return total;
 }
 
@@ -80,9 +150,10 @@ QString cut(const QString &text, qsizetype maxBytes)
 {
     qsizetype total = 0;
     qsizetype i = 0;
+    CharacterForms &forms = characterForms();
     while (i < text.size()) {
         qsizetype next = i;
-        const qsizetype bytes = takeCodePoint(text, next);
+        const qsizetype bytes = takeCodePoint(forms, text, next).size;
         if (total + bytes > maxBytes)
             return text.left(i);
         total += bytes;

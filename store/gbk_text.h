@@ -9,6 +9,8 @@
 namespace gbk {
 
 QByteArray encode(QStringView text);
+// Appends the encoded text to out, as encode() makes it, without a buffer of its own.
+void appendEncoded(QByteArray &out, QStringView text);
 QString decode(QByteArrayView bytes);
 
 // Length in bytes once encoded: ASCII counts one, a Chinese character two.

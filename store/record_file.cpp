@@ -71,15 +71,19 @@ public:
     }
     void u32(std::uint32_t v)
     {
-        for (int i = 0; i < 4; ++i)
-            m_out.append(char(v >> (8 * i)));
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        m_out.append(b, 4);
     }
     void bytes(const void *p, qsizetype n) { m_out.append(static_cast<const char *>(p), n); }
     void text(const QString &s)
     {
-        const QByteArray b = gbk::encode(s);
-        u32(std::uint32_t(b.size()));
-        m_out.append(b);
+        // Encoded in place after room for its byte count, which follows once known.
+        const qsizetype at = m_out.size();
+        u32(0);
+        gbk::appendEncoded(m_out, s);
+        const auto n = std::uint32_t(m_out.size() - at - 4);
+        for (int i = 0; i < 4; ++i)
+            m_out[at + i] = char(n >> (8 * i));
     }
     QByteArray &data() { return m_out; }
 
@@ -315,14 +319,32 @@ void RecordFile::releaseTable()
 
 Status RecordFile::save()
 {
-    const QString error = platform::writeFileAtomically(m_path, encoded());
-    if (!error.isEmpty())
+    std::vector<std::uint32_t> cells;
+    QByteArray table = this->table(&cells);
+    const QString error = platform::writeFileAtomically(m_path, seal(table, *m_key, m_fileId));
+    if (!error.isEmpty()) {
+        sodium_memzero(table.data(), size_t(table.size()));
         return Status::failure(QStringLiteral("无法保存数据文件 %1：%2").arg(QDir::toNativeSeparators(m_path), error));
+    }
+    // The saved table takes the loaded one's place: the next save copies the texts written
+    // until now as bytes instead of encoding them again.
+    if (!m_table.isEmpty())
+        sodium_memzero(m_table.data(), size_t(m_table.size()));
+    m_table = std::move(table);
+    m_cells = std::move(cells);
     m_dirty = false;
     return Status::success();
 }
 
 QByteArray RecordFile::encoded() const
+{
+    QByteArray table = this->table(nullptr);
+    const QByteArray file = seal(table, *m_key, m_fileId);
+    sodium_memzero(table.data(), size_t(table.size()));
+    return file;
+}
+
+QByteArray RecordFile::table(std::vector<std::uint32_t> *cells) const
 {
     Writer table;
     table.data().reserve(m_table.size() + 64);
@@ -333,9 +355,13 @@ QByteArray RecordFile::encoded() const
         table.text(f.name);
     }
     table.u32(std::uint32_t(m_recordCount));
+    if (cells)
+        cells->reserve(m_cells.size());
     // A text never written goes out as the bytes it was loaded with.
     for (int r = 1; r <= m_recordCount; ++r) {
         for (int f = 1; f <= fieldCount(); ++f) {
+            if (cells)
+                cells->push_back(std::uint32_t(table.data().size()));
             const std::uint32_t at = m_cells[size_t(cellIndex(r, f))];
             if (at != kWritten) {
                 const QByteArrayView stored = storedText(at);
@@ -345,10 +371,7 @@ QByteArray RecordFile::encoded() const
             }
         }
     }
-
-    const QByteArray file = seal(table.data(), *m_key, m_fileId);
-    sodium_memzero(table.data().data(), size_t(table.data().size()));
-    return file;
+    return std::move(table.data());
 }
 
 QByteArray RecordFile::seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId)

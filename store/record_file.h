@@ -35,8 +35,8 @@ using FieldList = QList<FieldDef>;
 // authenticated file. Record and field numbers are 1-based; numbers out of range read as an
 // empty text and refuse writes.
 //
-// A loaded file keeps its decrypted table and decodes a text only when it is first read; a
-// text never written is saved from its stored bytes again. Reads fill a cache of decoded
+// A loaded or saved file keeps its table (decrypted) and decodes a text only when it is first
+// read; a text not written since is saved from those bytes again. Reads fill a cache of decoded
 // texts, so a RecordFile belongs to one thread (the program uses record files on the GUI
 // thread only).
 class RecordFile final
@@ -97,7 +97,10 @@ public:
     void setKey(std::shared_ptr<const MasterKey> key);
 
 private:
-    // A text written since the file was loaded: it is held in m_texts alone.
+    // The serialised fields and records; with cells, where each text of each record starts.
+    QByteArray table(std::vector<std::uint32_t> *cells) const;
+
+    // A text written since the file was loaded or last saved: it is held in m_texts alone.
     static constexpr std::uint32_t kWritten = 0xFFFFFFFFu;
 
     QString fitted(int field, const QString &text) const;
@@ -120,7 +123,8 @@ private:
     std::vector<std::uint32_t> m_cells;
     // Per field: empty, or one text per record (decoded on first read, or written).
     mutable QList<QStringList> m_texts;
-    // A loaded file's bytes, its table decrypted in place; never shared, zeroed when freed.
+    // A loaded file's bytes, its table decrypted in place, or the table last saved; never
+    // shared, zeroed when freed.
     QByteArray m_table;
     std::shared_ptr<const MasterKey> m_key;
     MasterKey::Salt m_fileId;

@@ -6,7 +6,9 @@
 #include "view/shortcut_grid.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QWheelEvent>
 
 // A section of 5000 shortcuts, each pointing at a file of its own: the window shows the rows
@@ -61,6 +63,14 @@ class BigSectionTest final : public QObject, private LauncherFixture
                 shown << k;
         }
         return shown;
+    }
+    // Where every icon and title sprite stands, icons first.
+    QList<QPoint> spritePlaces()
+    {
+        QList<QPoint> places;
+        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
+            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        return places;
     }
     void turnWheel(int notches)
     {
@@ -144,14 +154,9 @@ private slots:
         QCOMPARE(state().shortcutTitleSprites.size(), kShortcuts);
         QCOMPARE(grid()->getSpriteText(state().shortcutTitleSprites.last()), QStringLiteral("文件%1").arg(kShortcuts));
         QCOMPARE(grid()->spriteLeft(state().shortcutTitleSprites.first()), firstTitleLeft);
-        QList<QPoint> places;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            places << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
+        const QList<QPoint> places = spritePlaces();
         g.layoutGrid();
-        QList<QPoint> relaid;
-        for (int id : std::as_const(state().shortcutIconSprites) + state().shortcutTitleSprites)
-            relaid << QPoint(grid()->spriteLeft(id), grid()->spriteTop(id));
-        QCOMPARE(places, relaid);
+        QCOMPARE(spritePlaces(), places);
 
         const int lastTop = grid()->spriteTop(state().shortcutIconSprites.last());
         QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
@@ -201,6 +206,70 @@ private slots:
         QVERIFY(app().launcher().grid().pendingIcons() > 0);
         click(grid(), spriteCentre(grid(), state().shortcutIconSprites[m_far - 1]));
         QTRY_COMPARE(starts(), QStringLiteral("x\n"));
+    }
+
+    // Many files dropped onto a cell on screen: the rows on screen show them at once, where the
+    // grid stood; the rest, and the shortcuts pushed down, arrive from the event loop, in order,
+    // each where a whole layout puts it.
+    void manyFilesDroppedOntoACellComeInOrder_data()
+    {
+        QTest::addColumn<int>("rowsScrolled");
+        QTest::newRow("first row") << 0;
+        QTest::newRow("scrolled") << 3;
+    }
+    void manyFilesDroppedOntoACellComeInOrder()
+    {
+        QFETCH(int, rowsScrolled);
+        constexpr int kDropped = 600;
+        turnWheel(-rowsScrolled); // any input first makes the whole section
+        QList<QUrl> urls;
+        QStringList titles;
+        for (int i = 1; i <= kDropped; ++i) {
+            const QString name = QStringLiteral("放下%1").arg(i);
+            QFile f(m_files.filePath(name + QStringLiteral(".txt")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            urls << QUrl::fromLocalFile(f.fileName());
+            titles << name;
+        }
+        const int onto = shownShortcuts().first();
+        const int firstTop = grid()->spriteTop(state().shortcutIconSprites.first());
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint cell = spriteCentre(grid(), state().shortcutIconSprites[onto - 1]);
+        QDragEnterEvent enter(cell, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid(), &enter);
+        QDropEvent drop(cell, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid(), &drop);
+        QVERIFY(drop.isAccepted());
+
+        ShortcutGrid &g = app().launcher().grid();
+        QVERIFY(g.pendingShortcuts() > 0);
+        QCOMPARE(grid()->spriteTop(state().shortcutIconSprites.first()), firstTop);
+        QVERIFY(grid()->spriteTop(state().shortcutIconSprites.last()) > grid()->height());
+        for (int k : shownShortcuts())
+            QCOMPARE(grid()->getSpriteText(state().shortcutTitleSprites[k - 1]),
+                     k < onto ? QStringLiteral("文件%1").arg(k) : titles[k - onto]);
+
+        QTRY_COMPARE_WITH_TIMEOUT(g.pendingShortcuts(), 0, 30000);
+        QStringList expected;
+        for (int k = 1; k <= kShortcuts; ++k)
+            expected << QStringLiteral("文件%1").arg(k);
+        expected = expected.first(onto - 1) + titles + expected.sliced(onto - 1);
+        QStringList shown;
+        for (int id : std::as_const(state().shortcutTitleSprites))
+            shown << grid()->getSpriteText(id);
+        QCOMPARE(shown, expected);
+        RecordFileService &files = app().files();
+        files.makeCurrent(paths().shortcutFile(1, 1));
+        QCOMPARE(files.recordCount(), kShortcuts + kDropped);
+        for (int k : {1, onto, onto + kDropped - 1, onto + kDropped, kShortcuts + kDropped}) {
+            files.goTo(k);
+            QCOMPARE(files.readField(ShortcutTitle), expected[k - 1]);
+        }
+        const QList<QPoint> places = spritePlaces();
+        g.layoutGrid(GridStart::AtAnchor, firstTop);
+        QCOMPARE(spritePlaces(), places);
+        QTRY_COMPARE_WITH_TIMEOUT(g.pendingIcons(), 0, 30000);
     }
 };
 

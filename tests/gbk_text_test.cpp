@@ -1,5 +1,7 @@
 #include "store/gbk_text.h"
 
+#include "platform/gb18030.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +38,22 @@ TEST(GbkText, RoundTripsTextsGbkCannotHold)
     const QString text = QStringLiteral("路径 ñ é 😀 한국어 €");
     EXPECT_EQ(gbk::decode(gbk::encode(text)), text);
     EXPECT_EQ(gbk::encode(QStringLiteral("汉w")), QByteArray("\xBA\xBA" "w"));
+}
+
+// Characters are converted one at a time and remembered; a text must still come out as the
+// system converter makes it whole, lone surrogates included.
+TEST(GbkText, EncodesAsTheSystemConverterDoes)
+{
+    QString everyCharacter;
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+        if (!QChar::isSurrogate(c))
+            everyCharacter.append(QChar(c));
+    const QString texts[] = {everyCharacter, QStringLiteral("a😀b汉𠀀"), QString(QChar(0xD800)) + u'x',
+                             u'y' + QString(QChar(0xDC00)), QStringLiteral("é") + QChar(0xD83D)};
+    for (const QString &text : texts) {
+        EXPECT_EQ(gbk::encode(text), platform::toGb18030(text));
+        EXPECT_EQ(gbk::length(text), platform::toGb18030(text).size());
+    }
 }
 
 TEST(GbkText, BrokenBytesDecodeToReplacementsWithoutLosingTheRest)

@@ -125,6 +125,29 @@ TEST(GridLayout, LeadingPartStartsOneScrollStepBelowTheAnchor)
               QPoint(5, 5));
 }
 
+// A grid made a slice at a time lays out only the new shortcuts; each must land where the
+// layout of the whole grid puts it.
+TEST(GridLayout, SkippedShortcutsLeaveTheOthersWhereTheWholeLayoutPutsThem)
+{
+    QList<GridItem> all;
+    for (int k = 0; k < 23; ++k)
+        all.append({k % 2 ? 32 : 16, 30 + k});
+    for (int mode = 1; mode <= 5; ++mode)
+        for (int sideBySide : {1, 2})
+            for (GridStart start : {GridStart::FromTop, GridStart::AtAnchor, GridStart::LeadingPart})
+                for (int skipped : {1, 4, 7, 22}) {
+                    const GridGeometry geometry{460, 410, mode, sideBySide};
+                    const GridLayout whole = layoutGrid(geometry, all, start, -60, 15);
+                    const GridLayout part = layoutGrid(geometry, all.mid(skipped), start, -60, 15, skipped);
+                    ASSERT_EQ(part.places.size(), std::max<qsizetype>(0, whole.places.size() - skipped));
+                    for (qsizetype i = 0; i < part.places.size(); ++i) {
+                        EXPECT_EQ(part.places[i].icon, whole.places[skipped + i].icon)
+                            << "mode " << mode << " sideBySide " << sideBySide << " skipped " << skipped;
+                        EXPECT_EQ(part.places[i].title, whole.places[skipped + i].title);
+                    }
+                }
+}
+
 TEST(GridTitles, FitToRowKeepsWholeCharactersAndMarksTheCut)
 {
     struct Case

@@ -175,19 +175,30 @@ TEST_F(RecordFileTest, ReadsAndSavesAsAFreshFileWhateverWasRead)
          },
          true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto file = saveAndLoad(kRecords);
-        ASSERT_TRUE(file);
-        QList<QStringList> expected = kRecords;
-        c.steps(*file, expected);
-        EXPECT_EQ(file->isDirty(), c.dirty);
-        ASSERT_EQ(file->recordCount(), expected.size());
-        for (int r = 1; r <= file->recordCount(); ++r)
-            for (int f = 1; f <= file->fieldCount(); ++f)
-                EXPECT_EQ(file->read(r, f), expected[r - 1][f - 1]) << r << "/" << f;
-        EXPECT_EQ(tableOf(file->encoded(), *m_key), freshTable(expected));
-    }
+    // The same on a file written and saved by this program, which saves its texts from the
+    // bytes it saved last.
+    const auto savedHere = [&] {
+        auto file = std::make_unique<RecordFile>(m_dir.filePath(QStringLiteral("here.sjk")),
+                                                 kFields, m_key);
+        file->replaceRecords(kRecords);
+        EXPECT_TRUE(file->save().ok());
+        return file;
+    };
+    for (const auto &c : cases)
+        for (const bool loaded : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(loaded ? "loaded" : "saved here");
+            auto file = loaded ? saveAndLoad(kRecords) : savedHere();
+            ASSERT_TRUE(file);
+            QList<QStringList> expected = kRecords;
+            c.steps(*file, expected);
+            EXPECT_EQ(file->isDirty(), c.dirty);
+            ASSERT_EQ(file->recordCount(), expected.size());
+            for (int r = 1; r <= file->recordCount(); ++r)
+                for (int f = 1; f <= file->fieldCount(); ++f)
+                    EXPECT_EQ(file->read(r, f), expected[r - 1][f - 1]) << r << "/" << f;
+            EXPECT_EQ(tableOf(file->encoded(), *m_key), freshTable(expected));
+        }
 }
 
 TEST_F(RecordFileTest, TextsNeverWrittenAreSavedWithTheirOwnBytes)

@@ -36,7 +36,7 @@ int columnCount(int windowWidth, int viewMode, int sideBySide)
 }
 
 GridLayout layoutGrid(const GridGeometry &geometry, const QList<GridItem> &items, GridStart start,
-                      int anchor, int limit)
+                      int anchor, int limit, int skipped)
 {
     const int mode = checkedViewMode(geometry.viewMode);
     const ViewModeInfo &m = viewModeInfo(mode);
@@ -49,19 +49,20 @@ GridLayout layoutGrid(const GridGeometry &geometry, const QList<GridItem> &items
     const int rowStep = mode == 3 ? h + m.titleAllowance + 15 : h + 10;
     const int columnStep = mode == 3 ? m.titleWidth + 10 : h + m.titleWidth + 10;
 
-    int x = kGridLeft;
     int y = kGridTop;
     qsizetype count = items.size();
     if (start == GridStart::AtAnchor) {
         y = anchor;
     } else if (start == GridStart::LeadingPart) {
         y = anchor + layout.metrics.rowHeight;
-        count = std::clamp<qsizetype>(limit, 0, items.size());
+        count = std::clamp<qsizetype>(qsizetype(limit) - skipped, 0, items.size());
     }
+    y += skipped / columns * rowStep;
+    int x = kGridLeft + (oneRow ? 0 : skipped % columns * columnStep);
 
     layout.places.reserve(count);
-    for (qsizetype k = 0; k < count; ++k) {
-        const GridItem &item = items[k];
+    for (qsizetype k = skipped; k < skipped + count; ++k) {
+        const GridItem &item = items[k - skipped];
         GridPlacement place;
         if (mode == 3) {
             const int t = item.titleWidth;

@@ -55,9 +55,10 @@ int columnCount(int windowWidth, int viewMode, int sideBySide);
 
 // Titles must be final before the layout: the caller fits or shortens each text, sets it on
 // its sprite, measures the sprite and passes the width in items. The leading part lays out
-// min(limit, items.size()) shortcuts.
+// shortcuts up to limit. items may start after skipped shortcuts: items[0] is then shortcut
+// skipped + 1, placed as in the whole grid, and places[0] is its place.
 GridLayout layoutGrid(const GridGeometry &geometry, const QList<GridItem> &items,
-                      GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0);
+                      GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0, int skipped = 0);
 
 // Whether titles are kept whole when loaded and cut to the row width by fitTitleToRow
 // (modes 1 and 5 with one shortcut per row); every other title goes through shortenTitleOnLoad.

@@ -179,21 +179,39 @@ void Launcher::loadShortcuts()
     // would otherwise grow the sprite table, moving all of it (7 ms and 2 MiB for 5000).
     m_grid->canvas().reserveSprites(2 * count + 2);
     // A big section's first frame waits only for the rows on screen.
-    const int now = count > kMadeAtOnce ? std::min(count, m_grid->shortcutsOnScreen()) : count;
-    for (int k = 1; k <= now; ++k) {
-        m_files.goTo(k);
-        addCurrentShortcutSprites();
-    }
+    insertShortcutSprites(1, count, kGridTop);
     if (count > 0) {
         m_grid->layoutGrid();
         layoutWindow(true);
     } else {
         m_grid->layoutGrid(); // shows the empty section's hint
     }
-    m_grid->makeLater(now + 1, count, [this, file](int from, int to) {
+}
+
+int Launcher::shortcutsMadeAtOnce(int firstRowTop) const
+{
+    const int count = m_files.recordCount();
+    return count > kMadeAtOnce ? std::min(count, m_grid->shortcutsOnScreen(firstRowTop)) : count;
+}
+
+void Launcher::insertShortcutSprites(int first, int count, int firstRowTop)
+{
+    m_grid->setAsideFrom(first);
+    // Shortcut k: a new one made from its record, or one moved down taking its sprites back.
+    const auto make = [this, moved = first + count](int k) {
+        if (k >= moved && m_grid->takeSetAside())
+            return;
+        m_files.goTo(k);
+        addCurrentShortcutSprites();
+    };
+    const int now = shortcutsMadeAtOnce(firstRowTop);
+    for (int k = first; k <= now; ++k)
+        make(k);
+    const QString file = shortcutFile();
+    m_grid->makeLater(std::max(now + 1, first), m_files.recordCount(), [this, file, make](int from, int to) {
         m_files.readAside(file, [&] {
-            for (int k = from; k <= to && m_files.goTo(k); ++k)
-                addCurrentShortcutSprites();
+            for (int k = from; k <= to && k <= m_files.recordCount(); ++k)
+                make(k);
         });
     });
 }

@@ -69,6 +69,15 @@ public:
     // Appends the sprites of the current record of the open shortcut file, its title prepared
     // as loading prepares it for the view mode. The caller lays the grid out.
     void addCurrentShortcutSprites();
+    // Shortcuts made at once when the grid is made from the current section's shortcut file
+    // with its first row at firstRowTop: a small section's all, a big one's through the rows
+    // on screen.
+    int shortcutsMadeAtOnce(int firstRowTop) const;
+    // Shortcuts first to first + count - 1 of the open shortcut file are new, the ones after
+    // them moved down by count: the new ones get sprites and the others take theirs along, up
+    // to shortcutsMadeAtOnce at once (the grid's first row at firstRowTop), the rest after the
+    // grid is painted as a load makes them. The caller lays the grid out.
+    void insertShortcutSprites(int first, int count, int firstRowTop);
     // Lays the main window out; partial skips the shape, the handles and saving the size.
     void layoutWindow(bool partial);
     void showCategory(int n);

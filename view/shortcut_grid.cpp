@@ -107,6 +107,10 @@ void ShortcutGrid::clear()
 {
     m_canvas.destroySprites(m_state.shortcutIconSprites);
     m_canvas.destroySprites(m_state.shortcutTitleSprites);
+    for (QList<int> *aside : {&m_setAside.icons, &m_setAside.titles})
+        for (qsizetype i = m_setAside.next; i < aside->size(); ++i)
+            m_canvas.destroySprite((*aside)[i]);
+    m_setAside = {};
     m_canvas.destroySprite(m_state.upIndicator);
     m_canvas.destroySprite(m_state.downIndicator);
     m_state.upIndicator = m_state.downIndicator = 0;
@@ -125,6 +129,38 @@ void ShortcutGrid::clear()
     m_painted = false;
     m_workTimer.stop();
     m_paintGate.stop();
+}
+
+void ShortcutGrid::setAsideFrom(int first)
+{
+    finishMaking(); // what an earlier change set aside is taken back first
+    // Far below any row a layout places.
+    constexpr int kOutOfSight = 1 << 24;
+    const auto takeOut = [first](auto &list, auto &aside) {
+        const qsizetype from = std::clamp<qsizetype>(first - 1, 0, list.size());
+        aside = list.sliced(from);
+        list.resize(from);
+    };
+    takeOut(m_state.shortcutIconSprites, m_setAside.icons);
+    takeOut(m_state.shortcutTitleSprites, m_setAside.titles);
+    takeOut(m_state.fullTitles, m_setAside.fullTitles);
+    m_setAside.next = 0;
+    for (int id : std::as_const(m_setAside.icons) + m_setAside.titles)
+        m_canvas.moveSprite(id, m_canvas.spriteLeft(id), kOutOfSight);
+}
+
+bool ShortcutGrid::takeSetAside()
+{
+    const qsizetype i = m_setAside.next;
+    if (i >= m_setAside.icons.size())
+        return false;
+    ++m_setAside.next;
+    m_state.shortcutIconSprites.append(m_setAside.icons[i]);
+    if (i < m_setAside.titles.size())
+        m_state.shortcutTitleSprites.append(m_setAside.titles[i]);
+    if (i < m_setAside.fullTitles.size())
+        m_state.fullTitles.append(m_setAside.fullTitles[i]);
+    return true;
 }
 
 QString ShortcutGrid::emptyHint()
@@ -154,11 +190,18 @@ void ShortcutGrid::showBackdrop(const QString &fieldText)
     m_canvas.setBackgroundPicture(picture, layout);
 }
 
-int ShortcutGrid::shortcutsOnScreen() const
+int ShortcutGrid::shortcutsOnScreen(int firstRowTop) const
 {
     const int mode = checkedViewMode(m_state.view.viewMode);
-    const int rows = std::max(0, m_canvas.height()) / gridMetrics(mode).rowHeight + 2;
+    // Rows scrolled above the grid count too: the shortcuts are made in order.
+    const int height = std::max(0, m_canvas.height()) + std::max(0, kGridTop - firstRowTop);
+    const int rows = height / gridMetrics(mode).rowHeight + 2;
     return rows * columnCount(m_window.width(), mode, m_state.view.sideBySide);
+}
+
+int ShortcutGrid::firstRowTop() const
+{
+    return m_state.shortcutIconSprites.isEmpty() ? kGridTop : m_canvas.spriteTop(m_state.shortcutIconSprites.first());
 }
 
 void ShortcutGrid::makeLater(int first, int last, std::function<void(int, int)> make)
@@ -322,13 +365,13 @@ void ShortcutGrid::markMissingTargets(const QList<std::pair<int, qint64>> &shown
     }
 }
 
-void ShortcutGrid::fetchShownIcons()
+void ShortcutGrid::fetchShownIcons(int from)
 {
     if (m_pendingIcons.isEmpty())
         return;
     const QRect area(QPoint(0, 0), m_canvas.size());
     QList<int> shown;
-    for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
+    for (int k = from; k <= m_state.shortcutIconSprites.size(); ++k) {
         const int id = m_state.shortcutIconSprites[k - 1];
         const platform::Sprite *sprite = m_canvas.sprite(id);
         if (sprite && sprite->pos().y() >= 0 && sprite->rect().intersects(area) && m_pendingIcons.contains(id))
@@ -407,21 +450,23 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
         }
     }
 
+    // Shortcuts before from stay where they are: only the others are measured and laid out.
     QList<GridItem> items;
-    items.reserve(m_state.shortcutIconSprites.size());
-    for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
+    items.reserve(std::max<qsizetype>(0, m_state.shortcutIconSprites.size() - from + 1));
+    for (int k = from; k <= m_state.shortcutIconSprites.size(); ++k) {
         items.append({m_canvas.spriteHeight(m_state.shortcutIconSprites[k - 1]),
                       titles ? m_canvas.spriteWidth(m_state.shortcutTitleSprites[k - 1]) : 0});
     }
-    const GridLayout layout = ::layoutGrid(geometry, items, start, anchor, limit);
-    for (int k = from; k <= layout.places.size(); ++k) {
-        const GridPlacement &at = layout.places[k - 1];
+    const GridLayout layout = ::layoutGrid(geometry, items, start, anchor, limit, from - 1);
+    for (int i = 0; i < layout.places.size(); ++i) {
+        const int k = from + i;
+        const GridPlacement &at = layout.places[i];
         m_canvas.moveSprite(m_state.shortcutIconSprites[k - 1], at.icon.x(), at.icon.y());
         if (titles && at.title)
             m_canvas.moveSprite(m_state.shortcutTitleSprites[k - 1], at.title->x(), at.title->y());
     }
     m_state.metrics = layout.metrics;
-    clipScrolledRows();
+    clipScrolledRows(from);
     showFocusFrame();
     const bool empty = m_state.selection.currentSection > 0 && m_state.shortcutIconSprites.isEmpty() &&
                        pendingShortcuts() == 0;
@@ -433,19 +478,20 @@ bool ShortcutGrid::isShown(int shortcut) const
     return m_canvas.spriteTop(m_state.shortcutIconSprites.value(shortcut - 1)) >= 0;
 }
 
-void ShortcutGrid::clipScrolledRows()
+void ShortcutGrid::clipScrolledRows(int from)
 {
     // A row whose icon starts above the grid is scrolled away: none of it shows, not the
     // glyphs of its titles nor the edges of its icons. The clip ends just above the hover
     // mark of the first row shown.
-    int firstShown = INT_MAX;
-    for (int id : std::as_const(m_state.shortcutIconSprites))
-        if (const int top = m_canvas.spriteTop(id); top >= 0)
+    int firstShown = from > 1 ? m_firstShownTop : INT_MAX;
+    for (int k = from; k <= m_state.shortcutIconSprites.size(); ++k)
+        if (const int top = m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]); top >= 0)
             firstShown = std::min(firstShown, top);
+    m_firstShownTop = firstShown;
     const int top = firstShown == INT_MAX ? 0 : std::max(0, firstShown - 2);
     constexpr int kFar = 1 << 20;
     m_canvas.setLayerClip(kShortcutLayer, top == 0 ? QRect() : QRect(-kFar, top, 2 * kFar, kFar));
-    fetchShownIcons();
+    fetchShownIcons(from);
 }
 
 void ShortcutGrid::updateScrollIndicators()

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 class DataPaths;
@@ -53,8 +54,11 @@ public:
     int pendingTargetChecks() const { return m_targetChecks; }
 
     // Shortcuts a load makes at once: those in the rows the grid shows and a row more, so the
-    // scroll indicators come out as for the whole section.
-    int shortcutsOnScreen() const;
+    // scroll indicators come out as for the whole section; with the first row at firstRowTop
+    // (scrolled up when above kGridTop), through the same rows.
+    int shortcutsOnScreen(int firstRowTop = kGridTop) const;
+    // The top of the first row: where shortcut 1's icon stands, kGridTop in an empty grid.
+    int firstRowTop() const;
     // Shortcuts first to last are made after the grid is painted, a slice at a time, by
     // make(from, to), which appends their sprites as addShortcutSprites does; the grid places
     // them. Any input first makes all of them, so what the user does meets the whole section.
@@ -66,6 +70,13 @@ public:
 
     // Removes every shortcut sprite and the indicators; the lists become empty.
     void clear();
+    // Takes the sprites of shortcuts first to the last out of the lists and out of sight, in
+    // order, for the same shortcuts once they are made again at other numbers (takeSetAside);
+    // the lists end before first. Nothing is laid out.
+    void setAsideFrom(int first);
+    // Appends the sprites of the next shortcut set aside to the lists, as addShortcutSprites
+    // would make them; false when none is left.
+    bool takeSetAside();
     // The ground behind the grid: a section's own (field 4 of its record), or the skin's white
     // for an empty or unticked text. A picture is read again only when the text changed.
     void showBackdrop(const QString &fieldText);
@@ -118,13 +129,15 @@ private:
     void tooltipTick();
     QRect iconRect(int shortcut) const;
     void moveAll(int dy);
-    void clipScrolledRows();
+    // Sprites before shortcut from have not moved since the last call: only the others are
+    // looked at again.
+    void clipScrolledRows(int from = 1);
     void showFocusFrame();
     // The blank a sprite shows until its icon is looked up; one pixmap per size.
     QPixmap blankIcon(int size);
     // Looks up and shows the icons of those shortcuts that still wait for them.
     void fetchIcons(const QList<int> &shortcuts);
-    void fetchShownIcons();
+    void fetchShownIcons(int from = 1);
     void fetchNextIcons(const QElapsedTimer &clock);
     // Dims the icons of the shown sprites (id, the picture's cacheKey()) whose targets are not
     // there, as the background check answered.
@@ -144,6 +157,7 @@ private:
     // Icon sprites still showing the blank. Their addresses are read from the shortcut file
     // when fetched, so a big section keeps no second copy of them.
     QSet<int> m_pendingIcons;
+    int m_firstShownTop = INT_MAX; // of the rows on screen, as clipScrolledRows last found it
     int m_pendingNext = 0; // the slices fetch from shortcut m_pendingNext + 1 on
     QHash<int, QPixmap> m_blankIcons;
     // Icon sprites of shortcuts whose target is not there, as their icons were fetched
@@ -154,6 +168,12 @@ private:
     int m_targetChecks = 0;
     int m_generation = 0; // grows with every clear()
 
+    struct SetAside
+    {
+        QList<int> icons, titles;
+        QStringList fullTitles;
+        qsizetype next = 0; // the next one taken back
+    } m_setAside;
     struct Unmade
     {
         int next = 0;
