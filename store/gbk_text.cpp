@@ -3,7 +3,8 @@
 #include "platform/gb18030.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace gbk {
 
@@ -20,12 +21,12 @@ bool isAscii(QStringView text)
 struct Form
 {
     char bytes[4];
-    quint8 size = 0;
+    quint8 size; // 0: not asked yet
 };
 
 Form formOf(QByteArrayView bytes)
 {
-    Form form;
+    Form form{};
     form.size = quint8(std::min<qsizetype>(bytes.size(), sizeof form.bytes));
     std::copy_n(bytes.data(), form.size, form.bytes);
     return form;
@@ -47,7 +48,10 @@ public:
     }
 
 private:
-    std::vector<Form> m_forms = std::vector<Form>(0x10000);
+    // Zeroed by calloc, which hands out untouched pages: only the pages of characters met
+    // take memory (the start meets a few hundred characters, not the plane's 320 KiB).
+    std::unique_ptr<Form[], decltype(&std::free)> m_forms{static_cast<Form *>(std::calloc(0x10000, sizeof(Form))),
+                                                          &std::free};
 };
 
 CharacterForms &characterForms()
