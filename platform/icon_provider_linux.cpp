@@ -1,6 +1,7 @@
 #include "platform/icon_provider_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/disk_thread.h"
 #include "platform/outside_file.h"
 #include "platform/picture_file.h"
 
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -143,94 +143,23 @@ PathFacts answer(const PathQuestion &question)
     return facts;
 }
 
-// Asks the file system on a thread of its own: on a hung network mount even the question
-// never returns, and the user-interface thread must not wait for it. One thread answers a
-// whole list of questions in turn; what is unanswered when the time is up is Unanswered, the
-// thread is left to end whenever the mount answers, and the next list gets a new thread.
-class PathProber final
-{
-public:
-    ~PathProber() { abandon(); }
-
-    std::vector<PathFacts> probe(std::vector<PathQuestion> questions)
-    {
-        const size_t count = questions.size();
-        if (count == 0)
-            return {};
-        if (!m_worker)
-            start();
-        const std::shared_ptr<Worker> worker = m_worker;
-        std::unique_lock lock(worker->mutex);
-        worker->questions = std::move(questions);
-        worker->answers.clear();
-        worker->answers.reserve(count);
-        worker->asked = true;
-        worker->changed.notify_all();
-        const bool done = worker->changed.wait_for(lock, kPathProbeTimeout,
-                                                   [&] { return worker->answers.size() == count; });
-        std::vector<PathFacts> answers = std::move(worker->answers);
-        answers.resize(count); // the unanswered rest stays Unanswered
-        if (!done) {
-            lock.unlock();
-            abandon();
-        }
-        return answers;
-    }
-
-private:
-    struct Worker
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<PathQuestion> questions;
-        std::vector<PathFacts> answers;
-        bool asked = false;
-        bool abandoned = false;
-    };
-
-    void start()
-    {
-        m_worker = std::make_shared<Worker>();
-        std::thread([worker = m_worker] {
-            std::unique_lock lock(worker->mutex);
-            for (;;) {
-                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
-                if (worker->abandoned)
-                    return;
-                worker->asked = false;
-                const std::vector<PathQuestion> questions = std::move(worker->questions);
-                for (const PathQuestion &question : questions) {
-                    lock.unlock();
-                    PathFacts facts = answer(question);
-                    lock.lock();
-                    if (worker->abandoned)
-                        return;
-                    worker->answers.push_back(std::move(facts));
-                }
-                worker->changed.notify_all();
-            }
-        }).detach();
-    }
-
-    void abandon()
-    {
-        if (!m_worker)
-            return;
-        {
-            const std::lock_guard lock(m_worker->mutex);
-            m_worker->abandoned = true;
-        }
-        m_worker->changed.notify_all();
-        m_worker.reset();
-    }
-
-    std::shared_ptr<Worker> m_worker;
-};
-
+// Asks the file system on a thread of its own (the questions of one list within one wait); a
+// question left unanswered when the time is up is Unanswered.
 std::vector<PathFacts> probePaths(std::vector<PathQuestion> questions)
 {
-    static PathProber prober;
-    return prober.probe(std::move(questions));
+    static DiskThread thread;
+    QStringList paths;
+    paths.reserve(qsizetype(questions.size()));
+    for (const PathQuestion &question : questions)
+        paths.append(QFile::decodeName(question.name));
+    std::vector<std::optional<PathFacts>> answers = askDisk<PathFacts>(
+        thread, paths, [questions = std::move(questions)](qsizetype i) { return answer(questions[size_t(i)]); },
+        kPathProbeTimeout);
+    std::vector<PathFacts> facts(answers.size());
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (answers[i])
+            facts[i] = std::move(*answers[i]);
+    return facts;
 }
 
 bool isWebAddress(const QString &text)
