@@ -269,12 +269,10 @@ QPixmap fitted(QImage image, int size)
     return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
 }
 
-// A picture file's own icon; null when it cannot be read. The caller knows path is a regular
-// file unless it asks for the check.
-QPixmap pictureIcon(const QString &path, int size, bool checkFile = false)
+// A picture file's own icon; null when it cannot be read (readPicture reads regular files only,
+// and off the window's thread).
+QPixmap pictureIcon(const QString &path, int size)
 {
-    if (checkFile && !QFileInfo(path).isFile())
-        return {};
     const QImage image = readPicture(path, size);
     return image.isNull() ? QPixmap() : fitted(image, size);
 }
@@ -756,7 +754,7 @@ QPixmap LinuxIconProvider::bundled(const QString &file, int size)
     const std::pair key(u'/' + file, size); // no theme name begins with "/"
     if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
         return *found;
-    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size, true);
+    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size);
     m_byThemeName.insert(key, pixmap);
     return pixmap;
 }
@@ -773,7 +771,7 @@ QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)
     if (icon.isEmpty())
         return {};
     if (QDir::isAbsolutePath(icon))
-        return pictureIcon(icon, size, true);
+        return pictureIcon(icon, size);
     QStringList names{icon};
     // Older entries name a picture file with its suffix.
     const QString suffix = QFileInfo(icon).suffix().toLower();
@@ -851,7 +849,7 @@ QPixmap LinuxIconProvider::fallback(int size)
         return *found;
     QPixmap pixmap = themed(kUnknownIcons, size);
     if (pixmap.isNull())
-        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size, true);
+        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size);
     if (pixmap.isNull())
         pixmap = drawnPage(size);
     m_byThemeName.insert(key, pixmap);

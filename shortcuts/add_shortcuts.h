@@ -33,7 +33,8 @@ NewShortcut linkShortcut(const QString &title, const QString &address);
 // for a notice.
 QStringList takeTooLong(QList<NewShortcut> &shortcuts);
 // Tells the user which items were not added, and why, when there are any.
-void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable = {});
+void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable = {},
+                    const QStringList &unanswered = {});
 
 // Appends the shortcuts, in order, to the current section's shortcut file and shows each at
 // the end of the grid. Nothing is laid out or flushed. False when the section has no file.
