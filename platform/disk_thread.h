@@ -18,9 +18,9 @@ namespace platform {
 // was answered; the thread is left with the path it is in (and asks nothing more), to end
 // whenever the disk answers, and the next list gets a new thread.
 //
-// A disk that has left a thread waiting is remembered until it answers it: the paths on it
-// (by the mount they lie under, as /proc/self/mountinfo tells it) are passed over unanswered
-// at once, by every DiskThread, so a dead mount costs one wait, not one per file.
+// A folder that has left a thread waiting is remembered until the disk answers it: the paths
+// in it and below it (by their names: links are not followed) are passed over unanswered at
+// once, by every DiskThread, so a dead network folder costs one wait, not one per file.
 class DiskThread final
 {
 public:
@@ -60,7 +60,7 @@ std::vector<std::optional<T>> askDisk(DiskThread &thread, const QStringList &pat
     return result;
 }
 
-// Whether path lies on a disk that has left a DiskThread waiting and not answered since.
+// Whether path lies in a folder that has left a DiskThread waiting and not answered since.
 bool onWaitingDisk(const QString &path);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/disk_thread.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -13,9 +12,9 @@ namespace platform {
 
 namespace {
 
-// The mounts a thread was left waiting on, each with how many threads still wait there.
+// The folders a thread was left waiting in, each with how many threads still wait there.
 std::mutex waitingMutex;
-QHash<QString, int> waitingMounts;
+QHash<QString, int> waitingFolders;
 
 QString cleanAbsolute(const QString &path)
 {
@@ -23,68 +22,36 @@ QString cleanAbsolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool lies(const QString &path, const QString &mount)
+bool lies(const QString &path, const QString &folder)
 {
-    return path == mount || (path.startsWith(mount) && path.at(mount.size()) == u'/');
+    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
 }
 
-// A field of /proc/self/mountinfo, whose spaces, tabs, newlines and backslashes are written
-// as octal escapes.
-QString unescaped(const QByteArray &field)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out += char(c);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return QFile::decodeName(out);
-}
-
-// The deepest mount point path lies under, read from the kernel's table (never from the disk
-// itself); empty for the root file system, which is never passed over.
-QString mountOf(const QString &path)
+// The folder path lies in, by its name alone: what the disk says of links is not asked, since
+// the disk is the one that did not answer. Empty for the root, which is never passed over.
+QString folderOf(const QString &path)
 {
     if (path.isEmpty() || path.startsWith(u':'))
         return {};
-    const QString clean = cleanAbsolute(path);
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return {};
-    QString best;
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5)
-            continue;
-        const QString mount = unescaped(fields[4]);
-        if (mount != u"/" && mount.size() > best.size() && lies(clean, mount))
-            best = mount;
-    }
-    return best;
+    const QString folder = QFileInfo(cleanAbsolute(path)).path();
+    return folder == u"/" ? QString() : folder;
 }
 
-void markWaiting(const QString &mount)
+void markWaiting(const QString &folder)
 {
-    if (mount.isEmpty())
+    if (folder.isEmpty())
         return;
     const std::lock_guard lock(waitingMutex);
-    ++waitingMounts[mount];
+    ++waitingFolders[folder];
 }
 
-void unmarkWaiting(const QString &mount)
+void unmarkWaiting(const QString &folder)
 {
-    if (mount.isEmpty())
+    if (folder.isEmpty())
         return;
     const std::lock_guard lock(waitingMutex);
-    if (auto found = waitingMounts.find(mount); found != waitingMounts.end() && --*found <= 0)
-        waitingMounts.erase(found);
+    if (auto found = waitingFolders.find(folder); found != waitingFolders.end() && --*found <= 0)
+        waitingFolders.erase(found);
 }
 
 } // namespace
@@ -93,14 +60,14 @@ bool onWaitingDisk(const QString &path)
 {
     {
         const std::lock_guard lock(waitingMutex);
-        if (waitingMounts.isEmpty())
+        if (waitingFolders.isEmpty())
             return false;
     }
     if (path.isEmpty() || path.startsWith(u':'))
         return false;
     const QString clean = cleanAbsolute(path);
     const std::lock_guard lock(waitingMutex);
-    for (auto it = waitingMounts.cbegin(); it != waitingMounts.cend(); ++it)
+    for (auto it = waitingFolders.cbegin(); it != waitingFolders.cend(); ++it)
         if (lies(clean, it.key()))
             return true;
     return false;
@@ -116,7 +83,7 @@ struct DiskThread::Worker
     qsizetype finished = 0; // steps of this list run or passed over
     bool asked = false;
     bool abandoned = false;
-    QString waitingOn; // the mount this thread was left waiting on
+    QString waitingOn; // the folder this thread was left waiting in
 };
 
 DiskThread::~DiskThread()
@@ -180,8 +147,8 @@ std::vector<bool> DiskThread::run(const QStringList &paths, std::function<void(q
     const bool done = worker->changed.wait_for(lock, timeout, [&] { return worker->finished == paths.size(); });
     std::vector<bool> answered = worker->answered;
     if (!done) {
-        // The path it is in names the disk that keeps it.
-        worker->waitingOn = mountOf(paths.value(worker->finished));
+        // The path it is in names the folder that keeps it.
+        worker->waitingOn = folderOf(paths.value(worker->finished));
         markWaiting(worker->waitingOn);
         worker->abandoned = true;
         worker->changed.notify_all();

@@ -6,7 +6,9 @@
 Mounts SOURCE, read-only, at MOUNTPOINT through FUSE, and prints "ready" once the mount
 answers. Lines on standard input steer it:
 
-    hang    every later question about the disk (stat, open, read, listing) waits
+    hang    every later question about the disk (stat, open, read, listing) waits, for at
+            most a minute: a test whose window thread waits on the disk for good then fails
+            (the window thread stopped for a minute) instead of hanging where nothing can end it
     answer  the waiting questions and all later ones are answered again
 
 At the end of standard input (the test ended, or died) everything waiting is answered and the
@@ -24,6 +26,8 @@ import threading
 
 from fusepy import FUSE, FuseOSError, Operations
 
+HANG_LIMIT = 60  # seconds
+
 
 class HangingDisk(Operations):
     def __init__(self, source, mountpoint):
@@ -31,6 +35,7 @@ class HangingDisk(Operations):
         self.mountpoint = mountpoint
         self.answering = threading.Event()
         self.answering.set()
+        self.limit = None
 
     def _real(self, path):
         self.answering.wait()
@@ -43,8 +48,12 @@ class HangingDisk(Operations):
     def _steer(self):
         for line in sys.stdin:
             word = line.strip()
+            if self.limit:
+                self.limit.cancel()
             if word == "hang":
                 self.answering.clear()
+                self.limit = threading.Timer(HANG_LIMIT, self.answering.set)
+                self.limit.start()
             elif word == "answer":
                 self.answering.set()
         self.answering.set()
