@@ -7,6 +7,7 @@
 #include "view/notice.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -82,7 +83,14 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
 // Why nothing started, empty when something did (or the user chose not to).
 QString start(platform::Shell &shell, const QString &address, platform::ShowMode mode)
 {
-    const auto command = [&] { return shell.runCommandLine(address, mode) ? QString() : kCannotStart; };
+    const auto command = [&] {
+        // Starting a program waits until it runs: one on a disk that does not answer would hold
+        // the window.
+        const QStringList words = QProcess::splitCommand(address);
+        if (!words.isEmpty() && isLocalPath(words.first()) && kindOf(words.first()) == platform::OutsidePathKind::Unanswered)
+            return noAnswerText(words.first());
+        return shell.runCommandLine(address, mode) ? QString() : kCannotStart;
+    };
     if (isLocalPath(address)) {
         const platform::OutsidePathKind kind = kindOf(address);
         if (kind == platform::OutsidePathKind::Unanswered)

@@ -84,6 +84,7 @@ enum class Action {
     ShowSection,
     StartFile,
     OpenFolder,
+    RunCommandLine,
     EditShortcut,
     DropFiles,
     Browse,
@@ -108,7 +109,8 @@ class HungDiskTest final : public QObject, private LauncherFixture
     QString inSource(const QString &name) const { return m_disk->source() + u'/' + name; }
     platform::SpriteCanvas *grid() { return canvases().grid; }
 
-    // Section 1 of category 1 holds a document, a program, a folder and a launcher of the disk,
+    // Section 1 of category 1 holds a document, a program, a folder, a launcher and a command line
+    // of the disk,
     // the document's icon a picture there; with libraryOnDisk the icon library (and so every
     // category icon) is a folder there too.
     void startOnTheDisk(bool libraryOnDisk)
@@ -122,7 +124,8 @@ class HungDiskTest final : public QObject, private LauncherFixture
                            {record(QStringLiteral("文档"), onDisk(QStringLiteral("文档.txt")), onDisk(QStringLiteral("图.ico"))),
                             record(QStringLiteral("程序"), onDisk(QStringLiteral("程序.sh")), QString()),
                             record(QStringLiteral("目录"), onDisk(QStringLiteral("目录")), QString()),
-                            record(QStringLiteral("启动器"), onDisk(QStringLiteral("启动器.desktop")), QString())});
+                            record(QStringLiteral("启动器"), onDisk(QStringLiteral("启动器.desktop")), QString()),
+                            record(QStringLiteral("命令"), onDisk(QStringLiteral("程序.sh")) + QStringLiteral(" 一,二"), QString())});
             const QString library = p.iconDir() + QStringLiteral("/lbtb");
             if (libraryOnDisk) {
                 QVERIFY(QDir(library).removeRecursively());
@@ -191,6 +194,7 @@ private slots:
         QTest::newRow("category icons shown") << Action::ShowSection << true << QString();
         QTest::newRow("a click on a document") << Action::StartFile << false << noAnswer;
         QTest::newRow("a click on a folder") << Action::OpenFolder << false << noAnswer;
+        QTest::newRow("a click on a command line") << Action::RunCommandLine << false << noAnswer;
         QTest::newRow("the edit dialog") << Action::EditShortcut << false << QString();
         QTest::newRow("a drop of its files") << Action::DropFiles << false << noAnswer;
         QTest::newRow("浏览文件/目录") << Action::Browse << false << noAnswer;
@@ -210,7 +214,7 @@ private slots:
         started.start();
         startOnTheDisk(libraryOnDisk);
         QVERIFY2(started.elapsed() < kLongestPause, qPrintable(QStringLiteral("the window took %1 ms to show").arg(started.elapsed())));
-        QCOMPARE(state().shortcutIconSprites.size(), 4);
+        QCOMPARE(state().shortcutIconSprites.size(), 5);
 
         Heartbeat heartbeat;
         NoticeReader notices;
@@ -227,6 +231,9 @@ private slots:
             break;
         case Action::OpenFolder:
             click(grid(), centreOf(3));
+            break;
+        case Action::RunCommandLine:
+            click(grid(), centreOf(5));
             break;
         case Action::EditShortcut: {
             EditShortcutDialog dialog(c, 1);
@@ -248,7 +255,7 @@ private slots:
             QDropEvent drop(at, offered, &data, Qt::LeftButton, {});
             QApplication::sendEvent(grid(), &drop);
             QTRY_VERIFY(!notices.texts.isEmpty());
-            QCOMPARE(state().shortcutIconSprites.size(), 4);
+            QCOMPARE(state().shortcutIconSprites.size(), 5);
             break;
         }
         case Action::Browse:
