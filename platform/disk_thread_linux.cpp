@@ -12,9 +12,18 @@ namespace platform {
 
 namespace {
 
-// The folders a thread was left waiting in, each with how many threads still wait there.
-std::mutex waitingMutex;
-QHash<QString, int> waitingFolders;
+// The folders a thread was left waiting in, each with how many threads still wait there. Never
+// destroyed: a thread left waiting may return after the program's statics are gone.
+struct Waiting
+{
+    std::mutex mutex;
+    QHash<QString, int> folders;
+};
+Waiting &waiting()
+{
+    static Waiting *const w = new Waiting;
+    return *w;
+}
 
 QString cleanAbsolute(const QString &path)
 {
@@ -41,33 +50,36 @@ void markWaiting(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    const std::lock_guard lock(waitingMutex);
-    ++waitingFolders[folder];
+    Waiting &w = waiting();
+    const std::lock_guard lock(w.mutex);
+    ++w.folders[folder];
 }
 
 void unmarkWaiting(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    const std::lock_guard lock(waitingMutex);
-    if (auto found = waitingFolders.find(folder); found != waitingFolders.end() && --*found <= 0)
-        waitingFolders.erase(found);
+    Waiting &w = waiting();
+    const std::lock_guard lock(w.mutex);
+    if (auto found = w.folders.find(folder); found != w.folders.end() && --*found <= 0)
+        w.folders.erase(found);
 }
 
 } // namespace
 
 bool onWaitingDisk(const QString &path)
 {
+    Waiting &w = waiting();
     {
-        const std::lock_guard lock(waitingMutex);
-        if (waitingFolders.isEmpty())
+        const std::lock_guard lock(w.mutex);
+        if (w.folders.isEmpty())
             return false;
     }
     if (path.isEmpty() || path.startsWith(u':'))
         return false;
     const QString clean = cleanAbsolute(path);
-    const std::lock_guard lock(waitingMutex);
-    for (auto it = waitingFolders.cbegin(); it != waitingFolders.cend(); ++it)
+    const std::lock_guard lock(w.mutex);
+    for (auto it = w.folders.cbegin(); it != w.folders.cend(); ++it)
         if (lies(clean, it.key()))
             return true;
     return false;
