@@ -289,6 +289,14 @@ private slots:
             });
             break;
         }
+        const auto kept = [&heartbeat] {
+            QVERIFY2(heartbeat.longestPause() < kLongestPause,
+                     qPrintable(QStringLiteral("the window stopped for %1 ms").arg(heartbeat.longestPause())));
+        };
+        // The window first: a freeze ends when the disk gives up hanging, and the notice may come then.
+        kept();
+        if (QTest::currentTestFailed())
+            return;
         if (!said.isEmpty()) {
             QTRY_VERIFY(!notices.texts.isEmpty());
             QVERIFY2(notices.texts.constFirst().contains(said), qPrintable(notices.texts.constFirst()));
@@ -296,8 +304,7 @@ private slots:
             QTest::qWait(100);
             QVERIFY2(notices.texts.isEmpty(), qPrintable(notices.texts.join(u'\n')));
         }
-        QVERIFY2(heartbeat.longestPause() < kLongestPause,
-                 qPrintable(QStringLiteral("the window stopped for %1 ms").arg(heartbeat.longestPause())));
+        kept();
 
         // Once the disk answers again, so does everything that was left waiting on it.
         m_disk->answer();
