@@ -501,12 +501,12 @@ QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &a
             }
         }
         if (unanswered)
-            return TargetState::Present; // not known: never marked on a guess
+            return TargetState::Unanswered; // not known: never marked on a guess
         bool mounted = target.mountRoots.isEmpty();
         for (const QString &root : target.mountRoots) {
             const PathFacts f = facts.value(root);
             if (f.kind == PathKind::Unanswered)
-                return TargetState::Present;
+                return TargetState::Unanswered;
             mounted |= f.kind == PathKind::Folder && f.mountPoint;
         }
         return mounted ? TargetState::Missing : TargetState::NotMounted;

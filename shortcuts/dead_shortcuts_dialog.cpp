@@ -48,8 +48,9 @@ void DeadShortcutsDialog::check()
         for (int m = 1; m <= m_context.launcher.sectionCount(); ++m)
             sections << m;
     }
+    int unanswered = 0;
     m_dead = findDeadShortcuts(m_context.files, m_context.paths, m_context.icons,
-                               state.selection.currentCategory, sections);
+                               state.selection.currentCategory, sections, &unanswered);
     m_list->clear();
     for (const DeadShortcut &s : std::as_const(m_dead)) {
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
@@ -58,8 +59,11 @@ void DeadShortcutsDialog::check()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    m_summary->setText(m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
-                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size()));
+    QString summary = m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
+                                       : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size());
+    if (unanswered > 0)
+        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答(也许是断开的网络位置),没有检查。").arg(unanswered);
+    m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
 }
 

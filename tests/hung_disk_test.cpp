@@ -272,6 +272,8 @@ private slots:
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QCOMPARE(dialog.list()->count(), 0);
+            QVERIFY2(dialog.summary()->text().contains(QStringLiteral("另有 5 个快捷方式所在的磁盘没有及时回答")),
+                     qPrintable(dialog.summary()->text()));
             dialog.reject();
             break;
         }
