@@ -104,6 +104,7 @@ class HungDiskTest final : public QObject, private LauncherFixture
 
     std::unique_ptr<TestDisk> m_disk;
     RecordingPickers m_pickers;
+    QTemporaryDir m_home; // holds the desktop folder: a link made there stays out of the user's
 
     QString onDisk(const QString &name) const { return m_disk->path() + u'/' + name; }
     QString inSource(const QString &name) const { return m_disk->source() + u'/' + name; }
@@ -151,6 +152,12 @@ class HungDiskTest final : public QObject, private LauncherFixture
 private slots:
     void initTestCase()
     {
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("desktop"))));
+        QFile dirs(m_home.filePath(QStringLiteral("user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(m_home.filePath(QStringLiteral("desktop"))) + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
         m_disk = std::make_unique<TestDisk>(TestDisk::Hanging);
         if (!m_disk->skipReason().isEmpty())
             QSKIP(qPrintable(QStringLiteral("skipped: ") + m_disk->skipReason()));
@@ -265,6 +272,7 @@ private slots:
         case Action::DesktopShortcut:
             state().view.selectedShortcut = 1;
             createDesktopShortcut(c);
+            QCOMPARE(QDir(m_home.filePath(QStringLiteral("desktop"))).entryList(QDir::Files), QStringList());
             break;
         case Action::CheckDeadShortcuts: {
             // Not known is not dead: nothing of the disk is listed for deletion.
