@@ -19,8 +19,9 @@ namespace platform {
 // whenever the disk answers, and the next list gets a new thread.
 //
 // A folder that has left a thread waiting is remembered until the disk answers it: the paths
-// in it and below it (by their names: links are not followed) are passed over unanswered at
-// once, by every DiskThread, so a dead network folder costs one wait, not one per file.
+// in it and below it (absolute paths, by their names: links are not followed) are passed over
+// unanswered at once, by every DiskThread, so a dead network folder costs one wait, not one
+// per file.
 class DiskThread final
 {
 public:

@@ -25,24 +25,19 @@ Waiting &waiting()
     return *w;
 }
 
-QString cleanAbsolute(const QString &path)
-{
-    // Neither asks the disk: the name is only put in order.
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 bool lies(const QString &path, const QString &folder)
 {
     return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
 }
 
 // The folder path lies in, by its name alone: what the disk says of links is not asked, since
-// the disk is the one that did not answer. Empty for the root, which is never passed over.
+// the disk is the one that did not answer. Empty for the root, which is never passed over, and
+// for anything but an absolute path (a relative name, a web address, a resource).
 QString folderOf(const QString &path)
 {
-    if (path.isEmpty() || path.startsWith(u':'))
+    if (!path.startsWith(u'/'))
         return {};
-    const QString folder = QFileInfo(cleanAbsolute(path)).path();
+    const QString folder = QFileInfo(QDir::cleanPath(path)).path();
     return folder == u"/" ? QString() : folder;
 }
 
@@ -75,9 +70,9 @@ bool onWaitingDisk(const QString &path)
         if (w.folders.isEmpty())
             return false;
     }
-    if (path.isEmpty() || path.startsWith(u':'))
+    if (!path.startsWith(u'/'))
         return false;
-    const QString clean = cleanAbsolute(path);
+    const QString clean = QDir::cleanPath(path);
     const std::lock_guard lock(w.mutex);
     for (auto it = w.folders.cbegin(); it != w.folders.cend(); ++it)
         if (lies(clean, it.key()))

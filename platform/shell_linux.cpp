@@ -293,15 +293,17 @@ bool markedTrusted(const QString &path)
 
 // What the shell would do with address, worked out on a thread of its own: it looks at the
 // file (and into it, for its type), and a hung network mount must not keep the window
-// waiting. nullopt when the disk did not answer in time.
-// then: what the caller wants to know of that action, asked on the same thread.
+// waiting. then is what the caller wants to know of that action, asked on the same thread;
+// nullopt when the disk did not answer in time.
 template <class T>
 std::optional<T> askAboutAddress(const QString &address, std::function<T(const ShellAction &)> then)
 {
     static DiskThread thread;
+    // A path names its folder, should the disk not answer; other addresses name none.
+    const QString path = expandHome(address);
     std::vector<std::optional<T>> answers = askDisk<T>(
-        thread, {address}, [address, then](qsizetype) { return then(shellActionFor(address, schemeUnderstood)); },
-        kOutsideReadTimeout);
+        thread, {path.startsWith(u'/') ? path : QString()},
+        [address, then](qsizetype) { return then(shellActionFor(address, schemeUnderstood)); }, kOutsideReadTimeout);
     return std::move(answers.front());
 }
 
