@@ -5,6 +5,7 @@
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "view/launcher_state.h"
+#include "view/notice.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -60,7 +61,11 @@ void CategoryIconPanel::open()
     m_addresses.clear();
     m_hovered = 0;
 
-    const QStringList names = iconNames(m_folder);
+    const std::optional<QStringList> listed = iconNames(m_folder);
+    if (!listed)
+        showNotice(QStringLiteral("图标库“%1”所在的磁盘没有及时回答(也许是断开的网络位置)。").arg(m_folder),
+                   {NoticeButtons::Ok, NoticeIcon::Warning});
+    const QStringList names = listed.value_or(QStringList());
     const QList<QPoint> at = positions(int(names.size()), pitch(), m_canvas->width(), 0);
     QStringList files;
     for (const QString &name : names)

@@ -5,6 +5,7 @@
 #include "categories/category_rows.h"
 #include "categories/icon_library.h"
 #include "platform/file_pickers.h"
+#include "platform/outside_file.h"
 #include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -214,7 +214,8 @@ void CategoryManagerDialog::highlight()
     // New categories are given "&folder": the folder icon is put back when it went missing.
     const QString lbtb = m_context.paths.iconDir() + QStringLiteral("/lbtb");
     const QString folderIcon = lbtb + QStringLiteral("/Folder.ico");
-    if (!QFileInfo::exists(folderIcon)) {
+    // Asked with a time limit: the library may be a network folder that does not answer.
+    if (platform::lookAtPaths({folderIcon}).constFirst() == platform::OutsidePathKind::Missing) {
         QFile builtin(kBuiltinFolderIcon);
         QSaveFile file(folderIcon);
         if (QDir().mkpath(lbtb) && builtin.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly)) {

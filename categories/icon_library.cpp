@@ -16,12 +16,14 @@ namespace {
 const QString kExtension = QStringLiteral(".ico");
 } // namespace
 
-QStringList iconNames(const QString &folder)
+std::optional<QStringList> iconNames(const QString &folder)
 {
     // The category file names an icon without its extension and finds "<name>.ico" in any case.
-    QDir dir(folder, QStringLiteral("*.ico"), QDir::Name | QDir::IgnoreCase, QDir::Files | QDir::Readable);
+    const std::optional<QStringList> files = platform::listOutsideFolder(folder, {QStringLiteral("*.ico")});
+    if (!files)
+        return std::nullopt;
     QStringList names;
-    for (const QString &file : dir.entryList())
+    for (const QString &file : *files)
         names.append(file.left(file.lastIndexOf(u'.')));
     return names;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The category icon library: the .ico files of tub/lbtb/, how the panel lays them out, and
 // importing files into the folder.
 namespace iconlibrary {
@@ -13,8 +15,9 @@ inline constexpr int kMargin = 5;     // first icon at (5, 5)
 inline constexpr int kLineHeight = 26;
 inline constexpr int kIconSize = 16;
 
-// Names without ".ico" of the icon files in the folder, in name order.
-QStringList iconNames(const QString &folder);
+// Names without ".ico" of the icon files in the folder, in name order; nullopt when the folder's
+// disk did not answer in time (a hung network mount).
+std::optional<QStringList> iconNames(const QString &folder);
 
 // The label under an icon: the name when it has at most 6 GBK bytes, otherwise its first 5
 // bytes (never half a character) and "..".

@@ -16,6 +16,7 @@ enum class TargetState {
     Present,    // there, or nothing the file system can tell (a web address, a Windows path)
     Missing,    // a local file, folder or program (of a command line or a desktop entry) is not
     NotMounted, // it lies on removable media (under /media or /run/media) that is not mounted
+    Unanswered, // its disk did not answer in time (a hung network mount): not known either way
 };
 
 // The icon the desktop shows for an address: a file, folder or drive path, a web address, or
@@ -48,7 +49,8 @@ public:
     // address starts exists; targetState() then tells it without asking again. Every call asks
     // anew (a file may have come or gone since), and only about the addresses it is given.
     virtual void checkTargets(const QStringList &addresses) = 0;
-    // What the last check said of address; Present when it was never checked.
+    // What the last check said of address; Present when it was never checked. Only this check
+    // says Unanswered: it waits for the disk a short time, the one below as long as it takes.
     virtual TargetState targetState(const QString &address) const = 0;
     // The same asked in the background: done later runs on the window's thread with one state
     // per address, unless receiver is gone by then. The calling thread neither asks nor waits.

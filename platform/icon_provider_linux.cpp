@@ -1,6 +1,7 @@
 #include "platform/icon_provider_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/disk_thread.h"
 #include "platform/outside_file.h"
 #include "platform/path_text.h"
 #include "platform/picture_file.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -144,94 +144,23 @@ PathFacts answer(const PathQuestion &question)
     return facts;
 }
 
-// Asks the file system on a thread of its own: on a hung network mount even the question
-// never returns, and the user-interface thread must not wait for it. One thread answers a
-// whole list of questions in turn; what is unanswered when the time is up is Unanswered, the
-// thread is left to end whenever the mount answers, and the next list gets a new thread.
-class PathProber final
-{
-public:
-    ~PathProber() { abandon(); }
-
-    std::vector<PathFacts> probe(std::vector<PathQuestion> questions)
-    {
-        const size_t count = questions.size();
-        if (count == 0)
-            return {};
-        if (!m_worker)
-            start();
-        const std::shared_ptr<Worker> worker = m_worker;
-        std::unique_lock lock(worker->mutex);
-        worker->questions = std::move(questions);
-        worker->answers.clear();
-        worker->answers.reserve(count);
-        worker->asked = true;
-        worker->changed.notify_all();
-        const bool done = worker->changed.wait_for(lock, kPathProbeTimeout,
-                                                   [&] { return worker->answers.size() == count; });
-        std::vector<PathFacts> answers = std::move(worker->answers);
-        answers.resize(count); // the unanswered rest stays Unanswered
-        if (!done) {
-            lock.unlock();
-            abandon();
-        }
-        return answers;
-    }
-
-private:
-    struct Worker
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<PathQuestion> questions;
-        std::vector<PathFacts> answers;
-        bool asked = false;
-        bool abandoned = false;
-    };
-
-    void start()
-    {
-        m_worker = std::make_shared<Worker>();
-        std::thread([worker = m_worker] {
-            std::unique_lock lock(worker->mutex);
-            for (;;) {
-                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
-                if (worker->abandoned)
-                    return;
-                worker->asked = false;
-                const std::vector<PathQuestion> questions = std::move(worker->questions);
-                for (const PathQuestion &question : questions) {
-                    lock.unlock();
-                    PathFacts facts = answer(question);
-                    lock.lock();
-                    if (worker->abandoned)
-                        return;
-                    worker->answers.push_back(std::move(facts));
-                }
-                worker->changed.notify_all();
-            }
-        }).detach();
-    }
-
-    void abandon()
-    {
-        if (!m_worker)
-            return;
-        {
-            const std::lock_guard lock(m_worker->mutex);
-            m_worker->abandoned = true;
-        }
-        m_worker->changed.notify_all();
-        m_worker.reset();
-    }
-
-    std::shared_ptr<Worker> m_worker;
-};
-
+// Asks the file system on a thread of its own (the questions of one list within one wait); a
+// question left unanswered when the time is up is Unanswered.
 std::vector<PathFacts> probePaths(std::vector<PathQuestion> questions)
 {
-    static PathProber prober;
-    return prober.probe(std::move(questions));
+    static DiskThread thread;
+    QStringList paths;
+    paths.reserve(qsizetype(questions.size()));
+    for (const PathQuestion &question : questions)
+        paths.append(QFile::decodeName(question.name));
+    std::vector<std::optional<PathFacts>> answers = askDisk<PathFacts>(
+        thread, paths, [questions = std::move(questions)](qsizetype i) { return answer(questions[size_t(i)]); },
+        kPathProbeTimeout);
+    std::vector<PathFacts> facts(answers.size());
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (answers[i])
+            facts[i] = std::move(*answers[i]);
+    return facts;
 }
 
 bool isWebAddress(const QString &text)
@@ -349,12 +278,10 @@ QPixmap fitted(QImage image, int size)
     return QPixmap::fromImage(std::move(canvas), Qt::NoOpaqueDetection);
 }
 
-// A picture file's own icon; null when it cannot be read. The caller knows path is a regular
-// file unless it asks for the check.
-QPixmap pictureIcon(const QString &path, int size, bool checkFile = false)
+// A picture file's own icon; null when it cannot be read (readPicture reads regular files only,
+// and off the window's thread).
+QPixmap pictureIcon(const QString &path, int size)
 {
-    if (checkFile && !QFileInfo(path).isFile())
-        return {};
     const QImage image = readPicture(path, size);
     return image.isNull() ? QPixmap() : fitted(image, size);
 }
@@ -583,12 +510,12 @@ QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &a
             }
         }
         if (unanswered)
-            return TargetState::Present; // not known: never marked on a guess
+            return TargetState::Unanswered; // not known: never marked on a guess
         bool mounted = target.mountRoots.isEmpty();
         for (const QString &root : target.mountRoots) {
             const PathFacts f = facts.value(root);
             if (f.kind == PathKind::Unanswered)
-                return TargetState::Present;
+                return TargetState::Unanswered;
             mounted |= f.kind == PathKind::Folder && f.mountPoint;
         }
         return mounted ? TargetState::Missing : TargetState::NotMounted;
@@ -837,7 +764,7 @@ QPixmap LinuxIconProvider::bundled(const QString &file, int size)
     const std::pair key(u'/' + file, size); // no theme name begins with "/"
     if (const auto found = m_byThemeName.constFind(key); found != m_byThemeName.cend())
         return *found;
-    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size, true);
+    const QPixmap pixmap = pictureIcon(m_bundledIconDir + u'/' + file, size);
     m_byThemeName.insert(key, pixmap);
     return pixmap;
 }
@@ -854,7 +781,7 @@ QPixmap LinuxIconProvider::desktopEntryIcon(const QString &icon, int size)
     if (icon.isEmpty())
         return {};
     if (QDir::isAbsolutePath(icon))
-        return pictureIcon(icon, size, true);
+        return pictureIcon(icon, size);
     QStringList names{icon};
     // Older entries name a picture file with its suffix.
     const QString suffix = QFileInfo(icon).suffix().toLower();
@@ -932,7 +859,7 @@ QPixmap LinuxIconProvider::fallback(int size)
         return *found;
     QPixmap pixmap = themed(kUnknownIcons, size);
     if (pixmap.isNull())
-        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size, true);
+        pixmap = pictureIcon(m_bundledIconDir + u'/' + kFallbackIconFile, size);
     if (pixmap.isNull())
         pixmap = drawnPage(size);
     m_byThemeName.insert(key, pixmap);

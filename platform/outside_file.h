@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -13,8 +14,9 @@ namespace platform {
 // kind, category icons and the icon library, .desktop files, files being imported. Only a
 // regular file is read (a named pipe, a device or a socket, also behind a link, is refused
 // before anything waits on it), never more than a limit, and the reading happens on a worker
-// thread the caller waits for only so long: a hung network mount costs the window a short wait,
-// not its life. Paths into the program's own resources (":/...") are read as they are.
+// thread the caller waits for only so long (platform/disk_thread.h): a hung network mount costs
+// the window one short wait, not its life. Paths into the program's own resources (":/...")
+// are read as they are.
 
 enum class OutsideFileError {
     None,
@@ -48,6 +50,17 @@ OutsideFile readOutsideFile(const QString &path, qint64 limit,
 // when it runs out come back TimedOut. In the order of paths.
 QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit,
                                     std::chrono::milliseconds timeout = kOutsideReadTimeout);
+
+// What each of paths names (following links), asked within one timeout as the reads are: for
+// the window's thread, which must not wait on a hung disk to learn whether a dropped item or
+// a shortcut's target is a folder. In the order of paths.
+enum class OutsidePathKind { Missing, Folder, File, Other, Unanswered };
+QList<OutsidePathKind> lookAtPaths(const QStringList &paths, std::chrono::milliseconds timeout = kOutsideReadTimeout);
+
+// The names of the files in folder that match patterns ("*.ico"), in name order whatever the
+// case; nullopt when the disk did not answer in time.
+std::optional<QStringList> listOutsideFolder(const QString &folder, const QStringList &patterns,
+                                             std::chrono::milliseconds timeout = kOutsideReadTimeout);
 
 // The same read on the calling thread, for a thread that may wait on the disk (a worker of its
 // own, a test).

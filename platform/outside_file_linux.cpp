@@ -1,16 +1,13 @@
 #include "platform/outside_file.h"
 
+#include "platform/disk_thread.h"
 #include "platform/path_text.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,88 +68,12 @@ OutsideFile readAllOf(int fd, qint64 size, qint64 limit)
     return file;
 }
 
-// Hands reads to one thread of its own and waits for them a limited time. When the time runs
-// out the thread is left to finish whenever the disk answers, and the next read gets a new
-// one; the thread holds everything it touches, so nothing it writes to outlives its use.
-class OutsideReader final
+// The thread every outside file is read on.
+DiskThread &outsideDisk()
 {
-public:
-    QList<OutsideFile> read(const QStringList &paths, qint64 limit, std::chrono::milliseconds timeout)
-    {
-        const std::lock_guard callers(m_callers);
-        if (!m_worker)
-            start();
-        const std::shared_ptr<Worker> worker = m_worker;
-        std::unique_lock lock(worker->mutex);
-        worker->paths = paths;
-        worker->limit = limit;
-        worker->results.clear();
-        worker->asked = true;
-        worker->changed.notify_all();
-        const bool done = worker->changed.wait_for(lock, timeout, [&] { return worker->results.size() == paths.size(); });
-        QList<OutsideFile> results = std::move(worker->results);
-        worker->results.clear();
-        while (results.size() < paths.size())
-            results.append({{}, OutsideFileError::TimedOut});
-        if (!done) {
-            worker->abandoned = true;
-            worker->changed.notify_all();
-            m_worker.reset();
-        }
-        return results;
-    }
-
-    ~OutsideReader()
-    {
-        if (!m_worker)
-            return;
-        {
-            const std::lock_guard lock(m_worker->mutex);
-            m_worker->abandoned = true;
-        }
-        m_worker->changed.notify_all();
-    }
-
-private:
-    struct Worker
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        QStringList paths;
-        qint64 limit = 0;
-        QList<OutsideFile> results;
-        bool asked = false;
-        bool abandoned = false;
-    };
-
-    void start()
-    {
-        m_worker = std::make_shared<Worker>();
-        std::thread([worker = m_worker] {
-            std::unique_lock lock(worker->mutex);
-            for (;;) {
-                worker->changed.wait(lock, [&] { return worker->asked || worker->abandoned; });
-                if (worker->abandoned)
-                    return;
-                worker->asked = false;
-                const QStringList paths = worker->paths;
-                const qint64 limit = worker->limit;
-                for (const QString &path : paths) {
-                    lock.unlock();
-                    OutsideFile file = readOutsideFileHere(path, limit);
-                    lock.lock();
-                    if (worker->abandoned)
-                        return;
-                    worker->results.append(std::move(file));
-                }
-                worker->changed.notify_all();
-            }
-        }).detach();
-    }
-
-    std::mutex m_callers; // one read at a time: a second thread waits its turn
-    std::shared_ptr<Worker> m_worker;
-};
+    static DiskThread thread;
+    return thread;
+}
 
 } // namespace
 
@@ -211,10 +132,44 @@ QByteArray readOutsideHead(const QString &path, qint64 bytes)
 
 QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit, std::chrono::milliseconds timeout)
 {
-    if (paths.isEmpty())
-        return {};
-    static OutsideReader reader;
-    return reader.read(paths, limit, timeout);
+    std::vector<std::optional<OutsideFile>> answers =
+        askDisk<OutsideFile>(outsideDisk(), paths, [paths, limit](qsizetype i) { return readOutsideFileHere(paths[i], limit); },
+                             timeout);
+    QList<OutsideFile> files;
+    files.reserve(paths.size());
+    for (std::optional<OutsideFile> &answer : answers)
+        files.append(answer ? std::move(*answer) : OutsideFile{{}, OutsideFileError::TimedOut});
+    return files;
+}
+
+QList<OutsidePathKind> lookAtPaths(const QStringList &paths, std::chrono::milliseconds timeout)
+{
+    const std::vector<std::optional<OutsidePathKind>> answers = askDisk<OutsidePathKind>(
+        outsideDisk(), paths,
+        [paths](qsizetype i) {
+            struct stat st;
+            if (::stat(nativePath(paths[i]).constData(), &st) != 0)
+                return OutsidePathKind::Missing;
+            return S_ISDIR(st.st_mode) ? OutsidePathKind::Folder : S_ISREG(st.st_mode) ? OutsidePathKind::File : OutsidePathKind::Other;
+        },
+        timeout);
+    QList<OutsidePathKind> kinds;
+    kinds.reserve(paths.size());
+    for (const std::optional<OutsidePathKind> &answer : answers)
+        kinds.append(answer.value_or(OutsidePathKind::Unanswered));
+    return kinds;
+}
+
+std::optional<QStringList> listOutsideFolder(const QString &folder, const QStringList &patterns,
+                                             std::chrono::milliseconds timeout)
+{
+    std::vector<std::optional<QStringList>> answers = askDisk<QStringList>(
+        outsideDisk(), {folder},
+        [folder, patterns](qsizetype) {
+            return QDir(folder, {}, QDir::Name | QDir::IgnoreCase, QDir::Files | QDir::Readable).entryList(patterns);
+        },
+        timeout);
+    return std::move(answers.front());
 }
 
 OutsideFile readOutsideFile(const QString &path, qint64 limit, std::chrono::milliseconds timeout)

@@ -27,6 +27,7 @@ enum class StartProblem
     NotLauncher,    // a .desktop file that is no launcher: no [Desktop Entry], no Exec or URL
     ProgramMissing, // the program a launcher names is not installed; detail: its name
     NoHandler,      // no application opens it, or it failed to start; detail: the address
+    NoAnswer,       // the disk it is on did not answer in time (a hung network mount); detail: the path
 };
 
 struct StartOutcome

@@ -1,6 +1,7 @@
 #include "platform/shell_linux.h"
 
 #include "platform/desktop_entry.h"
+#include "platform/disk_thread.h"
 #include "platform/outside_file.h"
 #include "platform/path_text.h"
 #include "platform/program_file.h"
@@ -367,6 +368,29 @@ bool markedTrusted(const QString &path)
 #endif
 }
 
+// What the shell would do with address, worked out on a thread of its own: it looks at the
+// file (and into it, for its type), and a hung network mount must not keep the window
+// waiting. then is what the caller wants to know of that action, asked on the same thread;
+// nullopt when the disk did not answer in time.
+template <class T>
+std::optional<T> askAboutAddress(const QString &address, std::function<T(const ShellAction &)> then)
+{
+    static DiskThread thread;
+    // A path names its folder, should the disk not answer; other addresses name none.
+    const QString path = expandHome(address);
+    std::vector<std::optional<T>> answers = askDisk<T>(
+        thread, {path.startsWith(u'/') ? path : QString()},
+        [address, then](qsizetype) { return then(shellActionFor(address, schemeUnderstood)); }, kOutsideReadTimeout);
+    return std::move(answers.front());
+}
+
+StartOutcome performFor(const QString &address)
+{
+    const std::optional<ShellAction> action =
+        askAboutAddress<ShellAction>(address, [](const ShellAction &action) { return action; });
+    return action ? perform(*action) : StartOutcome{StartProblem::NoAnswer, address};
+}
+
 } // namespace
 
 bool schemeUnderstood(const QString &scheme)
@@ -497,21 +521,25 @@ bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
 
 StartOutcome LinuxShell::shellOpen(const QString &address)
 {
-    return perform(shellActionFor(address, schemeUnderstood));
+    return performFor(address);
 }
 
 StartOutcome LinuxShell::shellExecute(const QString &address)
 {
-    return perform(shellActionFor(address, schemeUnderstood));
+    return performFor(address);
 }
 
 std::optional<QString> LinuxShell::untrustedLauncher(const QString &address)
 {
-    const ShellAction action = shellActionFor(address, schemeUnderstood);
-    if (action.kind != Kind::LaunchEntry || ::access(nativePath(action.target).constData(), X_OK) == 0 ||
-        markedTrusted(action.target))
+    // A launcher on a disk that does not answer is not asked about: starting it says why not.
+    const std::optional<QString> untrusted = askAboutAddress<QString>(address, [](const ShellAction &action) {
+        const bool trusted = action.kind != Kind::LaunchEntry || ::access(nativePath(action.target).constData(), X_OK) == 0 ||
+                             markedTrusted(action.target);
+        return trusted ? QString() : action.target;
+    });
+    if (!untrusted || untrusted->isEmpty())
         return std::nullopt;
-    const std::optional<DesktopEntry> entry = launcherEntry(action.target);
+    const std::optional<DesktopEntry> entry = launcherEntry(*untrusted);
     if (!entry) // says so when started
         return std::nullopt;
     return entry->type == u"Link" ? entry->url : entry->exec;

@@ -6,9 +6,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libg
 # SVG support (most applications ship only scalable icons) and the GTK desktops' own file pickers.
 RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n
                   libqt6svg6 qt6-gtk-platformtheme)
-# exFAT, NTFS and FAT32 disk images for the data-folder tests (mounted through FUSE when root);
+# exFAT, NTFS and FAT32 disk images for the data-folder tests (mounted through FUSE when root),
+# a FUSE disk that stops answering for the hung-mount tests (python3-fusepy: a 60 KB script
+# library on the FUSE 2 library the disk images already use);
 # a session bus and gio for the desktop-entry and portal tests.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool exfat-fuse exfatprogs ntfs-3g fusefat dosfstools dbus-daemon libglib2.0-bin)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool exfat-fuse exfatprogs ntfs-3g fusefat dosfstools dbus-daemon libglib2.0-bin python3-fusepy)
 
 ensure_packages() {
     local missing=()

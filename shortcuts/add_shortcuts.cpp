@@ -85,7 +85,7 @@ QStringList takeTooLong(QList<NewShortcut> &shortcuts)
     return tooLong;
 }
 
-void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable)
+void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable, const QStringList &unanswered)
 {
     // Long lists are named in part: a box taller than the screen helps no one.
     constexpr qsizetype kNamed = 10;
@@ -109,6 +109,9 @@ void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable)
     if (!unreadable.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
                 QStringLiteral("以下项目找不到,没有添加:\n") + names(unreadable);
+    if (!unanswered.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                QStringLiteral("以下项目所在的磁盘没有及时回答(也许是断开的网络位置),没有添加:\n") + names(unanswered);
     if (!text.isEmpty())
         showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
 }

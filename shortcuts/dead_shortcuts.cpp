@@ -28,7 +28,8 @@ QList<QStringList> recordsOf(RecordFileService &files, const QString &path)
 } // namespace
 
 QList<DeadShortcut> findDeadShortcuts(RecordFileService &files, const DataPaths &paths,
-                                      platform::IconProvider &icons, int n, const QList<int> &sections)
+                                      platform::IconProvider &icons, int n, const QList<int> &sections,
+                                      int *unanswered)
 {
     const QList<QStringList> sectionRecords = recordsOf(files, paths.sectionFile(n));
     QList<DeadShortcut> all;
@@ -46,7 +47,9 @@ QList<DeadShortcut> findDeadShortcuts(RecordFileService &files, const DataPaths 
     QList<DeadShortcut> dead;
     for (DeadShortcut &s : all) {
         s.state = icons.targetState(s.address);
-        if (s.state != platform::TargetState::Present)
+        if (s.state == platform::TargetState::Unanswered && unanswered)
+            ++*unanswered;
+        else if (s.state != platform::TargetState::Present && s.state != platform::TargetState::Unanswered)
             dead.append(std::move(s));
     }
     return dead;

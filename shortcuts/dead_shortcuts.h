@@ -21,9 +21,11 @@ struct DeadShortcut
 };
 
 // The shortcuts of the given sections of category n (1-based numbers) whose targets are not
-// there, in section and record order. The file system is asked through icons, on its thread.
+// there, in section and record order. The file system is asked through icons, on its thread;
+// a target whose disk did not answer in time is not dead, only counted in *unanswered.
 QList<DeadShortcut> findDeadShortcuts(RecordFileService &files, const DataPaths &paths,
-                                      platform::IconProvider &icons, int n, const QList<int> &sections);
+                                      platform::IconProvider &icons, int n, const QList<int> &sections,
+                                      int *unanswered = nullptr);
 
 // Deletes the chosen shortcuts of category n in one all-or-nothing change of their shortcut
 // files; the other records keep their order. A failure changes nothing and says why.

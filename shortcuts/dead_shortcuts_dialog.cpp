@@ -30,7 +30,10 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     m_sectionScope->setChecked(true);
     m_list = new QListWidget(this);
     m_list->setGeometry(12, 36, kSize.width() - 24, 226);
-    m_summary = placeLabel(*this, QString(), QRect(12, 268, kSize.width() - 24, 20));
+    // Two lines of room, centred where the one line stood: the targets that could not be asked
+    // about take a second sentence.
+    m_summary = placeLabel(*this, QString(), QRect(12, 264, kSize.width() - 24, 28));
+    m_summary->setWordWrap(true);
     m_delete = placeButton(*this, QStringLiteral("删除选中的"), QRect(248, 294, 84, 26));
     QPushButton *close = placeButton(*this, QStringLiteral("关闭"), QRect(338, 294, 70, 26));
     connect(m_sectionScope, &QRadioButton::toggled, this, [this] { check(); });
@@ -50,8 +53,9 @@ void DeadShortcutsDialog::check()
         for (int m = 1; m <= m_context.launcher.sectionCount(); ++m)
             sections << m;
     }
+    int unanswered = 0;
     m_dead = findDeadShortcuts(m_context.files, m_context.paths, m_context.icons,
-                               state.selection.currentCategory, sections);
+                               state.selection.currentCategory, sections, &unanswered);
     m_list->clear();
     for (const DeadShortcut &s : std::as_const(m_dead)) {
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
@@ -60,8 +64,11 @@ void DeadShortcutsDialog::check()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    m_summary->setText(m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
-                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size()));
+    QString summary = m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
+                                       : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size());
+    if (unanswered > 0)
+        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答,没有检查。").arg(unanswered);
+    m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
 }
 

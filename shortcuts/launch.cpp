@@ -1,5 +1,6 @@
 #include "shortcuts/launch.h"
 
+#include "platform/outside_file.h"
 #include "platform/path_text.h"
 #include "platform/shell.h"
 #include "store/data_paths.h"
@@ -7,6 +8,7 @@
 #include "view/notice.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -30,10 +32,15 @@ bool isLocalPath(const QString &address)
     return address.startsWith(u'/') || address.startsWith(u"~/") || platform::isBytePath(address);
 }
 
-bool isFolder(const QString &path)
+// Asked within a time limit: a path on a hung network mount must not stop the window.
+platform::OutsidePathKind kindOf(const QString &path)
 {
-    return platform::pathEntry(path.startsWith(u'~') ? QDir::homePath() + path.mid(1) : path) ==
-           platform::PathEntry::Folder;
+    return platform::lookAtPaths({path.startsWith(u'~') ? QDir::homePath() + path.mid(1) : path}).constFirst();
+}
+
+QString noAnswerText(const QString &path)
+{
+    return QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置),无法打开。").arg(platform::shownPath(path));
 }
 
 // Why a start failed, in words; empty when it did not.
@@ -54,6 +61,8 @@ QString problemText(const platform::StartOutcome &outcome)
                                         : QStringLiteral("找不到启动器要运行的程序“%1”,请检查它是否已安装。").arg(outcome.detail);
     case StartProblem::NoHandler:
         return QStringLiteral("没有能打开“%1”的程序,或者它没能启动。").arg(outcome.detail);
+    case StartProblem::NoAnswer:
+        return noAnswerText(outcome.detail);
     }
     return {};
 }
@@ -76,9 +85,19 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
 // Why nothing started, empty when something did (or the user chose not to).
 QString start(platform::Shell &shell, const QString &address, platform::ShowMode mode)
 {
-    const auto command = [&] { return shell.runCommandLine(address, mode) ? QString() : kCannotStart; };
+    const auto command = [&] {
+        // Starting a program waits until it runs: one on a disk that does not answer would hold
+        // the window.
+        const QStringList words = QProcess::splitCommand(address);
+        if (!words.isEmpty() && isLocalPath(words.first()) && kindOf(words.first()) == platform::OutsidePathKind::Unanswered)
+            return noAnswerText(words.first());
+        return shell.runCommandLine(address, mode) ? QString() : kCannotStart;
+    };
     if (isLocalPath(address)) {
-        if (isFolder(address))
+        const platform::OutsidePathKind kind = kindOf(address);
+        if (kind == platform::OutsidePathKind::Unanswered)
+            return noAnswerText(address);
+        if (kind == platform::OutsidePathKind::Folder)
             return problemText(shell.shellOpen(address));
         if (!launcherAllowed(shell, address))
             return {};

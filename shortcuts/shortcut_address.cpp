@@ -1,6 +1,7 @@
 #include "shortcuts/shortcut_address.h"
 
 #include "platform/desktop.h"
+#include "platform/outside_file.h"
 #include "platform/path_text.h"
 #include "store/data_paths.h"
 #include "shortcuts/selected_shortcut.h"
@@ -31,23 +32,44 @@ QList<DesktopPlace> desktopPlaces()
     };
 }
 
-QString localItem(const QString &address)
+QString localItem(const QString &address, bool *unanswered)
 {
-    // A path named in bytes that are no UTF-8, which Qt's file classes cannot name.
-    if (platform::isBytePath(address)) {
-        QString item = address;
-        while (item.endsWith(u'/')) // never the root: its bytes are UTF-8
-            item.chop(1);
-        return platform::pathEntry(item) == platform::PathEntry::None ? QString() : item;
-    }
     QString path = address;
-    if (path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
-    if (!path.startsWith(u'/') || path.contains(QStringLiteral("::{")))
+    if (platform::isBytePath(address)) {
+        // A path named in bytes that are no UTF-8, which Qt's file classes cannot name.
+        while (path.endsWith(u'/')) // never the root: its bytes are UTF-8
+            path.chop(1);
+    } else {
+        if (path.startsWith(QStringLiteral("~/")))
+            path = QDir::homePath() + path.mid(1);
+        if (!path.startsWith(u'/') || path.contains(QStringLiteral("::{")))
+            return {};
+        path = QDir::cleanPath(path);
+    }
+    switch (platform::lookAtPaths({path}).constFirst()) {
+    case platform::OutsidePathKind::Missing:
         return {};
-    const QFileInfo item(path);
-    return item.exists() ? QDir::cleanPath(item.absoluteFilePath()) : QString();
+    case platform::OutsidePathKind::Unanswered:
+        if (unanswered)
+            *unanswered = true;
+        return {};
+    default:
+        return path;
+    }
 }
+
+namespace {
+// The local item of address, with a notice when its disk did not answer.
+QString answeredItem(const QString &address)
+{
+    bool unanswered = false;
+    const QString item = localItem(address, &unanswered);
+    if (unanswered)
+        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置)。").arg(platform::shownPath(address)),
+                   {NoticeButtons::Ok, NoticeIcon::Warning});
+    return item;
+}
+} // namespace
 
 void createDesktopShortcut(const CommandContext &context)
 {
@@ -65,7 +87,16 @@ void createDesktopShortcut(const CommandContext &context)
     if (const qsizetype slash = target.lastIndexOf(u'/'); slash >= 0)
         folder = slash == 0 ? QStringLiteral("/") : target.left(slash);
     const QString icon = context.paths.shortcutIcon(launcher.shortcutField(k, ShortcutIcon));
-    const QString link = context.desktop.createDesktopLink({title, target, folder, QFileInfo(icon).isFile() ? icon : QString()});
+    // The link looks at its working folder and its icon: on a disk that does not answer, it
+    // is not made at all rather than made after a wait of the window's.
+    const QList<platform::OutsidePathKind> kinds = platform::lookAtPaths({folder, icon});
+    if (kinds.contains(platform::OutsidePathKind::Unanswered)) {
+        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置),无法在桌面创建快捷方式。").arg(target),
+                   {NoticeButtons::Ok, NoticeIcon::Warning});
+        return;
+    }
+    const QString link = context.desktop.createDesktopLink({title, target, folder,
+                                                            kinds[1] == platform::OutsidePathKind::File ? icon : QString()});
     if (link.isEmpty()) {
         showNotice(QStringLiteral("无法在桌面创建快捷方式。"), {NoticeButtons::Ok, NoticeIcon::Warning});
         return;
@@ -86,7 +117,7 @@ void browseOrCopyAddress(const CommandContext &context)
         context.desktop.setClipboardText(address);
         return;
     }
-    if (const QString item = localItem(address); !item.isEmpty())
+    if (const QString item = answeredItem(address); !item.isEmpty())
         context.desktop.showItem(item);
 }
 
@@ -95,6 +126,6 @@ void showProperties(const CommandContext &context)
     const int k = selectedShortcut(context);
     if (k == 0)
         return;
-    if (const QString item = localItem(context.launcher.shortcutField(k, ShortcutAddress)); !item.isEmpty())
+    if (const QString item = answeredItem(context.launcher.shortcutField(k, ShortcutAddress)); !item.isEmpty())
         context.desktop.showItemProperties(item);
 }

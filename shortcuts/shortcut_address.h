@@ -16,8 +16,9 @@ QList<DesktopPlace> desktopPlaces();
 
 // The local file or folder an address names, absolute and clean, when it exists ("~/" is the
 // home folder); empty for anything else: web addresses, shell places, command lines and
-// Windows paths name nothing the file manager could show.
-QString localItem(const QString &address);
+// Windows paths name nothing the file manager could show. Looked at within a time limit; when
+// the item's disk did not answer, empty, and *unanswered is set when given.
+QString localItem(const QString &address, bool *unanswered = nullptr);
 
 // "生成桌面快捷方式(&F)": a link on the desktop named after the right-clicked shortcut's title;
 // a tooltip under the shortcut says it was made, a notice that it could not be.

@@ -1,5 +1,6 @@
 #include "shortcuts/shortcut_drops.h"
 
+#include "platform/outside_file.h"
 #include "platform/path_text.h"
 #include "platform/sprite_canvas.h"
 #include "store/record_file_service.h"
@@ -75,25 +76,39 @@ bool mayHoldShortcuts(const QMimeData &data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile() || isWebAddress(url); });
 }
 
-QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing)
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing, QStringList *unanswered)
 {
     QList<NewShortcut> shortcuts;
     if (!data.hasUrls())
         return shortcuts;
     const QHash<QString, QString> titles = pageTitles(data);
-    for (const QUrl &url : data.urls()) {
+    const QList<QUrl> urls = data.urls();
+    // Every dropped file looked at in one wait off the window's thread: one on a hung network
+    // mount must not hold the window (nor the program the drag came from, which waits too).
+    QStringList files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            files.append(platform::pathText(localPathBytes(url)));
+    const QList<platform::OutsidePathKind> kinds = platform::lookAtPaths(files);
+    qsizetype file = 0;
+    for (const QUrl &url : urls) {
         if (url.isLocalFile()) {
-            const QString path = platform::pathText(localPathBytes(url));
-            switch (platform::pathEntry(path)) {
-            case platform::PathEntry::Folder:
+            const QString path = files[file];
+            switch (kinds[file++]) {
+            case platform::OutsidePathKind::Folder:
                 shortcuts.append(folderShortcut(path));
                 break;
-            case platform::PathEntry::Other:
+            case platform::OutsidePathKind::File:
+            case platform::OutsidePathKind::Other:
                 shortcuts.append(fileShortcut(path));
                 break;
-            case platform::PathEntry::None:
+            case platform::OutsidePathKind::Missing:
                 if (missing)
                     missing->append(platform::shownPath(path));
+                break;
+            case platform::OutsidePathKind::Unanswered:
+                if (unanswered)
+                    unanswered->append(platform::shownPath(path));
                 break;
             }
         } else if (isWebAddress(url)) {
@@ -179,14 +194,14 @@ bool ShortcutDrops::eventFilter(QObject *watched, QEvent *event)
             drop->ignore();
             return true;
         }
-        QStringList missing;
-        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing);
+        QStringList missing, unanswered;
+        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing, &unanswered);
         const QStringList tooLong = takeTooLong(shortcuts);
         if (!insertShortcuts(m_context, shortcuts, at))
             drop->ignore();
         // After the drop is answered: the program the drag came from waits for the answer.
-        if (!tooLong.isEmpty() || !missing.isEmpty())
-            QTimer::singleShot(0, this, [tooLong, missing] { reportNotAdded(tooLong, missing); });
+        if (!tooLong.isEmpty() || !missing.isEmpty() || !unanswered.isEmpty())
+            QTimer::singleShot(0, this, [tooLong, missing, unanswered] { reportNotAdded(tooLong, missing, unanswered); });
         return true;
     }
     default:

@@ -11,8 +11,10 @@ class QDropEvent;
 // The shortcuts that dropped data stands for: files, folders and desktop entries of the local
 // file system, and web addresses (titled by the page title the drag carries, else by their
 // host). Anything else in the drag is left out; local files that cannot be found are named in
-// missing when it is given. A path whose bytes are no UTF-8 keeps them (platform/path_text.h).
-QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr);
+// missing when it is given, those on a disk that did not answer in time (platform::lookAtPaths)
+// in unanswered. A path whose bytes are no UTF-8 keeps them (platform/path_text.h).
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr,
+                                    QStringList *unanswered = nullptr);
 
 // Whether the drag holds anything droppedShortcuts may take: a quick look at its addresses,
 // made on every move of the pointer, that asks the file system nothing.

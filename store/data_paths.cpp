@@ -1,5 +1,7 @@
 #include "store/data_paths.h"
 
+#include "platform/outside_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -67,6 +69,17 @@ QString iconFile(const QString &dir, const QString &name)
     const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     return matches.isEmpty() ? exact : dir + u'/' + matches.first();
 }
+
+// The same, asked with a time limit, for the icon library: the user may keep it on a network
+// mount, which may not answer. Then the exact name is taken, and reading it shows the fallback.
+QString libraryIconFile(const QString &dir, const QString &name)
+{
+    const QString exact = dir + u'/' + name + QStringLiteral(".ico");
+    if (platform::lookAtPaths({exact}).constFirst() != platform::OutsidePathKind::Missing)
+        return exact;
+    const std::optional<QStringList> matches = platform::listOutsideFolder(dir, {name + QStringLiteral(".ico")});
+    return !matches || matches->isEmpty() ? exact : dir + u'/' + matches->first();
+}
 } // namespace
 
 QString DataPaths::shippedIcon(const QString &name) const
@@ -82,7 +95,7 @@ QString DataPaths::shortcutIcon(const QString &address) const
 QString DataPaths::categoryIcon(const QString &address) const
 {
     if (address.startsWith(u'&'))
-        return iconFile(categoryIconDir(), address.mid(1));
+        return libraryIconFile(categoryIconDir(), address.mid(1));
     return address;
 }
 

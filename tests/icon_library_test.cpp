@@ -66,7 +66,7 @@ TEST(IconLibrary, ListsIconNamesUpToTheLastDot)
         write(dir.filePath(QString::fromUtf8(f)), tinyIcon('x'));
     QDir(dir.path()).mkdir(QStringLiteral("sub.ico"));
     EXPECT_EQ(iconlibrary::iconNames(dir.path()), (QStringList{QStringLiteral("a.b"), QStringLiteral("desk"), QStringLiteral("UPPER")}));
-    EXPECT_TRUE(iconlibrary::iconNames(dir.filePath(QStringLiteral("missing"))).isEmpty());
+    EXPECT_EQ(iconlibrary::iconNames(dir.filePath(QStringLiteral("missing"))), QStringList());
 }
 
 TEST(IconLibrary, IconsWrapBeforeTheRightEdgeAndTheLastLineCanBeScrolledIn)

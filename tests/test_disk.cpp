@@ -47,7 +47,7 @@ Tools toolsOf(TestDisk::Kind kind)
 
 const char *TestDisk::name(Kind kind)
 {
-    static const char *const names[] = {"native", "tmpfs", "exfat", "ntfs", "fat32"};
+    static const char *const names[] = {"native", "tmpfs", "exfat", "ntfs", "fat32", "hanging"};
     return names[kind];
 }
 
@@ -66,6 +66,10 @@ TestDisk::TestDisk(Kind kind)
     }
     if (kind == Tmpfs) {
         m_skip = mountTmpfsAt(path());
+        return;
+    }
+    if (kind == Hanging) {
+        m_skip = mountHanging();
         return;
     }
     const Tools tools = toolsOf(kind);
@@ -104,8 +108,61 @@ TestDisk::TestDisk(Kind kind)
     m_mounts.append(path());
 }
 
+QString TestDisk::mountHanging()
+{
+    if (!QFile::exists(QStringLiteral("/dev/fuse")))
+        return QStringLiteral("no /dev/fuse");
+    // Debian's own Python, which sees python3-fusepy.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (run(python, {QStringLiteral("-c"), QStringLiteral("import fusepy")}).size() > 0)
+        return QStringLiteral("python3-fusepy is not installed");
+    QDir().mkpath(source());
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::MergedChannels);
+    m_server->start(python, {QStringLiteral(KANDRELO_HANGING_DISK), source(), path()});
+    QByteArray said;
+    while (!said.contains("ready\n") && m_server->waitForReadyRead(10000))
+        said += m_server->readAll();
+    if (!said.contains("ready\n")) {
+        said += m_server->readAll();
+        m_server->kill();
+        m_server->waitForFinished();
+        m_server.reset();
+        return QStringLiteral("the hanging disk did not mount: ") + QString::fromLocal8Bit(said).trimmed();
+    }
+    return {};
+}
+
+QString TestDisk::source() const
+{
+    return m_dir.filePath(QStringLiteral("source"));
+}
+
+void TestDisk::hang()
+{
+    m_server->write("hang\n");
+    m_server->waitForBytesWritten();
+}
+
+void TestDisk::answer()
+{
+    m_server->write("answer\n");
+    m_server->waitForBytesWritten();
+}
+
 TestDisk::~TestDisk()
 {
+    if (m_server) {
+        // The end of its input answers whatever waits and unmounts the disk (lazily: a thread
+        // of ours that was left waiting may still hold a file there for a moment).
+        m_server->write("answer\n");
+        m_server->closeWriteChannel();
+        if (!m_server->waitForFinished(10000)) {
+            (void)run(QStringLiteral("umount"), {QStringLiteral("-l"), path()});
+            m_server->kill();
+            m_server->waitForFinished();
+        }
+    }
     while (!m_mounts.isEmpty()) {
         const QString at = m_mounts.takeLast();
         // A FUSE daemon may still hold the mount for a moment after the last file closed.

@@ -353,7 +353,7 @@ void ShortcutGrid::markMissingTargets(const QList<std::pair<int, qint64>> &shown
         // A sprite given another picture meanwhile (an edited shortcut) keeps it.
         if (!sprite || sprite->picture().cacheKey() != key)
             continue;
-        if (states[i] == platform::TargetState::Present) {
+        if (states[i] == platform::TargetState::Present || states[i] == platform::TargetState::Unanswered) {
             m_missingTargets.remove(id);
             continue;
         }

@@ -5,7 +5,7 @@
 
 QPixmap markedIcon(const QPixmap &icon, platform::TargetState state)
 {
-    if (state == platform::TargetState::Present || icon.isNull())
+    if (state == platform::TargetState::Present || state == platform::TargetState::Unanswered || icon.isNull())
         return icon;
     QPixmap out(icon.size());
     out.setDevicePixelRatio(icon.devicePixelRatio());
@@ -50,6 +50,8 @@ QString targetStateText(platform::TargetState state)
         return QStringLiteral("目标不存在");
     case platform::TargetState::NotMounted:
         return QStringLiteral("目标所在的移动存储没有接入");
+    case platform::TargetState::Unanswered:
+        return QStringLiteral("目标所在的磁盘没有及时回答");
     case platform::TargetState::Present:
         break;
     }
