@@ -63,7 +63,7 @@ void CategoryIconPanel::open()
 
     const std::optional<QStringList> listed = iconNames(m_folder);
     if (!listed)
-        showNotice(QStringLiteral("图标库“%1”所在的磁盘没有及时回答(也许是断开的网络位置)。").arg(m_folder),
+        showNotice(QStringLiteral("图标库“%1”所在的磁盘没有及时回答（也许是断开的网络位置）。").arg(m_folder),
                    {NoticeButtons::Ok, NoticeIcon::Warning});
     const QStringList names = listed.value_or(QStringList());
     const QList<QPoint> at = positions(int(names.size()), pitch(), m_canvas->width(), 0);

@@ -103,15 +103,15 @@ void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable, c
     };
     QString text;
     if (!tooLong.isEmpty())
-        text += QStringLiteral("以下项目的地址超过%1字节,没有添加:\n")
+        text += QStringLiteral("以下项目的地址超过%1字节，没有添加：\n")
                     .arg(schema::shortcutFields()[ShortcutAddress - 1].maxLength) +
                 names(tooLong);
     if (!unreadable.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                QStringLiteral("以下项目找不到,没有添加:\n") + names(unreadable);
+                QStringLiteral("以下项目找不到，没有添加：\n") + names(unreadable);
     if (!unanswered.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                QStringLiteral("以下项目所在的磁盘没有及时回答(也许是断开的网络位置),没有添加:\n") + names(unanswered);
+                QStringLiteral("以下项目所在的磁盘没有及时回答（也许是断开的网络位置），没有添加：\n") + names(unanswered);
     if (!text.isEmpty())
         showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
 }

@@ -67,7 +67,7 @@ void DeadShortcutsDialog::check()
     QString summary = m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size());
     if (unanswered > 0)
-        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答,没有检查。").arg(unanswered);
+        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。").arg(unanswered);
     m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
 }

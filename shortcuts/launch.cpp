@@ -40,7 +40,7 @@ platform::OutsidePathKind kindOf(const QString &path)
 
 QString noAnswerText(const QString &path)
 {
-    return QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置),无法打开。").arg(platform::shownPath(path));
+    return QStringLiteral("“%1”所在的磁盘没有及时回答（也许是断开的网络位置），无法打开。").arg(platform::shownPath(path));
 }
 
 // Why a start failed, in words; empty when it did not.
@@ -53,14 +53,14 @@ QString problemText(const platform::StartOutcome &outcome)
     case StartProblem::Missing:
         return kCannotStart;
     case StartProblem::NotRegularFile:
-        return QStringLiteral("“%1”不是文件或文件夹,无法打开。").arg(outcome.detail);
+        return QStringLiteral("“%1”不是文件或文件夹，无法打开。").arg(outcome.detail);
     case StartProblem::NotLauncher:
-        return QStringLiteral("“%1”不是启动器文件,无法启动。").arg(outcome.detail);
+        return QStringLiteral("“%1”不是启动器文件，无法启动。").arg(outcome.detail);
     case StartProblem::ProgramMissing:
-        return outcome.detail.isEmpty() ? QStringLiteral("启动器没有写明要运行的程序,无法启动。")
-                                        : QStringLiteral("找不到启动器要运行的程序“%1”,请检查它是否已安装。").arg(outcome.detail);
+        return outcome.detail.isEmpty() ? QStringLiteral("启动器没有写明要运行的程序，无法启动。")
+                                        : QStringLiteral("找不到启动器要运行的程序“%1”，请检查它是否已安装。").arg(outcome.detail);
     case StartProblem::NoHandler:
-        return QStringLiteral("没有能打开“%1”的程序,或者它没能启动。").arg(outcome.detail);
+        return QStringLiteral("没有能打开“%1”的程序，或者它没能启动。").arg(outcome.detail);
     case StartProblem::NoAnswer:
         return noAnswerText(outcome.detail);
     }
@@ -74,7 +74,7 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
     const std::optional<QString> runs = shell.untrustedLauncher(address);
     if (!runs)
         return true;
-    const QString question = QStringLiteral("启动器“%1”不受信任(没有可执行权限)。\n它将运行:\n%2\n\n确定信任并启动它吗?")
+    const QString question = QStringLiteral("启动器“%1”不受信任（没有可执行权限）。\n它将运行：\n%2\n\n确定信任并启动它吗？")
                                  .arg(fileNameOf(platform::shownPath(address)), *runs);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning}) != NoticeYes)
         return false;

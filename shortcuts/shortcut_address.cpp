@@ -65,7 +65,7 @@ QString answeredItem(const QString &address)
     bool unanswered = false;
     const QString item = localItem(address, &unanswered);
     if (unanswered)
-        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置)。").arg(platform::shownPath(address)),
+        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答（也许是断开的网络位置）。").arg(platform::shownPath(address)),
                    {NoticeButtons::Ok, NoticeIcon::Warning});
     return item;
 }
@@ -91,7 +91,7 @@ void createDesktopShortcut(const CommandContext &context)
     // is not made at all rather than made after a wait of the window's.
     const QList<platform::OutsidePathKind> kinds = platform::lookAtPaths({folder, icon});
     if (kinds.contains(platform::OutsidePathKind::Unanswered)) {
-        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答(也许是断开的网络位置),无法在桌面创建快捷方式。").arg(target),
+        showNotice(QStringLiteral("“%1”所在的磁盘没有及时回答（也许是断开的网络位置），无法在桌面创建快捷方式。").arg(target),
                    {NoticeButtons::Ok, NoticeIcon::Warning});
         return;
     }

@@ -366,13 +366,13 @@ private slots:
         using platform::StartProblem;
         QTest::newRow("gone") << int(StartProblem::Missing) << "/gone" << kCannotStart;
         QTest::newRow("pipe") << int(StartProblem::NotRegularFile) << "/tmp/p"
-                              << "“/tmp/p”不是文件或文件夹,无法打开。";
+                              << "“/tmp/p”不是文件或文件夹，无法打开。";
         QTest::newRow("no launcher") << int(StartProblem::NotLauncher) << "/a/x.desktop"
-                                     << "“/a/x.desktop”不是启动器文件,无法启动。";
+                                     << "“/a/x.desktop”不是启动器文件，无法启动。";
         QTest::newRow("program missing") << int(StartProblem::ProgramMissing) << "nosuchprog"
-                                         << "找不到启动器要运行的程序“nosuchprog”,请检查它是否已安装。";
+                                         << "找不到启动器要运行的程序“nosuchprog”，请检查它是否已安装。";
         QTest::newRow("no handler") << int(StartProblem::NoHandler) << "javascript:alert(1)"
-                                    << "没有能打开“javascript:alert(1)”的程序,或者它没能启动。";
+                                    << "没有能打开“javascript:alert(1)”的程序，或者它没能启动。";
     }
     void reportsWhyNothingStarted()
     {
