@@ -4,6 +4,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -78,6 +79,16 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
         }
     }
     return plan.issues;
+}
+
+void DesktopKeys::refreshShortcutKeys()
+{
+    if (!m_shortcutKeysOn || !m_keys)
+        return;
+    const HotkeyPlan plan = planShortcutHotkeys(m_files, m_paths, m_showHide);
+    const auto same = [](const HotkeyShortcut &a, const HotkeyShortcut &b) { return a.key == b.key && a.place == b.place; };
+    if (!std::equal(plan.keys.begin(), plan.keys.end(), m_shortcutKeys.begin(), m_shortcutKeys.end(), same))
+        (void)setShortcutKeysOn(true);
 }
 
 void DesktopKeys::releaseShortcutKeys()

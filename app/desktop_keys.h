@@ -39,6 +39,9 @@ public:
     bool shortcutKeysOn() const { return m_shortcutKeysOn; }
     // The shortcuts' keys taken now, in the order of the plan.
     const QList<HotkeyShortcut> &shortcutKeys() const { return m_shortcutKeys; }
+    // After a command that may have deleted, pasted or moved shortcuts: takes the keys afresh,
+    // quietly, when the record files name other keys or places than those held.
+    void refreshShortcutKeys();
 
 signals:
     void showHidePressed();

@@ -300,6 +300,34 @@ private slots:
                                        "「计划」 Ctrl+Alt+N：与「计数」的热键重复"));
     }
 
+    // A shortcut deleted from the menu lets its key go; one pasted with a key takes it.
+    void deletingAndPastingShortcutsChangesTheKeysHeld()
+    {
+        addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        DesktopKeys &keys = m_app->desktopKeys();
+        QCOMPARE(keys.shortcutKeys().size(), 1);
+        ContextMenus &menus = m_app->launcher().menus();
+        m_app->launcher().loadShortcuts(); // the grid shows the shortcut added to the file
+        const auto shown = [this] { return int(m_app->launcher().state().shortcutIconSprites.size()); };
+        const int counting = shown();
+
+        m_app->launcher().state().view.selectedShortcut = counting;
+        QVERIFY(menus.run(ContextMenus::Cut));
+        QVERIFY(keys.shortcutKeys().isEmpty());
+        QVERIFY(menus.run(ContextMenus::Paste));
+        QCOMPARE(keys.shortcutKeys().size(), 1);
+
+        m_app->launcher().state().view.selectedShortcut = keys.shortcutKeys().constFirst().place.record;
+        QTimer::singleShot(100, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(menus.run(ContextMenus::Delete));
+        QCOMPARE(shown(), counting - 1);
+        QVERIFY(keys.shortcutKeys().isEmpty());
+    }
+
     // The next start takes the keys as stored.
     void theKeysComeBackWithTheNextStart()
     {

@@ -76,6 +76,7 @@ bool ContextMenus::run(Entry entry)
     if (!m_commands[entry])
         return false;
     m_commands[entry]();
+    emit commandRan();
     return true;
 }
 
@@ -86,7 +87,9 @@ void ContextMenus::connectCommand(Entry entry) const
     QAction *a = m_actions[entry];
     a->setEnabled(true);
     // Queued, so a dialog the command opens does not run inside the menu's own event loop.
-    connect(a, &QAction::triggered, this, [command = m_commands[entry]] { command(); }, Qt::QueuedConnection);
+    // The menus are made from the const accessors; running an entry is no part of that.
+    auto *menus = const_cast<ContextMenus *>(this);
+    connect(a, &QAction::triggered, this, [menus, entry] { menus->run(entry); }, Qt::QueuedConnection);
 }
 
 void ContextMenus::popupGeneral(QPoint at, bool canPaste)

@@ -67,6 +67,10 @@ public:
     void popupGeneral(QPoint at, bool canPaste);
     void popupShortcut(QPoint at, const QString &address);
 
+signals:
+    // An entry's command has run (from the menu or from a key).
+    void commandRan();
+
 private:
     // Makes the menus on first use, with the commands given so far.
     void makeMenus() const;
