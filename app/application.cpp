@@ -10,7 +10,6 @@
 #include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "view/bottom_bar.h"
-#include "view/context_menus.h"
 #include "view/notice.h"
 #include "platform/desktop.h"
 #include "platform/file_pickers.h"
@@ -123,7 +122,7 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     QObject::connect(m_desktopKeys.get(), &DesktopKeys::showHidePressed, m_docking.get(),
                      [this] { m_docking->toggleShown(QCursor::pos()); });
     // Deleting, pasting or moving shortcuts changes which keys they hold.
-    QObject::connect(&m_launcher->menus(), &ContextMenus::commandRan, m_desktopKeys.get(),
+    QObject::connect(m_commands.get(), &CommandWiring::commandFinished, m_desktopKeys.get(),
                      &DesktopKeys::refreshShortcutKeys);
     QObject::connect(m_desktopKeys.get(), &DesktopKeys::shortcutPressed, m_window.get(),
                      [this](ShortcutPlace place) { launchFromHotkey(place); });

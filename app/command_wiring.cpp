@@ -31,6 +31,7 @@ CommandWiring::CommandWiring(const CommandContext &context, ContextMenus &menus,
     wireCategories();
     wireSearch();
     wireShortcutAdding();
+    connect(&m_menus, &ContextMenus::commandRan, this, &CommandWiring::commandFinished);
 }
 
 CommandWiring::~CommandWiring() = default;
@@ -75,6 +76,7 @@ void CommandWiring::wireSections()
             dialog.exec();
         } else if (button == BottomBar::SectionOrder) {
             orderSections(m_context);
+            emit commandFinished();
         }
     });
 }
@@ -85,7 +87,13 @@ void CommandWiring::wireCategories()
         if (button != BottomBar::Categories)
             return;
         // The manager is modal: the button's release finishes first.
-        QMetaObject::invokeMethod(this, [this] { CategoryManagerDialog::run(m_context); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                CategoryManagerDialog::run(m_context);
+                emit commandFinished();
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -31,6 +31,9 @@ public:
 signals:
     // The edit dialog saved shortcut k (1-based) of the current section.
     void shortcutSaved(int k);
+    // A command of the menus, the section order or the category manager is done: shortcuts
+    // may have gone, come or moved.
+    void commandFinished();
 
 private:
     void wireShortcutMoving();
