@@ -1,20 +1,25 @@
 #include "platform/program_file.h"
 
 #include "platform/outside_file.h"
+#include "platform/path_text.h"
 
 #include <QFileInfo>
-#include <QMimeType>
+#include <QMimeDatabase>
+
+#include <unistd.h>
 
 namespace platform {
 
-bool isProgramFile(const QFileInfo &file, const QMimeType &type)
+bool isProgramFile(const QString &path)
 {
-    if (!file.isFile() || !file.isExecutable())
+    if (::access(nativePath(path).constData(), X_OK) != 0)
         return false;
-    if (type.inherits(QStringLiteral("application/x-executable")) ||
-        type.inherits(QStringLiteral("application/x-sharedlib")))
+    const QByteArray head = readOutsideHead(path, 4096);
+    if (head.startsWith("#!"))
         return true;
-    return readOutsideHead(file.filePath(), 2) == "#!";
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(QFileInfo(shownPath(path)).fileName(), head);
+    return type.inherits(QStringLiteral("application/x-executable")) ||
+           type.inherits(QStringLiteral("application/x-sharedlib"));
 }
 
 } // namespace platform

@@ -1,12 +1,12 @@
 #pragma once
 
-class QFileInfo;
-class QMimeType;
+class QString;
 
 namespace platform {
 
-// A file the system would run: a binary or a script with a "#!" line. The executable bit
-// alone is not enough, since every file on a FAT stick has it. type is the file's mime type.
-bool isProgramFile(const QFileInfo &file, const QMimeType &type);
+// A file the system would run: an executable binary or a script with a "#!" line. The
+// executable bit alone is not enough, since every file on a FAT stick has it. path is a stored
+// path (platform/path_text.h), so a name in bytes that are no UTF-8 is looked at by its bytes.
+bool isProgramFile(const QString &path);
 
 } // namespace platform

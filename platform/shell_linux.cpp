@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -61,24 +60,17 @@ QString expandHome(const QString &path)
 // cannot name: asked of the file system by its bytes, and kept in that form as the target.
 ShellAction bytePathAction(const QString &path)
 {
-    const QByteArray native = nativePath(path);
     struct stat st;
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(nativePath(path).constData(), &st) != 0)
         return {};
     if (S_ISDIR(st.st_mode))
         return {Kind::OpenFolder, path};
     if (!S_ISREG(st.st_mode))
         return {Kind::Nothing, path};
-    const QString name = QFileInfo(shownPath(path)).fileName();
-    if (name.endsWith(u".desktop", Qt::CaseInsensitive))
+    if (shownPath(path).endsWith(u".desktop", Qt::CaseInsensitive))
         return {Kind::LaunchEntry, path};
-    if (::access(native.constData(), X_OK) == 0) {
-        const QByteArray head = readOutsideHead(path, 4096);
-        const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(name, head);
-        if (type.inherits(QStringLiteral("application/x-executable")) ||
-            type.inherits(QStringLiteral("application/x-sharedlib")) || head.startsWith("#!"))
-            return {Kind::StartProgram, path};
-    }
+    if (isProgramFile(path))
+        return {Kind::StartProgram, path};
     return {Kind::OpenUri, path}; // the URI form is the file's URI
 }
 
@@ -97,7 +89,7 @@ ShellAction pathAction(const QString &path)
         return {Kind::Nothing, absolute};
     if (file.suffix().compare(u"desktop", Qt::CaseInsensitive) == 0)
         return {Kind::LaunchEntry, absolute};
-    if (isProgramFile(file, QMimeDatabase().mimeTypeForFile(file)))
+    if (isProgramFile(absolute))
         return {Kind::StartProgram, absolute};
     return {Kind::OpenUri, QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)};
 }
