@@ -66,6 +66,18 @@ protected:
         return out;
     }
 
+    // The titles among those asked about that searchFile finds in file, in order.
+    QStringList titlesFound(const QString &file, const char *keyword, bool fuzzy, const QStringList &asked)
+    {
+        QList<SearchHit> hits;
+        searchFile(m_files, file, QString::fromUtf8(keyword), fuzzy, QString(), hits);
+        QStringList titles;
+        for (const SearchHit &h : hits)
+            if (asked.contains(h.title))
+                titles.append(h.title);
+        return titles;
+    }
+
     QTemporaryDir m_dir;
     DataPaths m_paths{m_dir.path()};
     RecordFileService m_files;
@@ -170,16 +182,8 @@ TEST_F(ShortcutSearchTest, AKeywordMatchesWholeCharactersOfTheStoredTexts)
         {"阿", false, {}},
         {"/opt/啊阿", false, {"Ab"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.keyword);
-        QList<SearchHit> hits;
-        searchFile(m_files, file, QString::fromUtf8(c.keyword), c.fuzzy, QString(), hits);
-        QStringList titles;
-        for (const SearchHit &h : hits)
-            if (h.title == "啊阿" || h.title == "Ab")
-                titles.append(h.title);
-        EXPECT_EQ(titles, c.titles);
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(titlesFound(file, c.keyword, c.fuzzy, {"啊阿", "Ab"}), c.titles) << c.keyword;
 }
 
 // A path named in bytes that are no UTF-8 is stored as a file:// URI; it is found as it shows.
@@ -201,16 +205,8 @@ TEST_F(ShortcutSearchTest, AnAddressInBytesIsFoundAsItShows)
         {"/opt/文件", false, {}},
         {"%E6", true, {"B", "U"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.keyword);
-        QList<SearchHit> hits;
-        searchFile(m_files, file, QString::fromUtf8(c.keyword), c.fuzzy, QString(), hits);
-        QStringList titles;
-        for (const SearchHit &h : hits)
-            if (h.title == "B" || h.title == "U")
-                titles.append(h.title);
-        EXPECT_EQ(titles, c.titles);
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(titlesFound(file, c.keyword, c.fuzzy, {"B", "U"}), c.titles) << c.keyword;
 }
 
 class QuickLocateTest : public ShortcutSearchTest
