@@ -20,9 +20,11 @@ void DesktopKeys::setGlobalKeys(std::unique_ptr<platform::GlobalKeys> keys)
 {
     m_keys = std::move(keys);
     connect(m_keys.get(), &platform::GlobalKeys::activated, this, &DesktopKeys::pressed);
-    // What was asked for meanwhile is taken now, quietly.
+    // What was asked for meanwhile is taken now; of the refusals only the show/hide key's is
+    // told, as without it the window cannot be called from anywhere.
     if (const std::optional<QKeyCombination> wanted = std::exchange(m_showHide, std::nullopt))
-        (void)setShowHideKey(wanted);
+        if (setShowHideKey(wanted) == platform::GlobalKeys::Grab::Taken)
+            emit showHideKeyTaken(*wanted);
     if (m_shortcutKeysOn)
         (void)setShortcutKeysOn(true);
 }

@@ -24,7 +24,7 @@ public:
     ~DesktopKeys() override;
 
     // The desktop's keys come after the window's first frame; until then the keys asked for
-    // are only noted, and taken here.
+    // are only noted, and taken here (a show/hide key another program holds is signalled).
     void setGlobalKeys(std::unique_ptr<platform::GlobalKeys> keys);
     bool isAvailable() const { return m_keys && m_keys->isAvailable(); }
 
@@ -45,6 +45,9 @@ public:
 
 signals:
     void showHidePressed();
+    // The show/hide key asked for before the desktop's keys came is held by another program:
+    // emitted once, when they come (at start), so that the user can be told.
+    void showHideKeyTaken(QKeyCombination key);
     // The shortcut that had the pressed key when the keys were last taken, if it still has it.
     void shortcutPressed(ShortcutPlace place);
 

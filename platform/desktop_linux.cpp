@@ -29,11 +29,6 @@ const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1
 const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 constexpr int kNameLimit = 200; // bytes of UTF-8, leaving room for " (n)" and ".desktop"
 
-bool isControl(QChar c)
-{
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
-}
-
 // A value of the key file: backslash, line breaks and tabs escaped.
 QString keyValue(const QString &text)
 {

@@ -48,14 +48,22 @@ public:
     // Asks the file system, on the thread that answers prepare(), whether what each launch
     // address starts exists; targetState() then tells it without asking again. Every call asks
     // anew (a file may have come or gone since), and only about the addresses it is given.
+    // A disk that does not answer costs a short wait and its own targets only: the targets on
+    // the other disks are still told.
     virtual void checkTargets(const QStringList &addresses) = 0;
     // What the last check said of address; Present when it was never checked. Only this check
     // says Unanswered: it waits for the disk a short time, the one below as long as it takes.
     virtual TargetState targetState(const QString &address) const = 0;
+    // How long checkTargetsLater waits for a disk.
+    enum class DiskWait {
+        AsLongAsItTakes, // every target is told in the end, however long a disk takes
+        Briefly,         // as checkTargets(): a disk that does not answer makes its targets Unanswered
+    };
     // The same asked in the background: done later runs on the window's thread with one state
     // per address, unless receiver is gone by then. The calling thread neither asks nor waits.
     virtual void checkTargetsLater(const QStringList &addresses, QObject *receiver,
-                                   std::function<void(const QList<TargetState> &)> done) = 0;
+                                   std::function<void(const QList<TargetState> &)> done,
+                                   DiskWait wait = DiskWait::AsLongAsItTakes) = 0;
 
     // Pixels per point the icons are drawn for: the application's (its screens' largest) unless
     // set to another value above 0.

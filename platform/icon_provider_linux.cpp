@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -160,6 +161,44 @@ std::vector<PathFacts> probePaths(std::vector<PathQuestion> questions)
     for (size_t i = 0; i < answers.size(); ++i)
         if (answers[i])
             facts[i] = std::move(*answers[i]);
+    return facts;
+}
+
+// probePaths for a long list that may cross a disk that does not answer. The disk thread asks
+// a list in order and gives up at the first path that keeps it: every path after that one, on
+// whatever disk, would go unanswered. So the list is asked in short runs (which also keeps any
+// other caller of the disk thread from waiting long behind it), and the paths a run left
+// unanswered are asked again, except those in a folder now known to be waiting: each wait
+// finds one more such folder, and the waits are capped, so a dead disk costs its own paths.
+std::vector<PathFacts> probeAround(std::vector<PathQuestion> questions)
+{
+    constexpr size_t kRun = 256;
+    constexpr int kMostWaits = 6;
+    std::vector<PathFacts> facts(questions.size());
+    std::vector<size_t> open(questions.size());
+    std::iota(open.begin(), open.end(), size_t(0));
+    int waits = 0;
+    size_t next = 0;
+    while (next < open.size()) {
+        const size_t end = std::min(open.size(), next + kRun);
+        std::vector<PathQuestion> run;
+        for (size_t i = next; i < end; ++i)
+            run.push_back(questions[open[i]]);
+        std::vector<PathFacts> answers = probePaths(std::move(run));
+        std::vector<size_t> again;
+        for (size_t i = next; i < end; ++i) {
+            PathFacts &answer = answers[i - next];
+            if (answer.kind != PathKind::Unanswered)
+                facts[open[i]] = std::move(answer);
+            else if (!onWaitingDisk(QFile::decodeName(questions[open[i]].name)))
+                again.push_back(open[i]);
+        }
+        next = end;
+        if (!again.empty() && ++waits < kMostWaits) {
+            // Asked again at once: their disk may well answer.
+            open.insert(open.begin() + std::ptrdiff_t(next), again.begin(), again.end());
+        }
+    }
     return facts;
 }
 
@@ -562,7 +601,7 @@ std::vector<PathFacts> answerHere(std::vector<PathQuestion> questions)
 
 void LinuxIconProvider::checkTargets(const QStringList &addresses)
 {
-    const QList<TargetState> states = judgeTargets(addresses, probePaths);
+    const QList<TargetState> states = judgeTargets(addresses, probeAround);
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         if (states[i] == TargetState::Present)
             m_targets.remove(addresses[i]);
@@ -572,12 +611,13 @@ void LinuxIconProvider::checkTargets(const QStringList &addresses)
 }
 
 void LinuxIconProvider::checkTargetsLater(const QStringList &addresses, QObject *receiver,
-                                          std::function<void(const QList<TargetState> &)> done)
+                                          std::function<void(const QList<TargetState> &)> done, DiskWait wait)
 {
     // A thread of its own: the window's thread neither asks nor waits, and a hung mount holds
-    // up only that thread.
-    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
-        QList<TargetState> states = judgeTargets(addresses, answerHere);
+    // up only that thread (or, waiting briefly, the disk thread for a short while).
+    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver), done = std::move(done), wait] {
+        QList<TargetState> states =
+            judgeTargets(addresses, wait == DiskWait::Briefly ? PathAsker(probeAround) : PathAsker(answerHere));
         const std::lock_guard lock(relay->mutex);
         if (relay->context)
             QMetaObject::invokeMethod(

@@ -45,7 +45,8 @@ public:
     void clearCache() override;
     void checkTargets(const QStringList &addresses) override;
     void checkTargetsLater(const QStringList &addresses, QObject *receiver,
-                           std::function<void(const QList<TargetState> &)> done) override;
+                           std::function<void(const QList<TargetState> &)> done,
+                           DiskWait wait = DiskWait::AsLongAsItTakes) override;
     TargetState targetState(const QString &address) const override;
 
     // What the file system says about a path: asked on a thread of its own, since on a hung

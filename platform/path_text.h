@@ -27,6 +27,14 @@ bool isBytePath(const QString &text);
 // shown as U+FFFD; any other text as it is.
 QString shownPath(const QString &text);
 
+// Control characters (C0, DEL, C1): no name or address the program stores may hold one, since
+// they cut a path short (NUL) or split a line.
+bool isControl(QChar c);
+bool hasControl(const QString &text);
+// The text with each control character shown as a visible sign (NUL as "␀", a line break as
+// "␊", DEL as "␡", others as U+FFFD), for naming such a text to the user.
+QString visibleControls(const QString &text);
+
 // A file:// URI of an absolute path text, for the desktop's programs (gio, xdg-open, the file
 // manager), which take such URIs byte-exact.
 QString fileUri(const QString &text);

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 #include <optional>
 #include <sys/stat.h>
 
@@ -111,6 +113,30 @@ QString shownPath(const QString &text)
     if (std::optional<QByteArray> bytes = bytePath(text))
         return QString::fromUtf8(*bytes);
     return text;
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+}
+
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c); });
+}
+
+QString visibleControls(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F)
+            c = QChar(char16_t(0x2421));
+        else if (isControl(c))
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
 }
 
 QString fileUri(const QString &text)

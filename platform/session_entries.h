@@ -28,6 +28,11 @@ public:
     // passes over the entry quietly.
     QByteArray entryText(bool withIcon) const;
 
+    // Why no entry can start the program from its folder, or empty: a path in bytes that are
+    // no UTF-8, or holding control characters, has no spelling in an entry. Writing an entry
+    // then fails with this text.
+    QString unwritable() const;
+
     bool startsWithSession() const;
     // Writes or removes the autostart entry. Returns an empty text, or what went wrong.
     QString setStartsWithSession(bool on) const;

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/desktop_linux.h"
+#include "platform/path_text.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -63,7 +66,7 @@ QString writeEntry(const QString &path, const QByteArray &text)
 } // namespace
 
 SessionEntries::SessionEntries(QString program, QString configHome, QString dataHome)
-    : m_program(QFileInfo(program).absoluteFilePath()), m_configHome(std::move(configHome)),
+    : m_program(isBytePath(program) ? program : QFileInfo(program).absoluteFilePath()), m_configHome(std::move(configHome)),
       m_dataHome(std::move(dataHome))
 {
     if (m_configHome.isEmpty())
@@ -103,7 +106,14 @@ QByteArray SessionEntries::entryText(bool withIcon) const
     text += QStringLiteral("Name=Kandrelo\n");
     text += QStringLiteral("Comment=") +
             keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder)) + u'\n';
-    text += QStringLiteral("Exec=") + keyFileValue(quoteExecArgument(m_program)) + u'\n';
+    // A "%" is written "%%", as the standard says, but GIO looks for the program under the
+    // unexpanded name and passes over such an entry: the path then goes to the shell as an
+    // argument, where "%%" stands for "%" as in any argument.
+    const QString exec = m_program.contains(u'%') ? QStringLiteral("/bin/sh -c ") +
+                                                        quoteExecArgument(QStringLiteral("exec \"$0\"")) + u' ' +
+                                                        quoteExecArgument(m_program)
+                                                  : quoteExecArgument(m_program);
+    text += QStringLiteral("Exec=") + keyFileValue(exec) + u'\n';
     text += QStringLiteral("TryExec=") + keyFileValue(m_program) + u'\n';
     text += QStringLiteral("Path=") + keyFileValue(folder) + u'\n';
     if (withIcon)
@@ -119,8 +129,28 @@ bool SessionEntries::startsWithSession() const
     return QFileInfo(autostartFile()).isFile();
 }
 
+QString SessionEntries::unwritable() const
+{
+    const QString folder = QFileInfo(shownPath(m_program)).path();
+    // Entries are UTF-8 text: a name in other bytes has no spelling there (its bytes would be
+    // read as other characters, and the entry would name another folder).
+    struct stat st;
+    if (isBytePath(m_program) || (m_program.contains(QChar::ReplacementCharacter) &&
+                                  ::stat(nativePath(m_program).constData(), &st) != 0))
+        return QStringLiteral("程序所在文件夹的路径（%1）含有不是 UTF-8 的字节，桌面的启动项里写不出这样的名称。"
+                              "请把文件夹改用普通的名称后再试。")
+            .arg(shownPath(folder));
+    if (hasControl(m_program))
+        return QStringLiteral("程序所在文件夹的路径（%1）含有控制字符（如换行），桌面的启动项里写不出这样的名称。"
+                              "请把文件夹改用普通的名称后再试。")
+            .arg(visibleControls(shownPath(folder)));
+    return {};
+}
+
 QString SessionEntries::setStartsWithSession(bool on) const
 {
+    if (const QString why = unwritable(); on && !why.isEmpty())
+        return why;
     return on ? writeEntry(autostartFile(), entryText(false)) : removeFile(autostartFile());
 }
 
@@ -138,6 +168,8 @@ QString SessionEntries::setInApplicationsMenu(bool on, const QList<QImage> &pict
                 failure = f;
         return failure;
     }
+    if (const QString why = unwritable(); !why.isEmpty())
+        return why;
     bool anyIcon = false;
     for (int size : kIconSizes) {
         const QByteArray bytes = png(pictureOfSize(pictures, size));

@@ -54,9 +54,10 @@ public:
     // could be started; what the started program does after that is not known here.
     virtual StartOutcome shellOpen(const QString &address) = 0;
     virtual StartOutcome shellExecute(const QString &address) = 0;
-    // For a launcher (.desktop) file that is neither executable nor marked trusted, what it
-    // would run (its command line, or the address it opens), so that the user can be asked
-    // first, as file managers do; nullopt for any other address.
+    // For a launcher (.desktop) file that is neither executable nor marked trusted, or that
+    // another user owns (root's excepted), what it would run (its command line, or the address
+    // it opens), so that the user can be asked first, as file managers do; nullopt for any
+    // other address.
     virtual std::optional<QString> untrustedLauncher(const QString &address)
     {
         Q_UNUSED(address);

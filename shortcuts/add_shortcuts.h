@@ -35,7 +35,7 @@ NewShortcut linkShortcut(const QString &title, const QString &address);
 QStringList takeTooLong(QList<NewShortcut> &shortcuts);
 // Tells the user which items were not added, and why, when there are any.
 void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable = {},
-                    const QStringList &unanswered = {});
+                    const QStringList &unanswered = {}, const QStringList &withControls = {});
 
 // Puts the shortcuts, in order, into the current section's shortcut file from position at on
 // (1-based; 0 or past the last appends them), the ones there moving down, and gives them their

@@ -4,9 +4,11 @@
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 // Reads every record of an open file without moving the record the program stands on.
@@ -27,32 +29,89 @@ QList<QStringList> recordsOf(RecordFileService &files, const QString &path)
 }
 } // namespace
 
-QList<DeadShortcut> findDeadShortcuts(RecordFileService &files, const DataPaths &paths,
-                                      platform::IconProvider &icons, int n, const QList<int> &sections,
-                                      int *unanswered)
+DeadShortcutCheck::DeadShortcutCheck(RecordFileService &files, const DataPaths &paths,
+                                     platform::IconProvider &icons, QObject *parent)
+    : QObject(parent), m_files(files), m_paths(paths), m_icons(icons)
 {
-    const QList<QStringList> sectionRecords = recordsOf(files, paths.sectionFile(n));
-    QList<DeadShortcut> all;
-    for (int m : sections) {
-        const QList<QStringList> records = recordsOf(files, paths.shortcutFile(n, m));
-        for (qsizetype k = 0; k < records.size(); ++k)
-            all.append({m, int(k) + 1, sectionRecords.value(m - 1).value(SectionTitle - 1),
-                        records[k].value(ShortcutTitle - 1), records[k].value(ShortcutAddress - 1),
-                        platform::TargetState::Present});
+}
+
+void DeadShortcutCheck::start(int n, const QList<int> &sections)
+{
+    ++m_generation;
+    m_category = n;
+    m_sections = sections;
+    m_sectionTitles.clear();
+    for (const QStringList &record : recordsOf(m_files, m_paths.sectionFile(n)))
+        m_sectionTitles << record.value(SectionTitle - 1);
+    m_section = 0;
+    m_record = 0;
+    m_all.clear();
+    m_dead.clear();
+    m_unanswered = 0;
+    m_running = true;
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation)
+            readSlice();
+    });
+}
+
+void DeadShortcutCheck::readSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool sliceOver = false;
+    while (!sliceOver && m_section < m_sections.size()) {
+        const int m = m_sections[m_section];
+        const QString path = m_paths.shortcutFile(m_category, m);
+        const bool read = (m_record > 0 || QFileInfo::exists(path)) && m_files.open(path).ok() &&
+                          m_files.readAside(path, [&] {
+                              const int count = m_files.recordCount();
+                              while (m_record < count && !sliceOver) {
+                                  m_files.goTo(++m_record);
+                                  m_all.append({m, m_record, m_sectionTitles.value(m - 1),
+                                                m_files.readField(ShortcutTitle), m_files.readField(ShortcutAddress),
+                                                platform::TargetState::Present});
+                                  sliceOver = m_record % 32 == 0 && std::chrono::nanoseconds(clock.nsecsElapsed()) >= kSlice;
+                              }
+                          });
+        if (!read || !sliceOver) {
+            ++m_section;
+            m_record = 0;
+        }
+    }
+    if (sliceOver) {
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation)
+                readSlice();
+        });
+        return;
     }
     QStringList addresses;
-    for (const DeadShortcut &s : std::as_const(all))
+    addresses.reserve(m_all.size());
+    for (const DeadShortcut &s : std::as_const(m_all))
         addresses << s.address;
-    icons.checkTargets(addresses);
-    QList<DeadShortcut> dead;
-    for (DeadShortcut &s : all) {
-        s.state = icons.targetState(s.address);
-        if (s.state == platform::TargetState::Unanswered && unanswered)
-            ++*unanswered;
-        else if (s.state != platform::TargetState::Present && s.state != platform::TargetState::Unanswered)
-            dead.append(std::move(s));
+    m_icons.checkTargetsLater(
+        addresses, this,
+        [this, generation = m_generation](const QList<platform::TargetState> &states) {
+            if (generation == m_generation)
+                judged(states);
+        },
+        platform::IconProvider::DiskWait::Briefly);
+}
+
+void DeadShortcutCheck::judged(const QList<platform::TargetState> &states)
+{
+    for (qsizetype i = 0; i < m_all.size() && i < states.size(); ++i) {
+        if (states[i] == platform::TargetState::Unanswered) {
+            ++m_unanswered;
+        } else if (states[i] != platform::TargetState::Present) {
+            m_all[i].state = states[i];
+            m_dead.append(std::move(m_all[i]));
+        }
     }
-    return dead;
+    m_all.clear();
+    m_running = false;
+    emit done();
 }
 
 Status deleteShortcuts(RecordFileService &files, const DataPaths &paths, int n, const QList<DeadShortcut> &chosen)

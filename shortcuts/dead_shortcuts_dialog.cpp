@@ -9,17 +9,19 @@
 #include "view/shortcut_grid.h"
 #include "view/target_mark.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 constexpr QSize kSize(420, 330);
 } // namespace
 
 DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
-    : QDialog(&context.window), m_context(context)
+    : QDialog(&context.window), m_context(context), m_check(context.files, context.paths, context.icons)
 {
     setWindowTitle(QStringLiteral("检查失效的快捷方式"));
     prepareDialog(*this, kSize, context.alwaysOnTop());
@@ -30,6 +32,8 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     m_sectionScope->setChecked(true);
     m_list = new QListWidget(this);
     m_list->setGeometry(12, 36, kSize.width() - 24, 226);
+    // Every row two lines of the same font: the list lays out at once however long it grows.
+    m_list->setUniformItemSizes(true);
     // Two lines of room, centred where the one line stood: the targets that could not be asked
     // about take a second sentence.
     m_summary = placeLabel(*this, QString(), QRect(12, 264, kSize.width() - 24, 28));
@@ -39,6 +43,11 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     connect(m_sectionScope, &QRadioButton::toggled, this, [this] { check(); });
     connect(m_delete, &QPushButton::clicked, this, &DeadShortcutsDialog::deleteChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_check, &DeadShortcutCheck::done, this, [this] {
+        m_dead = m_check.dead();
+        m_filled = 0;
+        fillSlice();
+    });
     check();
 }
 
@@ -53,21 +62,40 @@ void DeadShortcutsDialog::check()
         for (int m = 1; m <= m_context.launcher.sectionCount(); ++m)
             sections << m;
     }
-    int unanswered = 0;
-    m_dead = findDeadShortcuts(m_context.files, m_context.paths, m_context.icons,
-                               state.selection.currentCategory, sections, &unanswered);
+    ++m_checks;
+    m_dead.clear();
+    m_filled = 0;
     m_list->clear();
-    for (const DeadShortcut &s : std::as_const(m_dead)) {
+    m_summary->setText(QStringLiteral("正在检查……"));
+    m_delete->setEnabled(false);
+    m_check.start(state.selection.currentCategory, sections);
+}
+
+void DeadShortcutsDialog::fillSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_filled < m_dead.size()) {
+        const DeadShortcut &s = m_dead[m_filled++];
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
                                              .arg(s.sectionTitle, s.title, targetStateText(s.state), platform::shownPath(s.address)),
                                          m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
+        if (m_filled % 16 == 0 && m_filled < m_dead.size() &&
+            std::chrono::nanoseconds(clock.nsecsElapsed()) >= DeadShortcutCheck::kSlice) {
+            m_summary->setText(QStringLiteral("找到 %1 个失效的快捷方式，正在列出……").arg(m_dead.size()));
+            QTimer::singleShot(0, this, [this, checks = m_checks] {
+                if (checks == m_checks) // not started over meanwhile
+                    fillSlice();
+            });
+            return;
+        }
     }
     QString summary = m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size());
-    if (unanswered > 0)
-        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。").arg(unanswered);
+    if (m_check.unanswered() > 0)
+        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。").arg(m_check.unanswered());
     m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
 }

@@ -67,6 +67,24 @@ QString problemText(const platform::StartOutcome &outcome)
     return {};
 }
 
+// A text of any length as a question shows it: lines of at most kQuestionLine characters (a
+// long word broken too), at most kQuestionLines of them, the middle left out of a longer one.
+constexpr qsizetype kQuestionLine = 64, kQuestionLines = 6;
+bool tooLongForQuestion(const QString &text)
+{
+    return text.size() > kQuestionLine * kQuestionLines;
+}
+QString shortenedForQuestion(const QString &text)
+{
+    const QString shown = tooLongForQuestion(text) ? text.left(kQuestionLine * (kQuestionLines - 2)) +
+                                                         QStringLiteral(" …… ") + text.right(kQuestionLine - 6)
+                                                   : text;
+    QStringList lines;
+    for (qsizetype at = 0; at < shown.size(); at += kQuestionLine)
+        lines << shown.mid(at, kQuestionLine);
+    return lines.join(u'\n');
+}
+
 // A launcher file that is neither executable nor trusted runs only when the user says so;
 // a yes marks it trusted, so the question comes once.
 bool launcherAllowed(platform::Shell &shell, const QString &address)
@@ -74,9 +92,15 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
     const std::optional<QString> runs = shell.untrustedLauncher(address);
     if (!runs)
         return true;
-    const QString question = QStringLiteral("启动器“%1”不受信任（没有可执行权限）。\n它将运行：\n%2\n\n确定信任并启动它吗？")
-                                 .arg(fileNameOf(platform::shownPath(address)), *runs);
-    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning}) != NoticeYes)
+    const QString command = platform::visibleControls(*runs);
+    const bool elided = tooLongForQuestion(command);
+    QString question = QStringLiteral("启动器“%1”不受信任（没有可执行权限，或者属于另一个用户）。\n它将运行：\n%2\n\n")
+                           .arg(shortenedForQuestion(fileNameOf(platform::shownPath(address))), shortenedForQuestion(command));
+    if (elided)
+        question += QStringLiteral("命令共 %1 个字符，这里略去了中间部分；完整的命令在详细信息里。\n\n").arg(command.size());
+    question += QStringLiteral("确定信任并启动它吗？");
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning, true, elided ? command : QString()}) !=
+        NoticeYes)
         return false;
     shell.trustLauncher(address);
     return true;

@@ -43,7 +43,11 @@ QHash<QString, QString> pageTitles(const QMimeData &data)
         text.remove(QChar(u'\0'));
         const QStringList lines = text.split(u'\n');
         for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-            const QString address = lines[i].trimmed(), title = lines[i + 1].trimmed();
+            const QString address = lines[i].trimmed();
+            QString title = lines[i + 1];
+            // A title is only shown: control characters in it become spaces.
+            std::replace_if(title.begin(), title.end(), platform::isControl, QChar(u' '));
+            title = title.trimmed();
             if (!title.isEmpty() && !titles.contains(address))
                 titles.insert(address, title);
         }
@@ -76,13 +80,25 @@ bool mayHoldShortcuts(const QMimeData &data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile() || isWebAddress(url); });
 }
 
-QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing, QStringList *unanswered)
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing, QStringList *unanswered,
+                                    QStringList *refused)
 {
     QList<NewShortcut> shortcuts;
     if (!data.hasUrls())
         return shortcuts;
     const QHash<QString, QString> titles = pageTitles(data);
-    const QList<QUrl> urls = data.urls();
+    QList<QUrl> urls = data.urls();
+    // A name or an address holding a control character (a NUL, raw or percent-encoded, cuts
+    // the path the file system sees short; a line break splits a record) is no shortcut.
+    urls.removeIf([&](const QUrl &url) {
+        const QString text = url.isLocalFile() ? platform::shownPath(platform::pathText(localPathBytes(url)))
+                                               : QUrl::fromPercentEncoding(url.toEncoded());
+        if (!platform::hasControl(text) || !(url.isLocalFile() || isWebAddress(url)))
+            return false;
+        if (refused)
+            refused->append(platform::visibleControls(text));
+        return true;
+    });
     // Every dropped file looked at in one wait off the window's thread: one on a hung network
     // mount must not hold the window (nor the program the drag came from, which waits too).
     QStringList files;
@@ -194,14 +210,16 @@ bool ShortcutDrops::eventFilter(QObject *watched, QEvent *event)
             drop->ignore();
             return true;
         }
-        QStringList missing, unanswered;
-        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing, &unanswered);
+        QStringList missing, unanswered, refused;
+        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing, &unanswered, &refused);
         const QStringList tooLong = takeTooLong(shortcuts);
         if (!insertShortcuts(m_context, shortcuts, at))
             drop->ignore();
         // After the drop is answered: the program the drag came from waits for the answer.
-        if (!tooLong.isEmpty() || !missing.isEmpty() || !unanswered.isEmpty())
-            QTimer::singleShot(0, this, [tooLong, missing, unanswered] { reportNotAdded(tooLong, missing, unanswered); });
+        if (!tooLong.isEmpty() || !missing.isEmpty() || !unanswered.isEmpty() || !refused.isEmpty())
+            QTimer::singleShot(0, this, [tooLong, missing, unanswered, refused] {
+                reportNotAdded(tooLong, missing, unanswered, refused);
+            });
         return true;
     }
     default:

@@ -12,9 +12,11 @@ class QDropEvent;
 // file system, and web addresses (titled by the page title the drag carries, else by their
 // host). Anything else in the drag is left out; local files that cannot be found are named in
 // missing when it is given, those on a disk that did not answer in time (platform::lookAtPaths)
-// in unanswered. A path whose bytes are no UTF-8 keeps them (platform/path_text.h).
+// in unanswered, and those whose name or address holds a control character (a NUL too, raw or
+// percent-encoded) in refused, those characters shown as signs. A path whose bytes are no
+// UTF-8 keeps them (platform/path_text.h).
 QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr,
-                                    QStringList *unanswered = nullptr);
+                                    QStringList *unanswered = nullptr, QStringList *refused = nullptr);
 
 // Whether the drag holds anything droppedShortcuts may take: a quick look at its addresses,
 // made on every move of the pointer, that asks the file system nothing.

@@ -98,6 +98,8 @@ private slots:
         DeadShortcutsDialog dialog(context());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("检查失效的快捷方式"));
         QVERIFY(dialog.sectionScope()->isChecked());
+        QVERIFY(!dialog.deleteButton()->isEnabled()); // nothing to delete while it looks
+        QTRY_VERIFY(!dialog.isChecking());
         QCOMPARE(dialog.list()->count(), 2);
         QVERIFY(dialog.list()->item(0)->text().contains(QStringLiteral("不在  (目标不存在)")));
         QVERIFY(dialog.list()->item(1)->text().contains(QStringLiteral("优盘上  (目标所在的移动存储没有接入)")));
@@ -105,12 +107,14 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.categoryScope()->click();
+        QTRY_VERIFY(!dialog.isChecking());
         QCOMPARE(dialog.list()->count(), 3);
         QVERIFY(dialog.list()->item(2)->text().contains(QStringLiteral("也不在")));
 
         // The stick's shortcut is kept: unticked before the deletion.
         dialog.list()->item(1)->setCheckState(Qt::Unchecked);
         QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isChecking());
         QCOMPARE(dialog.list()->count(), 1);
         QVERIFY(dialog.list()->item(0)->text().contains(QStringLiteral("优盘上")));
         QCOMPARE(recordOf(paths().shortcutFile(1, 1), 1, ShortcutTitle), QStringLiteral("在"));

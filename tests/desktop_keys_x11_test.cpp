@@ -204,6 +204,46 @@ private slots:
         QCOMPARE(docking().phase(), Docking::Phase::SlidAway);
     }
 
+    // The stored show/hide key held by another program when the launcher starts: said once,
+    // naming the key; 是 opens the dialog, where another key is taken and stored.
+    void aShowHideKeyHeldAtStartIsSaidOnce()
+    {
+        m_app.reset();
+        const KeyCode space = XKeysymToKeycode(m_other, XStringToKeysym("space"));
+        XGrabKey(m_other, space, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XSync(m_other, False);
+        const auto release = qScopeGuard([&] {
+            XUngrabKey(m_other, space, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
+            XSync(m_other, False);
+        });
+        QStringList notices;
+        bool dialogShown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                notices << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            } else if (auto *dialog = qobject_cast<ShowHideKeyDialog *>(modal); dialog && !dialogShown) {
+                dialogShown = true;
+                QCOMPARE(dialog->keyBox()->text(), QStringLiteral("Ctrl+Alt+Space"));
+                dialog->recordButton()->click();
+                QTest::keyClick(dialog->keyBox(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+                dialog->confirmButton()->click();
+            }
+        });
+        poll.start(20);
+        m_app = std::make_unique<Application>(m_dir->path());
+        window().show();
+        QCOMPARE(m_app->createWindow(), std::nullopt);
+        QTRY_VERIFY(dialogShown);
+        QTRY_COMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey), QStringLiteral("Ctrl+Alt+K"));
+        QTest::qWait(300);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].contains(u"Ctrl+Alt+Space") && notices[0].contains(u"已被其他程序占用"), qPrintable(notices[0]));
+        QCOMPARE(m_app->desktopKeys().showHideKey(), QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K));
+    }
+
     // The dialog of the program menu says plainly that another program holds a key, and stores
     // the one it can take.
     void theDialogStoresANewShowHideKey()

@@ -190,6 +190,40 @@ private slots:
     }
     void cleanupTestCase() { m_disk.reset(); }
 
+    // The check asks about every target in one go: those on the other disks, asked after the
+    // disk that hangs (in two of its folders), are still told, and the dead among them listed.
+    void theDeadShortcutCheckTellsTheOtherDisksWhileOneHangs()
+    {
+        QTemporaryDir here;
+        const QString gone = here.filePath(QStringLiteral("删掉的.txt"));
+        const QString there = here.filePath(QStringLiteral("在的.txt"));
+        QFile file(there);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_disk->hang();
+        start([&](const DataPaths &p) {
+            replaceRecords(p.shortcutFile(1, 1),
+                           {shortcut(QStringLiteral("目录里的"), onDisk(QStringLiteral("目录/里面.txt"))),
+                            shortcut(QStringLiteral("文档"), onDisk(QStringLiteral("文档.txt"))),
+                            shortcut(QStringLiteral("不在"), gone), shortcut(QStringLiteral("在"), there),
+                            shortcut(QStringLiteral("命令"), onDisk(QStringLiteral("程序.sh")) + QStringLiteral(" 一")),
+                            shortcut(QStringLiteral("没有的程序"), here.filePath(QStringLiteral("没有的程序")) +
+                                                                     QStringLiteral(" --参数"))});
+        });
+        Heartbeat heartbeat;
+        const CommandContext c = context();
+        DeadShortcutsDialog dialog(c);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isChecking(), 10000);
+        QCOMPARE(dialog.list()->count(), 2);
+        QVERIFY(dialog.list()->item(0)->text().contains(QStringLiteral("不在  (目标不存在)")));
+        QVERIFY(dialog.list()->item(1)->text().contains(QStringLiteral("没有的程序  (目标不存在)")));
+        QVERIFY2(dialog.summary()->text().contains(QStringLiteral("另有 3 个快捷方式所在的磁盘没有及时回答")),
+                 qPrintable(dialog.summary()->text()));
+        QVERIFY2(heartbeat.longestPause() < kLongestPause, qPrintable(QString::number(heartbeat.longestPause())));
+    }
+
     void theWindowKeepsAnswering_data()
     {
         QTest::addColumn<Action>("action");
@@ -279,6 +313,7 @@ private slots:
             DeadShortcutsDialog dialog(c);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isChecking(), 10000);
             QCOMPARE(dialog.list()->count(), 0);
             QVERIFY2(dialog.summary()->text().contains(QStringLiteral("另有 5 个快捷方式所在的磁盘没有及时回答")),
                      qPrintable(dialog.summary()->text()));

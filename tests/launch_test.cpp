@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -412,6 +413,40 @@ private slots:
         }
         QCOMPARE(shell.trusted, QStringList{entry});
         QCOMPARE(shell.calls, (QStringList{"execute " + entry, "execute " + entry}));
+    }
+
+    // However long the command a launcher runs (here 100 kB in one word, a line break in it),
+    // the question fits the screen: the command broken into short lines, its middle left out,
+    // the whole of it in the box's details, which scroll.
+    void theQuestionFitsTheScreenWhateverItRuns()
+    {
+        const QString entry = path(QStringLiteral("long.desktop"));
+        RecordingShell shell;
+        shell.runs = QStringLiteral("sh -c '") + QString(100 * 1024, u'x') + QStringLiteral("\nrm -rf ~'");
+        QString text, details;
+        QRect box;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!notice || !notice->isVisible())
+                return;
+            text = notice->text();
+            details = notice->detailedText();
+            box = notice->frameGeometry();
+            QTest::mouseClick(notice->button(QMessageBox::No), Qt::LeftButton);
+        });
+        poll.start(5);
+        launchShortcut(shell, m_files, entry, QString(), false, 0);
+        QVERIFY(!text.isEmpty());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(box.width() <= screen.width() && box.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+        QVERIFY(text.size() < 1000);
+        QVERIFY(text.contains(u"sh -c 'xxx"));
+        QVERIFY(text.contains(QStringLiteral("\u240Arm -rf ~'"))); // the line break shown, not made
+        QVERIFY(text.contains(QStringLiteral("命令共 %1 个字符").arg(shell.runs.size())));
+        QCOMPARE(details, QString(shell.runs).replace(u'\n', QChar(0x240A)));
+        QCOMPARE(shell.calls, QStringList());
     }
 
     // A command line that cannot start is reported; the window still goes away when asked.

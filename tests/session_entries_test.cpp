@@ -1,5 +1,7 @@
 #include "platform/session_entries.h"
 
+#include "platform/path_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -66,39 +70,76 @@ bool waitForFile(const QString &path)
 
 } // namespace
 
-// The autostart entry starts this folder's launcher, even from a folder whose name holds
-// spaces, quotes, "$", "`" and a backslash; a session without the folder passes over it. (A "%" is
-// written "%%" as the standard says, but GIO looks for the program under the unexpanded name
-// and refuses such an entry, so it is left out here.)
-TEST(SessionEntries, AutostartEntryStartsThisFoldersLauncher)
+// The autostart entry and the menu entry start this folder's launcher, started as a desktop
+// session does, even from a folder whose name holds spaces, quotes, "$", "`", a backslash,
+// Chinese, or "%" (which GIO would not take as the program's name: such a path reaches the
+// program as an argument); a session without the folder passes over the entry.
+TEST(SessionEntries, EntriesStartThisFoldersLauncher)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "no gio to start the entries with";
+    for (const QString &name : {QStringLiteral("U 盘/Kandrelo \"$HOME\" 'x' `x`\\y"),
+                                QStringLiteral("百分之 100% \"引号\" 'x' %f %%u $0 \\%")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir home;
+        const Folder folder(home.path(), name);
+        const SessionEntries entries(folder.program, home.path() + QStringLiteral("/config"),
+                                     home.path() + QStringLiteral("/data"));
+        EXPECT_FALSE(entries.startsWithSession());
+        EXPECT_EQ(entries.setStartsWithSession(true), QString());
+        EXPECT_TRUE(entries.startsWithSession());
+        const QString file = entries.autostartFile();
+        EXPECT_EQ(QFileInfo(file).absolutePath(), home.path() + QStringLiteral("/config/autostart"));
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(u"kandrelo-"));
+        EXPECT_EQ(entryValue(file, QStringLiteral("Type")), QStringLiteral("Application"));
+        EXPECT_EQ(entryValue(file, QStringLiteral("TryExec")), QString(folder.program).replace(u'\\', QStringLiteral("\\\\")));
+        ASSERT_TRUE(launchEntry(file));
+        EXPECT_TRUE(waitForFile(folder.dir + QStringLiteral("/started")));
+        QFile::remove(folder.dir + QStringLiteral("/started"));
+        ASSERT_EQ(entries.setInApplicationsMenu(true, {}), QString());
+        ASSERT_TRUE(launchEntry(entries.menuFile()));
+        EXPECT_TRUE(waitForFile(folder.dir + QStringLiteral("/started")));
+
+        // The stick is not plugged in: the entry stands, but nothing tries to start.
+        QFile::remove(folder.dir + QStringLiteral("/started"));
+        ASSERT_TRUE(QDir().rename(folder.dir, folder.dir + QStringLiteral(" (away)")));
+        EXPECT_FALSE(launchEntry(file));
+
+        EXPECT_EQ(entries.setStartsWithSession(false), QString());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(entries.startsWithSession());
+        EXPECT_EQ(entries.setStartsWithSession(false), QString()); // nothing to remove is no failure
+    }
+}
+
+// A folder whose name an entry cannot spell (bytes that are no UTF-8, however the program was
+// told its path; a line break) gets no entry, and the user is told why.
+TEST(SessionEntries, AFolderNoEntryCanNameIsRefused)
 {
     QTemporaryDir home;
-    const Folder folder(home.path(), QStringLiteral("U 盘/Kandrelo \"$HOME\" 'x' `x`\\y"));
-    const SessionEntries entries(folder.program, home.path() + QStringLiteral("/config"),
-                                 home.path() + QStringLiteral("/data"));
-    EXPECT_FALSE(entries.startsWithSession());
-    EXPECT_EQ(entries.setStartsWithSession(true), QString());
-    EXPECT_TRUE(entries.startsWithSession());
-    const QString file = entries.autostartFile();
-    EXPECT_EQ(QFileInfo(file).absolutePath(), home.path() + QStringLiteral("/config/autostart"));
-    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(u"kandrelo-"));
-    EXPECT_EQ(entryValue(file, QStringLiteral("Type")), QStringLiteral("Application"));
-    EXPECT_EQ(entryValue(file, QStringLiteral("TryExec")), QString(folder.program).replace(u'\\', QStringLiteral("\\\\")));
-
-    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
-        GTEST_SKIP() << "no gio to start the entry with";
-    ASSERT_TRUE(launchEntry(file));
-    EXPECT_TRUE(waitForFile(folder.dir + QStringLiteral("/started")));
-
-    // The stick is not plugged in: the entry stands, but nothing tries to start.
-    QFile::remove(folder.dir + QStringLiteral("/started"));
-    ASSERT_TRUE(QDir().rename(folder.dir, folder.dir + QStringLiteral(" (away)")));
-    EXPECT_FALSE(launchEntry(file));
-
-    EXPECT_EQ(entries.setStartsWithSession(false), QString());
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_FALSE(entries.startsWithSession());
-    EXPECT_EQ(entries.setStartsWithSession(false), QString()); // nothing to remove is no failure
+    const QByteArray latin1 = QFile::encodeName(home.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin1.constData(), 0755), 0);
+    const Folder lineBreak(home.path(), QStringLiteral("a\nb"));
+    const struct
+    {
+        QString program;
+        const char *said;
+    } cases[] = {
+        {platform::pathText(latin1 + "/kandrelo"), "UTF-8"},
+        {QString::fromUtf8(latin1 + "/kandrelo"), "UTF-8"},
+        {lineBreak.program, "控制字符"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        const SessionEntries entries(c.program, home.path() + QStringLiteral("/config"), home.path() + QStringLiteral("/data"));
+        const QString failure = entries.setStartsWithSession(true);
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(u"请把文件夹改用普通的名称"));
+        EXPECT_EQ(entries.setInApplicationsMenu(true, {}), failure);
+        EXPECT_FALSE(entries.startsWithSession());
+        EXPECT_FALSE(entries.inApplicationsMenu());
+        EXPECT_EQ(entries.setStartsWithSession(false), QString());
+    }
 }
 
 TEST(SessionEntries, EveryProgramFolderHasEntriesOfItsOwn)

@@ -440,6 +440,42 @@ TEST_F(ShellActionTest, TrustsALauncherNamedInBytes)
     clearByteNamedFiles(QFile::encodeName(m_dir.path()));
 }
 
+// A launcher another user owns can change under us at any time: asked about even when it is
+// executable or marked trusted, and the mark changes nothing. The user's own and root's (the
+// system's, which only root can change) are trusted by their mark.
+TEST_F(ShellActionTest, AsksAboutALauncherAnotherUserOwns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const uid_t nobody = 65534;
+    const struct
+    {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        bool asks;
+    } cases[] = {
+        {"ours.desktop", ::getuid(), 0755, false},
+        {"ours-plain.desktop", ::getuid(), 0644, true},
+        {"root.desktop", 0, 0755, false},
+        {"nobody.desktop", nobody, 0755, true},
+        {"nobody-plain.desktop", nobody, 0644, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + c.name;
+        ASSERT_TRUE(makeByteNamedFile(file, "[Desktop Entry]\nType=Application\nExec=true --x\n", c.mode));
+        ASSERT_EQ(::chown(file.constData(), c.owner, gid_t(-1)), 0);
+        const QString address = platform::pathText(file);
+        EXPECT_EQ(m_shell.untrustedLauncher(address).has_value(), c.asks);
+        if (c.owner == nobody) {
+            m_shell.trustLauncher(address); // the user said yes once
+            EXPECT_EQ(m_shell.untrustedLauncher(address), std::optional(QStringLiteral("true --x")));
+        }
+    }
+    clearByteNamedFiles(QFile::encodeName(m_dir.path()));
+}
+
 TEST_F(ShellLinuxTest, StartsAProgramNamedInBytesInItsFolder)
 {
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/bin\xe9";

@@ -173,6 +173,8 @@ int showNotice(const QString &text, NoticeStyle style, const QString &caption, Q
     box.setTextFormat(Qt::PlainText);
     if (style.defaultNo)
         box.setDefaultButton(QMessageBox::No);
+    if (!style.details.isEmpty())
+        box.setDetailedText(style.details);
     dressLikeTheDesktop(box);
     return answerFor(box.exec());
 }

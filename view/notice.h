@@ -14,6 +14,8 @@ struct NoticeStyle
     NoticeIcon icon = NoticeIcon::Information;
     // A question whose 是 destroys something: 否 is the default, so Enter keeps everything.
     bool defaultNo = false;
+    // Shown on request below the text, in a box that scrolls: what is too long for the text.
+    QString details = {};
 };
 
 // What showNotice returns for each button.
