@@ -43,10 +43,16 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     connect(m_sectionScope, &QRadioButton::toggled, this, [this] { check(); });
     connect(m_delete, &QPushButton::clicked, this, &DeadShortcutsDialog::deleteChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // The list fills from the next turn of the event loop: the check's last slice has had its
+    // share of the window's thread.
     connect(&m_check, &DeadShortcutCheck::done, this, [this] {
         m_dead = m_check.dead();
         m_filled = 0;
-        fillSlice();
+        m_listing = true;
+        QTimer::singleShot(0, this, [this, checks = m_checks] {
+            if (checks == m_checks)
+                fillSlice();
+        });
     });
     check();
 }
@@ -63,6 +69,7 @@ void DeadShortcutsDialog::check()
             sections << m;
     }
     ++m_checks;
+    m_listing = false;
     m_dead.clear();
     m_filled = 0;
     m_list->clear();
@@ -98,6 +105,7 @@ void DeadShortcutsDialog::fillSlice()
         summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。").arg(m_check.unanswered());
     m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
+    m_listing = false;
 }
 
 void DeadShortcutsDialog::deleteChosen()

@@ -27,7 +27,7 @@ public:
     QPushButton *deleteButton() const { return m_delete; }
     QLabel *summary() const { return m_summary; }
     // Whether a check, or the filling of its list, is still under way.
-    bool isChecking() const { return m_check.isRunning() || m_filled < m_dead.size(); }
+    bool isChecking() const { return m_check.isRunning() || m_listing; }
 
 private:
     void check();
@@ -44,6 +44,7 @@ private:
     QList<DeadShortcut> m_dead;
     qsizetype m_filled = 0; // of m_dead, in the list
     quint64 m_checks = 0;   // checks started
+    bool m_listing = false; // the list is being filled
 };
 
 // Opens the dialog over the window and waits until it closes.
