@@ -97,7 +97,7 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
     QString question = QStringLiteral("启动器“%1”不受信任（没有可执行权限，或者属于另一个用户）。\n它将运行：\n%2\n\n")
                            .arg(shortenedForQuestion(fileNameOf(platform::shownPath(address))), shortenedForQuestion(command));
     if (elided)
-        question += QStringLiteral("命令共 %1 个字符，这里略去了中间部分；完整的命令在详细信息里。\n\n").arg(command.size());
+        question += QStringLiteral("命令共 %1 个字符，这里略去了中间部分；点“显示详情...”可以看到完整的命令。\n\n").arg(command.size());
     question += QStringLiteral("确定信任并启动它吗？");
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning, true, elided ? command : QString()}) !=
         NoticeYes)

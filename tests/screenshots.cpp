@@ -7,6 +7,8 @@
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
+#include "app/desktop_keys.h"
+#include "shortcuts/launch.h"
 #include "app/qt_translation.h"
 #include "app/program_menu.h"
 #include "sections/view_settings_dialog.h"
@@ -19,7 +21,9 @@
 #include "view/notice.h"
 
 #include <QDialog>
+#include <QAbstractButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -280,6 +284,27 @@ private slots:
         });
         shootModal(QStringLiteral("notice_warning"), [] {
             showNotice(QStringLiteral("打不开此文件,请检查此文件是否存在!!"), {NoticeButtons::Ok, NoticeIcon::Warning});
+        });
+        // The question before an untrusted launcher whose command is 100 kB long.
+        QTemporaryDir dir;
+        const QString entry = dir.filePath(QStringLiteral("很长的启动器.desktop"));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'echo " + QByteArray(100 * 1024, 'x') + "'\n");
+        file.close();
+        const CommandContext &c = app().commands().context();
+        shootModal(QStringLiteral("notice_untrusted_launcher"),
+                   [&] { launchShortcut(c.shell, c.files, entry, QString(), false, 0); },
+                   [this](QWidget *modal) {
+                       auto *box = qobject_cast<QMessageBox *>(modal);
+                       for (QAbstractButton *button : box->buttons())
+                           if (box->buttonRole(button) == QMessageBox::ActionRole)
+                               button->click();
+                       QTest::qWait(100);
+                       save(box->grab(), QStringLiteral("notice_untrusted_launcher_details"));
+                   });
+        shootModal(QStringLiteral("notice_show_hide_key_taken"), [&] {
+            emit app().desktopKeys().showHideKeyTaken(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space));
         });
     }
 
