@@ -6,6 +6,7 @@
 #include "shortcuts/dead_shortcuts_dialog.h"
 #include "view/shortcut_grid.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +125,38 @@ private slots:
         app().files().makeCurrent(paths().shortcutFile(1, 2));
         QCOMPARE(app().files().recordCount(), 0);
         QCOMPARE(state().shortcutIconSprites.size(), 2);
+    }
+
+    // The check runs in the background and the list fills a slice at a time: switching the
+    // scope while it runs starts it over, and what the earlier check found never mixes in.
+    // Every dead one of many is listed, in record order.
+    void aCheckStartedOverListsOnlyItsOwn()
+    {
+        constexpr int kMany = 3000;
+        start([this](const DataPaths &p) {
+            QList<QStringList> records;
+            for (int i = 1; i <= kMany; ++i)
+                records << shortcut(QStringLiteral("不在 %1").arg(i), m_files.filePath(QStringLiteral("没有 %1.txt").arg(i)));
+            replaceRecords(p.shortcutFile(1, 1), records);
+            appendRecords(p.sectionFile(1), {{QStringLiteral("第二栏"), QStringLiteral(">1"), QStringLiteral("真")}});
+            RecordFileService files;
+            QVERIFY(files.create(p.shortcutFile(1, 2), schema::shortcutFields(),
+                                 {shortcut(QStringLiteral("也不在"), deleted())}));
+        });
+        DeadShortcutsDialog dialog(context());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.categoryScope(), Qt::LeftButton);
+        QTRY_VERIFY(dialog.list()->count() > 0 || !dialog.isChecking());
+        QTest::mouseClick(dialog.sectionScope(), Qt::LeftButton);
+        QVERIFY(dialog.isChecking());
+        QVERIFY(!dialog.deleteButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isChecking(), 20000);
+        QCOMPARE(dialog.list()->count(), kMany);
+        for (int i : {0, kMany / 2, kMany - 1})
+            QVERIFY(dialog.list()->item(i)->text().contains(QStringLiteral("不在 %1  (").arg(i + 1)));
+        QCOMPARE(dialog.summary()->text(), QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(kMany));
+        QVERIFY(dialog.deleteButton()->isEnabled());
     }
 };
 
