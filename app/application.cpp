@@ -127,16 +127,20 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     QObject::connect(m_desktopKeys.get(), &DesktopKeys::shortcutPressed, m_window.get(),
                      [this](ShortcutPlace place) { launchFromHotkey(place); });
     // Said after the event loop has the window: the keys come while it is being shown.
-    QObject::connect(m_desktopKeys.get(), &DesktopKeys::showHideKeyTaken, m_window.get(), [this](QKeyCombination key) {
-        QTimer::singleShot(0, m_window.get(), [this, key] {
-            const QString text =
-                QStringLiteral("显示/隐藏热键 %1 已被其他程序占用，现在按它不会显示或隐藏本程序的窗口。\n\n"
-                               "要现在换一个热键吗？（以后也可以在程序菜单的“显示/隐藏热键...”里换。）")
-                    .arg(hotkeyText(key));
-            if (showNotice(text, {NoticeButtons::YesNo, NoticeIcon::Warning}) == NoticeYes)
-                m_desktopMenu->chooseShowHideKey();
+    QObject::connect(
+        m_desktopKeys.get(), &DesktopKeys::showHideKeyTaken, m_window.get(),
+        [this](QKeyCombination key) {
+            QTimer::singleShot(0, m_window.get(), [this, key] {
+                const QString text =
+                    QStringLiteral(
+                        "显示/隐藏热键 %1 "
+                        "已被其他程序占用，现在按它不会显示或隐藏本程序的窗口。\n\n"
+                        "要现在换一个热键吗？（以后也可以在程序菜单的“显示/隐藏热键...”里换。）")
+                        .arg(hotkeyText(key));
+                if (showNotice(text, {NoticeButtons::YesNo, NoticeIcon::Warning}) == NoticeYes)
+                    m_desktopMenu->chooseShowHideKey();
+            });
         });
-    });
     m_desktopMenu = std::make_unique<DesktopMenu>(
         *m_programMenu, *m_window, *m_files, m_paths, *m_desktopKeys, *m_sessionEntries,
         [this] { return platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo"))); });

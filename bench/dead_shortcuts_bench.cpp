@@ -82,7 +82,8 @@ public:
         QDir().mkpath(targets);
         for (int m = 1; m <= kSections; ++m) {
             files.makeCurrent(sections);
-            files.append({QStringLiteral("栏目 %1").arg(m), QStringLiteral(">1"), schema::kTrue, QString(), QString()});
+            files.append({QStringLiteral("栏目 %1").arg(m), QStringLiteral(">1"), schema::kTrue,
+                          QString(), QString()});
             const QString shortcuts = paths.shortcutFile(1, m);
             files.create(shortcuts, schema::shortcutFields());
             (void)files.open(shortcuts);
@@ -91,8 +92,9 @@ public:
                 const QString target = targets + QStringLiteral("/文件 %1-%2.txt").arg(m).arg(i);
                 if (i % 4 == 0)
                     QFile(target).open(QIODevice::WriteOnly);
-                files.append({QStringLiteral("快捷方式 %1").arg(i + 1), target, QString(), QStringLiteral("0"),
-                              QString(), QString(), QString(), QString(), schema::kFalse});
+                files.append({QStringLiteral("快捷方式 %1").arg(i + 1), target, QString(),
+                              QStringLiteral("0"), QString(), QString(), QString(), QString(),
+                              schema::kFalse});
             }
             (void)files.close(shortcuts);
         }

@@ -55,9 +55,10 @@ public:
     // says Unanswered: it waits for the disk a short time, the one below as long as it takes.
     virtual TargetState targetState(const QString &address) const = 0;
     // How long checkTargetsLater waits for a disk.
-    enum class DiskWait {
+    enum class DiskWait
+    {
         AsLongAsItTakes, // every target is told in the end, however long a disk takes
-        Briefly,         // as checkTargets(): a disk that does not answer makes its targets Unanswered
+        Briefly, // as checkTargets(): a disk that does not answer makes its targets Unanswered
     };
     // The same asked in the background: done later runs on the window's thread with one state
     // per address, unless receiver is gone by then. The calling thread neither asks nor waits.

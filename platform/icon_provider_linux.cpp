@@ -21,8 +21,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -611,13 +611,15 @@ void LinuxIconProvider::checkTargets(const QStringList &addresses)
 }
 
 void LinuxIconProvider::checkTargetsLater(const QStringList &addresses, QObject *receiver,
-                                          std::function<void(const QList<TargetState> &)> done, DiskWait wait)
+                                          std::function<void(const QList<TargetState> &)> done,
+                                          DiskWait wait)
 {
     // A thread of its own: the window's thread neither asks nor waits, and a hung mount holds
     // up only that thread (or, waiting briefly, the disk thread for a short while).
-    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver), done = std::move(done), wait] {
-        QList<TargetState> states =
-            judgeTargets(addresses, wait == DiskWait::Briefly ? PathAsker(probeAround) : PathAsker(answerHere));
+    std::thread([relay = m_relay, addresses, receiver = QPointer<QObject>(receiver),
+                 done = std::move(done), wait] {
+        QList<TargetState> states = judgeTargets(
+            addresses, wait == DiskWait::Briefly ? PathAsker(probeAround) : PathAsker(answerHere));
         const std::lock_guard lock(relay->mutex);
         if (relay->context)
             QMetaObject::invokeMethod(

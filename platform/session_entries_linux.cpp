@@ -66,8 +66,8 @@ QString writeEntry(const QString &path, const QByteArray &text)
 } // namespace
 
 SessionEntries::SessionEntries(QString program, QString configHome, QString dataHome)
-    : m_program(isBytePath(program) ? program : QFileInfo(program).absoluteFilePath()), m_configHome(std::move(configHome)),
-      m_dataHome(std::move(dataHome))
+    : m_program(isBytePath(program) ? program : QFileInfo(program).absoluteFilePath()),
+      m_configHome(std::move(configHome)), m_dataHome(std::move(dataHome))
 {
     if (m_configHome.isEmpty())
         m_configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -109,10 +109,11 @@ QByteArray SessionEntries::entryText(bool withIcon) const
     // A "%" is written "%%", as the standard says, but GIO looks for the program under the
     // unexpanded name and passes over such an entry: the path then goes to the shell as an
     // argument, where "%%" stands for "%" as in any argument.
-    const QString exec = m_program.contains(u'%') ? QStringLiteral("/bin/sh -c ") +
-                                                        quoteExecArgument(QStringLiteral("exec \"$0\"")) + u' ' +
-                                                        quoteExecArgument(m_program)
-                                                  : quoteExecArgument(m_program);
+    const QString exec = m_program.contains(u'%')
+                             ? QStringLiteral("/bin/sh -c ") +
+                                   quoteExecArgument(QStringLiteral("exec \"$0\"")) + u' ' +
+                                   quoteExecArgument(m_program)
+                             : quoteExecArgument(m_program);
     text += QStringLiteral("Exec=") + keyFileValue(exec) + u'\n';
     text += QStringLiteral("TryExec=") + keyFileValue(m_program) + u'\n';
     text += QStringLiteral("Path=") + keyFileValue(folder) + u'\n';
@@ -137,11 +138,13 @@ QString SessionEntries::unwritable() const
     struct stat st;
     if (isBytePath(m_program) || (m_program.contains(QChar::ReplacementCharacter) &&
                                   ::stat(nativePath(m_program).constData(), &st) != 0))
-        return QStringLiteral("程序所在文件夹的路径（%1）含有不是 UTF-8 的字节，桌面的启动项里写不出这样的名称。"
+        return QStringLiteral("程序所在文件夹的路径（%1）含有不是 UTF-8 "
+                              "的字节，桌面的启动项里写不出这样的名称。"
                               "请把文件夹改用普通的名称后再试。")
             .arg(shownPath(folder));
     if (hasControl(m_program))
-        return QStringLiteral("程序所在文件夹的路径（%1）含有控制字符（如换行），桌面的启动项里写不出这样的名称。"
+        return QStringLiteral("程序所在文件夹的路径（%"
+                              "1）含有控制字符（如换行），桌面的启动项里写不出这样的名称。"
                               "请把文件夹改用普通的名称后再试。")
             .arg(visibleControls(shownPath(folder)));
     return {};

@@ -524,17 +524,20 @@ StartOutcome LinuxShell::shellExecute(const QString &address)
 std::optional<QString> LinuxShell::untrustedLauncher(const QString &address)
 {
     // A launcher on a disk that does not answer is not asked about: starting it says why not.
-    const std::optional<QString> untrusted = askAboutAddress<QString>(address, [](const ShellAction &action) {
-        if (action.kind != Kind::LaunchEntry)
-            return QString();
-        // As a desktop would: only the user's own launchers (and the system's, which only root
-        // can change) are trusted by their mark; one another user owns can change at any time.
-        struct stat st;
-        const QByteArray path = nativePath(action.target);
-        const bool ours = ::stat(path.constData(), &st) == 0 && (st.st_uid == ::getuid() || st.st_uid == 0);
-        const bool trusted = ours && (::access(path.constData(), X_OK) == 0 || markedTrusted(action.target));
-        return trusted ? QString() : action.target;
-    });
+    const std::optional<QString> untrusted =
+        askAboutAddress<QString>(address, [](const ShellAction &action) {
+            if (action.kind != Kind::LaunchEntry)
+                return QString();
+            // As a desktop would: only the user's own launchers (and the system's, which only root
+            // can change) are trusted by their mark; one another user owns can change at any time.
+            struct stat st;
+            const QByteArray path = nativePath(action.target);
+            const bool ours =
+                ::stat(path.constData(), &st) == 0 && (st.st_uid == ::getuid() || st.st_uid == 0);
+            const bool trusted =
+                ours && (::access(path.constData(), X_OK) == 0 || markedTrusted(action.target));
+            return trusted ? QString() : action.target;
+        });
     if (!untrusted || untrusted->isEmpty())
         return std::nullopt;
     const std::optional<DesktopEntry> entry = launcherEntry(*untrusted);

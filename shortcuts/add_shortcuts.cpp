@@ -85,8 +85,8 @@ QStringList takeTooLong(QList<NewShortcut> &shortcuts)
     return tooLong;
 }
 
-void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable, const QStringList &unanswered,
-                    const QStringList &withControls)
+void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable,
+                    const QStringList &unanswered, const QStringList &withControls)
 {
     // Long lists are named in part: a box taller than the screen helps no one.
     constexpr qsizetype kNamed = 10;
@@ -115,7 +115,8 @@ void reportNotAdded(const QStringList &tooLong, const QStringList &unreadable, c
                 QStringLiteral("以下项目所在的磁盘没有及时回答（也许是断开的网络位置），没有添加：\n") + names(unanswered);
     if (!withControls.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                QStringLiteral("以下项目的名称或地址含有控制字符（如 ␀ 或换行），没有添加：\n") + names(withControls);
+                QStringLiteral("以下项目的名称或地址含有控制字符（如 ␀ 或换行），没有添加：\n") +
+                names(withControls);
     if (!text.isEmpty())
         showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
 }

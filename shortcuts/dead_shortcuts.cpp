@@ -69,9 +69,12 @@ void DeadShortcutCheck::readSlice()
                               while (m_record < count && !sliceOver) {
                                   m_files.goTo(++m_record);
                                   m_all.append({m, m_record, m_sectionTitles.value(m - 1),
-                                                m_files.readField(ShortcutTitle), m_files.readField(ShortcutAddress),
+                                                m_files.readField(ShortcutTitle),
+                                                m_files.readField(ShortcutAddress),
                                                 platform::TargetState::Present});
-                                  sliceOver = m_record % 32 == 0 && std::chrono::nanoseconds(clock.nsecsElapsed()) >= kSlice;
+                                  sliceOver =
+                                      m_record % 32 == 0 &&
+                                      std::chrono::nanoseconds(clock.nsecsElapsed()) >= kSlice;
                               }
                           });
         if (!read || !sliceOver) {

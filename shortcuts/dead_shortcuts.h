@@ -35,8 +35,8 @@ class DeadShortcutCheck final : public QObject
     Q_OBJECT
 
 public:
-    DeadShortcutCheck(RecordFileService &files, const DataPaths &paths, platform::IconProvider &icons,
-                      QObject *parent = nullptr);
+    DeadShortcutCheck(RecordFileService &files, const DataPaths &paths,
+                      platform::IconProvider &icons, QObject *parent = nullptr);
 
     // Starts the check, dropping one still under way.
     void start(int n, const QList<int> &sections);

@@ -21,7 +21,8 @@ constexpr QSize kSize(420, 330);
 } // namespace
 
 DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
-    : QDialog(&context.window), m_context(context), m_check(context.files, context.paths, context.icons)
+    : QDialog(&context.window), m_context(context),
+      m_check(context.files, context.paths, context.icons)
 {
     setWindowTitle(QStringLiteral("检查失效的快捷方式"));
     prepareDialog(*this, kSize, context.alwaysOnTop());
@@ -91,7 +92,8 @@ void DeadShortcutsDialog::fillSlice()
         item->setCheckState(Qt::Checked);
         if (m_filled % 16 == 0 && m_filled < m_dead.size() &&
             std::chrono::nanoseconds(clock.nsecsElapsed()) >= DeadShortcutCheck::kSlice) {
-            m_summary->setText(QStringLiteral("找到 %1 个失效的快捷方式，正在列出……").arg(m_dead.size()));
+            m_summary->setText(
+                QStringLiteral("找到 %1 个失效的快捷方式，正在列出……").arg(m_dead.size()));
             QTimer::singleShot(0, this, [this, checks = m_checks] {
                 if (checks == m_checks) // not started over meanwhile
                     fillSlice();
@@ -102,7 +104,8 @@ void DeadShortcutsDialog::fillSlice()
     QString summary = m_dead.isEmpty() ? QStringLiteral("没有找到失效的快捷方式。")
                                        : QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(m_dead.size());
     if (m_check.unanswered() > 0)
-        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。").arg(m_check.unanswered());
+        summary += QStringLiteral("另有 %1 个快捷方式所在的磁盘没有及时回答，没有检查。")
+                       .arg(m_check.unanswered());
     m_summary->setText(summary);
     m_delete->setEnabled(!m_dead.isEmpty());
     m_listing = false;

@@ -76,9 +76,10 @@ bool tooLongForQuestion(const QString &text)
 }
 QString shortenedForQuestion(const QString &text)
 {
-    const QString shown = tooLongForQuestion(text) ? text.left(kQuestionLine * (kQuestionLines - 2)) +
-                                                         QStringLiteral(" …… ") + text.right(kQuestionLine - 6)
-                                                   : text;
+    const QString shown = tooLongForQuestion(text)
+                              ? text.left(kQuestionLine * (kQuestionLines - 2)) +
+                                    QStringLiteral(" …… ") + text.right(kQuestionLine - 6)
+                              : text;
     QStringList lines;
     for (qsizetype at = 0; at < shown.size(); at += kQuestionLine)
         lines << shown.mid(at, kQuestionLine);
@@ -94,13 +95,19 @@ bool launcherAllowed(platform::Shell &shell, const QString &address)
         return true;
     const QString command = platform::visibleControls(*runs);
     const bool elided = tooLongForQuestion(command);
-    QString question = QStringLiteral("启动器“%1”不受信任（没有可执行权限，或者属于另一个用户）。\n它将运行：\n%2\n\n")
-                           .arg(shortenedForQuestion(fileNameOf(platform::shownPath(address))), shortenedForQuestion(command));
+    QString question =
+        QStringLiteral(
+            "启动器“%1”不受信任（没有可执行权限，或者属于另一个用户）。\n它将运行：\n%2\n\n")
+            .arg(shortenedForQuestion(fileNameOf(platform::shownPath(address))),
+                 shortenedForQuestion(command));
     if (elided)
-        question += QStringLiteral("命令共 %1 个字符，这里略去了中间部分；点“显示详情...”可以看到完整的命令。\n\n").arg(command.size());
+        question +=
+            QStringLiteral(
+                "命令共 %1 个字符，这里略去了中间部分；点“显示详情...”可以看到完整的命令。\n\n")
+                .arg(command.size());
     question += QStringLiteral("确定信任并启动它吗？");
-    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning, true, elided ? command : QString()}) !=
-        NoticeYes)
+    if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Warning, true,
+                              elided ? command : QString()}) != NoticeYes)
         return false;
     shell.trustLauncher(address);
     return true;

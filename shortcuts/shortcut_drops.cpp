@@ -80,8 +80,8 @@ bool mayHoldShortcuts(const QMimeData &data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile() || isWebAddress(url); });
 }
 
-QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing, QStringList *unanswered,
-                                    QStringList *refused)
+QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing,
+                                    QStringList *unanswered, QStringList *refused)
 {
     QList<NewShortcut> shortcuts;
     if (!data.hasUrls())
@@ -91,8 +91,9 @@ QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing,
     // A name or an address holding a control character (a NUL, raw or percent-encoded, cuts
     // the path the file system sees short; a line break splits a record) is no shortcut.
     urls.removeIf([&](const QUrl &url) {
-        const QString text = url.isLocalFile() ? platform::shownPath(platform::pathText(localPathBytes(url)))
-                                               : QUrl::fromPercentEncoding(url.toEncoded());
+        const QString text = url.isLocalFile()
+                                 ? platform::shownPath(platform::pathText(localPathBytes(url)))
+                                 : QUrl::fromPercentEncoding(url.toEncoded());
         if (!platform::hasControl(text) || !(url.isLocalFile() || isWebAddress(url)))
             return false;
         if (refused)
@@ -211,7 +212,8 @@ bool ShortcutDrops::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         QStringList missing, unanswered, refused;
-        QList<NewShortcut> shortcuts = droppedShortcuts(*drop->mimeData(), &missing, &unanswered, &refused);
+        QList<NewShortcut> shortcuts =
+            droppedShortcuts(*drop->mimeData(), &missing, &unanswered, &refused);
         const QStringList tooLong = takeTooLong(shortcuts);
         if (!insertShortcuts(m_context, shortcuts, at))
             drop->ignore();

@@ -16,7 +16,8 @@ class QDropEvent;
 // percent-encoded) in refused, those characters shown as signs. A path whose bytes are no
 // UTF-8 keeps them (platform/path_text.h).
 QList<NewShortcut> droppedShortcuts(const QMimeData &data, QStringList *missing = nullptr,
-                                    QStringList *unanswered = nullptr, QStringList *refused = nullptr);
+                                    QStringList *unanswered = nullptr,
+                                    QStringList *refused = nullptr);
 
 // Whether the drag holds anything droppedShortcuts may take: a quick look at its addresses,
 // made on every move of the pointer, that asks the file system nothing.

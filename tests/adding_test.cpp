@@ -304,9 +304,10 @@ private slots:
         const QByteArray dir = "file://" + QFile::encodeName(m_files.path()).toPercentEncoding("/");
         QVERIFY(makeByteNamedFile(QFile::encodeName(m_files.path()) + "/line\nbreak.txt"));
         std::unique_ptr<QMimeData> data(new QMimeData);
-        data->setData("text/uri-list", dir + "/plain.txt%00garbage\r\n" + dir + "/line%0Abreak.txt\r\n" +
-                                           dir + "/plain.txt%01\r\n" + "https://example.com/a%00b\r\n" +
-                                           "https://example.com/tab%09\r\n" + dir + "/bare.txt\r\n");
+        data->setData("text/uri-list",
+                      dir + "/plain.txt%00garbage\r\n" + dir + "/line%0Abreak.txt\r\n" + dir +
+                          "/plain.txt%01\r\n" + "https://example.com/a%00b\r\n" +
+                          "https://example.com/tab%09\r\n" + dir + "/bare.txt\r\n");
         QStringList notices;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -321,8 +322,9 @@ private slots:
         QCOMPARE(storedCount(), 6);
         QCOMPARE(stored(2), record("bare", bare, bare, "255"));
         // Long paths are named by their start and their end.
-        for (const char16_t *named : {u"plain.txt\u2400garbage", u"line\u240Abreak.txt", u"plain.txt\u2401",
-                                      u"https://example.com/a\u2400b", u"https://example.com/tab\u2409"})
+        for (const char16_t *named :
+             {u"plain.txt\u2400garbage", u"line\u240Abreak.txt", u"plain.txt\u2401",
+              u"https://example.com/a\u2400b", u"https://example.com/tab\u2409"})
             QVERIFY2(notices[0].contains(QStringView(named)), qPrintable(notices[0]));
         QVERIFY(notices[0].contains(u"控制字符"));
         clearByteNamedFiles(QFile::encodeName(m_files.path()));

@@ -136,9 +136,11 @@ private slots:
         start([this](const DataPaths &p) {
             QList<QStringList> records;
             for (int i = 1; i <= kMany; ++i)
-                records << shortcut(QStringLiteral("不在 %1").arg(i), m_files.filePath(QStringLiteral("没有 %1.txt").arg(i)));
+                records << shortcut(QStringLiteral("不在 %1").arg(i),
+                                    m_files.filePath(QStringLiteral("没有 %1.txt").arg(i)));
             replaceRecords(p.shortcutFile(1, 1), records);
-            appendRecords(p.sectionFile(1), {{QStringLiteral("第二栏"), QStringLiteral(">1"), QStringLiteral("真")}});
+            appendRecords(p.sectionFile(1),
+                          {{QStringLiteral("第二栏"), QStringLiteral(">1"), QStringLiteral("真")}});
             RecordFileService files;
             QVERIFY(files.create(p.shortcutFile(1, 2), schema::shortcutFields(),
                                  {shortcut(QStringLiteral("也不在"), deleted())}));
@@ -154,8 +156,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isChecking(), 20000);
         QCOMPARE(dialog.list()->count(), kMany);
         for (int i : {0, kMany / 2, kMany - 1})
-            QVERIFY(dialog.list()->item(i)->text().contains(QStringLiteral("不在 %1  (").arg(i + 1)));
-        QCOMPARE(dialog.summary()->text(), QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(kMany));
+            QVERIFY(
+                dialog.list()->item(i)->text().contains(QStringLiteral("不在 %1  (").arg(i + 1)));
+        QCOMPARE(dialog.summary()->text(),
+                 QStringLiteral("找到 %1 个失效的快捷方式。勾选的将被删除。").arg(kMany));
         QVERIFY(dialog.deleteButton()->isEnabled());
     }
 };

@@ -210,7 +210,8 @@ private slots:
     {
         m_app.reset();
         const KeyCode space = XKeysymToKeycode(m_other, XStringToKeysym("space"));
-        XGrabKey(m_other, space, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True, GrabModeAsync, GrabModeAsync);
+        XGrabKey(m_other, space, ControlMask | Mod1Mask, DefaultRootWindow(m_other), True,
+                 GrabModeAsync, GrabModeAsync);
         XSync(m_other, False);
         const auto release = qScopeGuard([&] {
             XUngrabKey(m_other, space, ControlMask | Mod1Mask, DefaultRootWindow(m_other));
@@ -224,7 +225,8 @@ private slots:
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 notices << box->text();
                 QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            } else if (auto *dialog = qobject_cast<ShowHideKeyDialog *>(modal); dialog && !dialogShown) {
+            } else if (auto *dialog = qobject_cast<ShowHideKeyDialog *>(modal);
+                       dialog && !dialogShown) {
                 dialogShown = true;
                 QCOMPARE(dialog->keyBox()->text(), QStringLiteral("Ctrl+Alt+Space"));
                 dialog->recordButton()->click();
@@ -237,11 +239,14 @@ private slots:
         window().show();
         QCOMPARE(m_app->createWindow(), std::nullopt);
         QTRY_VERIFY(dialogShown);
-        QTRY_COMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey), QStringLiteral("Ctrl+Alt+K"));
+        QTRY_COMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey),
+                     QStringLiteral("Ctrl+Alt+K"));
         QTest::qWait(300);
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices[0].contains(u"Ctrl+Alt+Space") && notices[0].contains(u"已被其他程序占用"), qPrintable(notices[0]));
-        QCOMPARE(m_app->desktopKeys().showHideKey(), QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K));
+        QVERIFY2(notices[0].contains(u"Ctrl+Alt+Space") && notices[0].contains(u"已被其他程序占用"),
+                 qPrintable(notices[0]));
+        QCOMPARE(m_app->desktopKeys().showHideKey(),
+                 QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_K));
     }
 
     // The dialog of the program menu says plainly that another program holds a key, and stores

@@ -202,13 +202,16 @@ private slots:
         file.close();
         m_disk->hang();
         start([&](const DataPaths &p) {
-            replaceRecords(p.shortcutFile(1, 1),
-                           {shortcut(QStringLiteral("目录里的"), onDisk(QStringLiteral("目录/里面.txt"))),
-                            shortcut(QStringLiteral("文档"), onDisk(QStringLiteral("文档.txt"))),
-                            shortcut(QStringLiteral("不在"), gone), shortcut(QStringLiteral("在"), there),
-                            shortcut(QStringLiteral("命令"), onDisk(QStringLiteral("程序.sh")) + QStringLiteral(" 一")),
-                            shortcut(QStringLiteral("没有的程序"), here.filePath(QStringLiteral("没有的程序")) +
-                                                                     QStringLiteral(" --参数"))});
+            replaceRecords(
+                p.shortcutFile(1, 1),
+                {shortcut(QStringLiteral("目录里的"), onDisk(QStringLiteral("目录/里面.txt"))),
+                 shortcut(QStringLiteral("文档"), onDisk(QStringLiteral("文档.txt"))),
+                 shortcut(QStringLiteral("不在"), gone), shortcut(QStringLiteral("在"), there),
+                 shortcut(QStringLiteral("命令"),
+                          onDisk(QStringLiteral("程序.sh")) + QStringLiteral(" 一")),
+                 shortcut(QStringLiteral("没有的程序"),
+                          here.filePath(QStringLiteral("没有的程序")) +
+                              QStringLiteral(" --参数"))});
         });
         Heartbeat heartbeat;
         const CommandContext c = context();
@@ -218,10 +221,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isChecking(), 10000);
         QCOMPARE(dialog.list()->count(), 2);
         QVERIFY(dialog.list()->item(0)->text().contains(QStringLiteral("不在  (目标不存在)")));
-        QVERIFY(dialog.list()->item(1)->text().contains(QStringLiteral("没有的程序  (目标不存在)")));
-        QVERIFY2(dialog.summary()->text().contains(QStringLiteral("另有 3 个快捷方式所在的磁盘没有及时回答")),
+        QVERIFY(
+            dialog.list()->item(1)->text().contains(QStringLiteral("没有的程序  (目标不存在)")));
+        QVERIFY2(dialog.summary()->text().contains(
+                     QStringLiteral("另有 3 个快捷方式所在的磁盘没有及时回答")),
                  qPrintable(dialog.summary()->text()));
-        QVERIFY2(heartbeat.longestPause() < kLongestPause, qPrintable(QString::number(heartbeat.longestPause())));
+        QVERIFY2(heartbeat.longestPause() < kLongestPause,
+                 qPrintable(QString::number(heartbeat.longestPause())));
     }
 
     void theWindowKeepsAnswering_data()

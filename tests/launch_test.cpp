@@ -422,7 +422,8 @@ private slots:
     {
         const QString entry = path(QStringLiteral("long.desktop"));
         RecordingShell shell;
-        shell.runs = QStringLiteral("sh -c '") + QString(100 * 1024, u'x') + QStringLiteral("\nrm -rf ~'");
+        shell.runs =
+            QStringLiteral("sh -c '") + QString(100 * 1024, u'x') + QStringLiteral("\nrm -rf ~'");
         QString text, details;
         QRect box;
         QTimer poll;

@@ -8,20 +8,20 @@
 
 #include "app/command_wiring.h"
 #include "app/desktop_keys.h"
-#include "shortcuts/launch.h"
-#include "app/qt_translation.h"
 #include "app/program_menu.h"
+#include "app/qt_translation.h"
+#include "app/skin_button.h"
 #include "sections/view_settings_dialog.h"
 #include "shortcuts/edit_shortcut_dialog.h"
+#include "shortcuts/launch.h"
 #include "shortcuts/picture_box.h"
-#include "app/skin_button.h"
-#include "view/shortcut_grid.h"
 #include "store/data_paths.h"
 #include "view/context_menus.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
-#include <QDialog>
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -290,21 +290,24 @@ private slots:
         const QString entry = dir.filePath(QStringLiteral("很长的启动器.desktop"));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'echo " + QByteArray(100 * 1024, 'x') + "'\n");
+        file.write("[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'echo " +
+                   QByteArray(100 * 1024, 'x') + "'\n");
         file.close();
         const CommandContext &c = app().commands().context();
-        shootModal(QStringLiteral("notice_untrusted_launcher"),
-                   [&] { launchShortcut(c.shell, c.files, entry, QString(), false, 0); },
-                   [this](QWidget *modal) {
-                       auto *box = qobject_cast<QMessageBox *>(modal);
-                       for (QAbstractButton *button : box->buttons())
-                           if (box->buttonRole(button) == QMessageBox::ActionRole)
-                               button->click();
-                       QTest::qWait(100);
-                       save(box->grab(), QStringLiteral("notice_untrusted_launcher_details"));
-                   });
+        shootModal(
+            QStringLiteral("notice_untrusted_launcher"),
+            [&] { launchShortcut(c.shell, c.files, entry, QString(), false, 0); },
+            [this](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                for (QAbstractButton *button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::ActionRole)
+                        button->click();
+                QTest::qWait(100);
+                save(box->grab(), QStringLiteral("notice_untrusted_launcher_details"));
+            });
         shootModal(QStringLiteral("notice_show_hide_key_taken"), [&] {
-            emit app().desktopKeys().showHideKeyTaken(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space));
+            emit app().desktopKeys().showHideKeyTaken(
+                QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space));
         });
     }
 

@@ -89,10 +89,12 @@ TEST(SessionEntries, EntriesStartThisFoldersLauncher)
         EXPECT_EQ(entries.setStartsWithSession(true), QString());
         EXPECT_TRUE(entries.startsWithSession());
         const QString file = entries.autostartFile();
-        EXPECT_EQ(QFileInfo(file).absolutePath(), home.path() + QStringLiteral("/config/autostart"));
+        EXPECT_EQ(QFileInfo(file).absolutePath(),
+                  home.path() + QStringLiteral("/config/autostart"));
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(u"kandrelo-"));
         EXPECT_EQ(entryValue(file, QStringLiteral("Type")), QStringLiteral("Application"));
-        EXPECT_EQ(entryValue(file, QStringLiteral("TryExec")), QString(folder.program).replace(u'\\', QStringLiteral("\\\\")));
+        EXPECT_EQ(entryValue(file, QStringLiteral("TryExec")),
+                  QString(folder.program).replace(u'\\', QStringLiteral("\\\\")));
         ASSERT_TRUE(launchEntry(file));
         EXPECT_TRUE(waitForFile(folder.dir + QStringLiteral("/started")));
         QFile::remove(folder.dir + QStringLiteral("/started"));
@@ -108,7 +110,8 @@ TEST(SessionEntries, EntriesStartThisFoldersLauncher)
         EXPECT_EQ(entries.setStartsWithSession(false), QString());
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_FALSE(entries.startsWithSession());
-        EXPECT_EQ(entries.setStartsWithSession(false), QString()); // nothing to remove is no failure
+        EXPECT_EQ(entries.setStartsWithSession(false),
+                  QString()); // nothing to remove is no failure
     }
 }
 
@@ -131,7 +134,8 @@ TEST(SessionEntries, AFolderNoEntryCanNameIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        const SessionEntries entries(c.program, home.path() + QStringLiteral("/config"), home.path() + QStringLiteral("/data"));
+        const SessionEntries entries(c.program, home.path() + QStringLiteral("/config"),
+                                     home.path() + QStringLiteral("/data"));
         const QString failure = entries.setStartsWithSession(true);
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.said))) << failure.toStdString();
         EXPECT_TRUE(failure.contains(u"请把文件夹改用普通的名称"));

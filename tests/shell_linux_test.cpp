@@ -464,13 +464,15 @@ TEST_F(ShellActionTest, AsksAboutALauncherAnotherUserOwns)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + c.name;
-        ASSERT_TRUE(makeByteNamedFile(file, "[Desktop Entry]\nType=Application\nExec=true --x\n", c.mode));
+        ASSERT_TRUE(
+            makeByteNamedFile(file, "[Desktop Entry]\nType=Application\nExec=true --x\n", c.mode));
         ASSERT_EQ(::chown(file.constData(), c.owner, gid_t(-1)), 0);
         const QString address = platform::pathText(file);
         EXPECT_EQ(m_shell.untrustedLauncher(address).has_value(), c.asks);
         if (c.owner == nobody) {
             m_shell.trustLauncher(address); // the user said yes once
-            EXPECT_EQ(m_shell.untrustedLauncher(address), std::optional(QStringLiteral("true --x")));
+            EXPECT_EQ(m_shell.untrustedLauncher(address),
+                      std::optional(QStringLiteral("true --x")));
         }
     }
     clearByteNamedFiles(QFile::encodeName(m_dir.path()));
