@@ -112,6 +112,17 @@ class AddingTest final : public QObject, private LauncherFixture
         return dropped.isAccepted();
     }
     QPoint iconCentre(int k) { return spriteCentre(grid(), state().shortcutIconSprites[k - 1]); }
+    // While poll runs, every notice that shows is closed and its text kept in notices.
+    void readNotices(QTimer &poll, QStringList &notices)
+    {
+        connect(&poll, &QTimer::timeout, this, [&notices] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                notices << box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+    }
 
     QTemporaryDir m_files;
     Qt::DropAction m_lastAction = Qt::IgnoreAction;
@@ -269,13 +280,7 @@ private slots:
                        QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
         QStringList notices;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                notices << box->text();
-                box->accept();
-            }
-        });
-        poll.start(10);
+        readNotices(poll, notices);
         QVERIFY(drop(data.get(), iconCentre(2)));
         QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }));
         QCOMPARE(storedCount(), 6);
@@ -310,13 +315,7 @@ private slots:
                           "https://example.com/tab%09\r\n" + dir + "/bare.txt\r\n");
         QStringList notices;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                notices << box->text();
-                box->accept();
-            }
-        });
-        poll.start(10);
+        readNotices(poll, notices);
         QVERIFY(drop(data.get(), iconCentre(2)));
         QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }));
         QCOMPARE(storedCount(), 6);
