@@ -1,7 +1,7 @@
 #include "store/records_command.h"
 
-#include "platform/single_instance.h"
 #include "platform/outside_file.h"
+#include "platform/single_instance.h"
 #include "platform/terminal.h"
 #include "store/data_backup.h"
 #include "store/data_paths.h"
@@ -47,10 +47,10 @@ constexpr QStringView kUsage =
     u"  append FILE TEXT...         adds a record of 1 to 9 texts, in field order\n"
     u"  backup DIR FILE             writes all data of DIR and its category icons to one\n"
     u"                              backup file, sealed under the record password\n"
-    u"  restore FILE DIR            puts a backup's data in place of DIR's, keeping DIR's\n"
+    u"  restore [--new] FILE DIR    puts a backup's data in place of DIR's, keeping DIR's\n"
     u"                              data as an automatic backup in the program folder first\n"
     u"  export DIR                  all records of DIR as UTF-8 JSON (plain text!)\n"
-    u"  import JSON DIR             replaces DIR's records with those of an export\n"
+    u"  import [--new] JSON DIR     replaces DIR's records with those of an export\n"
     u"  rekey DIR [--new-password-env NAME]\n"
     u"                              puts every record file of DIR under a new password,\n"
     u"                              asked twice on the terminal or read from the\n"
@@ -58,6 +58,8 @@ constexpr QStringView kUsage =
     u"  help, --help, -h            this text\n"
     u"\n"
     u"DIR is a program folder or its sjk folder; list takes the current folder by default.\n"
+    u"restore and import write only into a program folder: one with kandrelo beside its sjk\n"
+    u"folder, or whose sjk folder holds Kandrelo's data; --new lets them make a new one in DIR.\n"
     u"RECORD and FIELD numbers start at 1; FIELD may also be a field name. Fields that\n"
     u"append is given no text for are left empty. A text longer than its field's maximum\n"
     u"length is cut to fit, with a warning.\n"
@@ -101,11 +103,12 @@ struct Kind
 
 Kind kindOf(const QString &name)
 {
-    static const QRegularExpression sections(QStringLiteral(u"^lb([1-9][0-9]*)lmzl\\.sjk$"));
+    static const QRegularExpression sections(
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lmzl\\.sjk"));
     static const QRegularExpression shortcuts(
-        QStringLiteral(u"^lb([1-9][0-9]*)lm([1-9][0-9]*)sj\\.sjk$"));
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm([1-9][0-9]*)sj\\.sjk"));
     static const QRegularExpression parked(
-        QStringLiteral(u"^lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk$"));
+        QRegularExpression::anchoredPattern(u"lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk"));
     if (name == u"bcsj.sjk")
         return {0, 0, 0, QStringLiteral("settings")};
     if (name == u"lbzl.sjk")
@@ -193,14 +196,18 @@ void warnIfCut(const RecordFileService &files, int field, const QString &given, 
 
 // A running launcher keeps its records in memory and would save over an edit, so an edit takes
 // the data folder's lock first and holds it until the tool ends. Nothing when it may go on.
-std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const QString &path, QTextStream &err)
+std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const QString &path,
+                                           QTextStream &err)
 {
     // The tool leaves no lock file of its own behind.
-    if (lock.acquire(platform::DataFolderLock::Create::No) != platform::DataFolderLock::Result::HeldElsewhere)
+    if (lock.acquire(platform::DataFolderLock::Create::No) !=
+        platform::DataFolderLock::Result::HeldElsewhere)
         return std::nullopt;
-    return fail(err, QStringLiteral("Kandrelo is running on %1 and keeps its records in memory; close it, then "
-                                    "run this command again (nothing was changed)")
-                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return fail(
+        err,
+        QStringLiteral("Kandrelo is running on %1 and keeps its records in memory; close it, then "
+                       "run this command again (nothing was changed)")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
 // Saves the changed file. close() saves once and forgets the file, so a failed save is
@@ -254,9 +261,11 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     for (const RecordFolderCheck::Missing &file : check.missing)
         out << file.name << ": " << (file.isFolder ? "a folder, not a record file" : "missing")
             << ", needed for the " << file.use << '\n';
-    out << names.size() - check.unreadable.size() << " of " << names.size() << " record files are fine\n";
+    out << names.size() - check.unreadable.size() << " of " << names.size()
+        << " record files are fine\n";
     if (!check.missing.isEmpty())
-        out << check.missing.size() << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
+        out << check.missing.size()
+            << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
             << " missing\n";
     return check.ok() && !cutOff ? kSuccess : kFailure;
 }
@@ -346,9 +355,10 @@ bool lockOut(platform::DataFolderLock &lock, const QString &dataDir, QTextStream
 
 bool sameFiles(const QList<DataBackup::Entry> &a, const QList<DataBackup::Entry> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DataBackup::Entry &x, const DataBackup::Entry &y) {
-        return x.name == y.name && x.bytes == y.bytes;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DataBackup::Entry &x, const DataBackup::Entry &y) {
+                          return x.name == y.name && x.bytes == y.bytes;
+                      });
 }
 
 int backup(const QString &dir, const QString &file, QTextStream &out, QTextStream &err)
@@ -357,9 +367,12 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
         return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
     const DataPaths paths = programFolder(dir);
     if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(paths.dataDir()))
-        return fail(err, QStringLiteral("the backup cannot go into the data folder %1 itself").arg(paths.dataDir()));
+        return fail(err, QStringLiteral("the backup cannot go into the data folder %1 itself")
+                             .arg(paths.dataDir()));
     if (QFileInfo::exists(file))
-        return fail(err, QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
+        return fail(
+            err,
+            QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
     RecordFileService files;
     // A launcher running on the folder may save while the files are read. Then the backup is
     // made of two reads that agree byte for byte with no change of several files under way
@@ -373,11 +386,14 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
         const bool steady = !FileChangeSet::isCutOff(paths.dataDir());
         auto again = collectBackup(files, paths);
         if (steady && std::holds_alternative<DataBackup>(again) &&
-            sameFiles(std::get<DataBackup>(again).dataFiles, std::get<DataBackup>(collected).dataFiles))
+            sameFiles(std::get<DataBackup>(again).dataFiles,
+                      std::get<DataBackup>(collected).dataFiles))
             break;
         if (tries == 50)
-            return fail(err, QStringLiteral("the data in %1 kept changing while it was read; run this command again")
-                                 .arg(QDir::toNativeSeparators(paths.dataDir())));
+            return fail(
+                err, QStringLiteral(
+                         "the data in %1 kept changing while it was read; run this command again")
+                         .arg(QDir::toNativeSeparators(paths.dataDir())));
         collected = std::move(again);
         QThread::msleep(20);
     }
@@ -392,11 +408,38 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
     return kSuccess;
 }
 
-int restore(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+// Whether restore or import may write into the folder: a program folder of ours, with the
+// launcher beside its data folder or data of ours in it, or any folder when a new one is asked
+// for. Told when not.
+bool mayWriteInto(const QString &dir, const DataPaths &paths, bool makeNew, QTextStream &err)
 {
-    if (!QFileInfo(dir).isDir())
-        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    if (!QFileInfo(dir).isDir()) {
+        fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+        return false;
+    }
+    if (makeNew || QFileInfo(paths.appDir() + QStringLiteral("/kandrelo")).isFile())
+        return true;
+    const QStringList inData =
+        QDir(paths.dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (std::any_of(inData.begin(), inData.end(), [](const QString &name) {
+            return isDataFileName(name) || name == u"kandrelo.lock";
+        }))
+        return true;
+    fail(err,
+         QStringLiteral(
+             "%1 is no Kandrelo program folder (no kandrelo beside its sjk folder, no Kandrelo "
+             "data in it); name the program folder, or add --new to make a new one there "
+             "(nothing was changed)")
+             .arg(QDir::toNativeSeparators(dir)));
+    return false;
+}
+
+int restore(const QString &file, const QString &dir, bool makeNew, QTextStream &out,
+            QTextStream &err)
+{
     const DataPaths paths = programFolder(dir);
+    if (!mayWriteInto(dir, paths, makeNew, err))
+        return kFailure;
     RecordFileService files;
     auto read = readBackup(file, files);
     if (auto *failure = std::get_if<Status>(&read))
@@ -414,9 +457,9 @@ int restore(const QString &file, const QString &dir, QTextStream &out, QTextStre
         out << "the data that was replaced is kept in " << outcome.keptAs << '\n';
     for (const QString &icon : outcome.iconsNotWritten)
         err << kName << "warning: category icon not written: " << icon << '\n';
-    out << "restored " << data.dataFiles.size() << " data files ("
-        << data.summary.categories.size() << " categories, " << data.summary.shortcutCount
-        << " shortcuts) from the backup of " << data.summary.made.toString(Qt::ISODate) << '\n';
+    out << "restored " << data.dataFiles.size() << " data files (" << data.summary.categories.size()
+        << " categories, " << data.summary.shortcutCount << " shortcuts) from the backup of "
+        << data.summary.made.toString(Qt::ISODate) << '\n';
     return outcome.iconsNotWritten.isEmpty() ? kSuccess : kFailure;
 }
 
@@ -436,21 +479,26 @@ int exportJson(const QString &dir, QTextStream &out, QTextStream &err)
     return kSuccess;
 }
 
-int importJson(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+int importJson(const QString &file, const QString &dir, bool makeNew, QTextStream &out,
+               QTextStream &err)
 {
-    if (!QFileInfo(dir).isDir())
-        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    const DataPaths paths = programFolder(dir);
+    if (!mayWriteInto(dir, paths, makeNew, err))
+        return kFailure;
     QString error;
-    const QByteArray json = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
+    QByteArray json = platform::readOutsideFileHere(file, kMaxExportReadBytes, error);
     if (!error.isEmpty())
         return fail(err, QStringLiteral("%1 cannot be read: %2").arg(file, error));
-    const DataPaths paths = programFolder(dir);
+    auto parsed = parseExport(json);
+    json = QByteArray(); // the records are parsed: the text is not needed while they are written
+    if (auto *failure = std::get_if<Status>(&parsed))
+        return fail(err, oneLine(failure->message()));
     QDir().mkpath(paths.dataDir());
     platform::DataFolderLock lock(paths.dataDir());
     if (!lockOut(lock, paths.dataDir(), err))
         return kFailure;
     RecordFileService files;
-    auto imported = importRecords(json, paths.dataDir(), files);
+    auto imported = writeImport(std::move(std::get<ParsedExport>(parsed)), paths.dataDir(), files);
     if (auto *failure = std::get_if<Status>(&imported))
         return fail(err, oneLine(failure->message()));
     const ImportOutcome &outcome = std::get<ImportOutcome>(imported);
@@ -474,7 +522,8 @@ std::optional<QByteArray> newPassword(const QStringList &options, QTextStream &e
     }
     const auto first = platform::askSecretOnTerminal(QStringLiteral("New record password: "));
     if (!first) {
-        fail(err, QStringLiteral("no terminal to ask the new password on; use --new-password-env NAME"));
+        fail(err,
+             QStringLiteral("no terminal to ask the new password on; use --new-password-env NAME"));
         return std::nullopt;
     }
     const auto second = platform::askSecretOnTerminal(QStringLiteral("The same password again: "));
@@ -497,10 +546,12 @@ int rekey(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!password)
         return kFailure;
     int rewritten = 0;
-    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten); !done)
+    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten);
+        !done)
         return fail(err, oneLine(done.message()));
-    out << rewritten << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
-                        "before Kandrelo or kandrelo-records next read "
+    out << rewritten
+        << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
+           "before Kandrelo or kandrelo-records next read "
         << *folder << '\n';
     return kSuccess;
 }
@@ -542,12 +593,16 @@ int runRecordsCommand(const QStringList &args, QTextStream &out, QTextStream &er
     }
     if (command == u"backup")
         return rest.size() == 2 ? backup(rest[0], rest[1], out, err) : wrongCount();
-    if (command == u"restore")
-        return rest.size() == 2 ? restore(rest[0], rest[1], out, err) : wrongCount();
+    if (command == u"restore" || command == u"import") {
+        const bool makeNew = rest.value(0) == u"--new";
+        const QStringList files = rest.mid(makeNew ? 1 : 0);
+        if (files.size() != 2)
+            return wrongCount();
+        return command == u"restore" ? restore(files[0], files[1], makeNew, out, err)
+                                     : importJson(files[0], files[1], makeNew, out, err);
+    }
     if (command == u"export")
         return rest.size() == 1 ? exportJson(rest[0], out, err) : wrongCount();
-    if (command == u"import")
-        return rest.size() == 2 ? importJson(rest[0], rest[1], out, err) : wrongCount();
     if (command == u"rekey") {
         if (rest.size() == 3 && rest[1] == u"--new-password-env")
             return rekey(rest, out, err);

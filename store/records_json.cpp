@@ -4,8 +4,10 @@
 #include "store/file_change_set.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
+#include "store/record_folder_check.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,24 +24,59 @@ const QString kVersionKey = QStringLiteral("kandrelo-export");
 // The fields the program gives a data file of this name.
 const FieldList &fieldsOf(const QString &name)
 {
-    static const QRegularExpression shortcuts(QStringLiteral(u"sj\\.sjk$"));
     if (name == u"bcsj.sjk")
         return schema::settingsFields();
     if (name == u"lbzl.sjk")
         return schema::categoryFields();
-    return shortcuts.match(name).hasMatch() ? schema::shortcutFields() : schema::sectionFields();
+    return name.endsWith(u"sj.sjk") ? schema::shortcutFields() : schema::sectionFields();
 }
 
 // The order of a listing: settings, categories, then by category and section number.
 std::tuple<int, int, int> listingOrder(const QString &name)
 {
-    static const QRegularExpression numbers(QStringLiteral(u"^lb([0-9]+)lm(?:zl|([0-9]+)sj)\\.sjk$"));
+    static const QRegularExpression numbers(
+        QRegularExpression::anchoredPattern(u"lb([0-9]+)lm(?:zl|([0-9]+)sj)\\.sjk"));
     if (name == u"bcsj.sjk")
         return {0, 0, 0};
     if (name == u"lbzl.sjk")
         return {1, 0, 0};
     const auto match = numbers.match(name);
     return {2, match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The records of an export, counted without parsing it: the arrays that open four levels deep
+// (the top object, "files", a file, its "records"). Strings are stepped over, so brackets in
+// texts do not count; for JSON that is no export the count means little, and the parse refuses it.
+qsizetype countExportRecords(QByteArrayView json)
+{
+    qsizetype count = 0;
+    int depth = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        switch (json[i]) {
+        case '"':
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            break;
+        case '[':
+            if (depth == 4)
+                ++count;
+            ++depth;
+            break;
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
 }
 
 Status importRefused(const QString &why)
@@ -67,8 +104,9 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     names.removeIf([](const QString &name) { return !isDataFileName(name); });
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return listingOrder(a) < listingOrder(b); });
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return listingOrder(a) < listingOrder(b);
+    });
     QJsonArray all;
     for (const QString &name : std::as_const(names)) {
         const QString path = folder + u'/' + name;
@@ -84,9 +122,19 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const QString &folder,
-                                                  RecordFileService &files)
+std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLimits limits)
 {
+    if (const qsizetype count = countExportRecords(json); count > limits.records)
+        return importRefused(
+            QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
+                .arg(count)
+                .arg(limits.records));
+    if (json.size() > limits.bytes)
+        return importRefused(
+            QStringLiteral(
+                "导出文件有 %1 MB，超过上限 %2 MB。请删去不需要的记录或缩短过长的文字后再导入。")
+                .arg((json.size() + kMegabyte - 1) / kMegabyte)
+                .arg(limits.bytes / kMegabyte));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (document.isNull())
@@ -101,31 +149,33 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
                                  .arg(top.value(kVersionKey).toVariant().toString())
                                  .arg(kExportVersion));
 
-    ImportOutcome outcome;
-    FileChangeSet change(files, folder);
-    QSet<QString> imported;
+    ParsedExport parsed;
+    QHash<QString, int> recordCounts;
     for (const QJsonValue &value : top.value(QStringLiteral("files")).toArray()) {
         const QJsonObject file = value.toObject();
         const QString name = file.value(QStringLiteral("name")).toString();
         if (!isDataFileName(name))
             return importRefused(QStringLiteral("“%1”不是数据文件的名字。").arg(name));
-        if (imported.contains(name))
+        if (recordCounts.contains(name))
             return importRefused(QStringLiteral("%1 出现了两次。").arg(name));
-        imported.insert(name);
         const FieldList &fields = fieldsOf(name);
         // Where each field of the JSON goes among the program's fields.
         QList<int> targets;
         for (const QJsonValue &field : file.value(QStringLiteral("fields")).toArray()) {
-            const auto known = std::find_if(fields.begin(), fields.end(),
-                                            [&](const FieldDef &f) { return f.name == field.toString(); });
+            const auto known = std::find_if(fields.begin(), fields.end(), [&](const FieldDef &f) {
+                return f.name == field.toString();
+            });
             if (!field.isString() || known == fields.end())
-                return importRefused(QStringLiteral("%1 的字段“%2”本程序不认识。").arg(name, field.toString()));
+                return importRefused(
+                    QStringLiteral("%1 的字段“%2”本程序不认识。").arg(name, field.toString()));
             if (targets.contains(int(known - fields.begin())))
-                return importRefused(QStringLiteral("%1 的字段“%2”出现了两次。").arg(name, field.toString()));
+                return importRefused(
+                    QStringLiteral("%1 的字段“%2”出现了两次。").arg(name, field.toString()));
             targets.append(int(known - fields.begin()));
         }
         QList<QStringList> records;
         const QJsonArray rows = file.value(QStringLiteral("records")).toArray();
+        records.reserve(rows.size());
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QJsonArray row = rows[r].toArray();
             if (!rows[r].isArray() || row.size() > targets.size())
@@ -136,24 +186,53 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
             QStringList record(fields.size());
             for (qsizetype i = 0; i < row.size(); ++i) {
                 if (!row[i].isString())
-                    return importRefused(QStringLiteral("%1 的第 %2 条记录中有不是文字的值。").arg(name).arg(r + 1));
+                    return importRefused(
+                        QStringLiteral("%1 的第 %2 条记录中有不是文字的值。").arg(name).arg(r + 1));
                 const int target = targets[i];
                 const QString text = row[i].toString();
                 record[target] = gbk::cut(text, fields[target].maxLength);
                 if (record[target].size() != text.size())
-                    ++outcome.cutTexts;
+                    ++parsed.cutTexts;
             }
             records.append(std::move(record));
         }
-        change.write(folder + u'/' + name, fields, std::move(records));
+        recordCounts.insert(name, int(records.size()));
+        parsed.files.append({name, std::move(records)});
     }
-    if (!imported.contains(QStringLiteral("lbzl.sjk")))
+    if (!recordCounts.contains(QStringLiteral("lbzl.sjk")))
         return importRefused(QStringLiteral("JSON 中没有类别文件 lbzl.sjk。"));
+    if (const auto missing = missingDataFiles(recordCounts); !missing.isEmpty())
+        return importRefused(
+            QStringLiteral("导出文件中的数据不完整，缺少%1。").arg(missingFilesText(missing)));
+    return parsed;
+}
+
+std::variant<ImportOutcome, Status> writeImport(ParsedExport parsed, const QString &folder,
+                                                RecordFileService &files)
+{
+    ImportOutcome outcome;
+    outcome.fileCount = int(parsed.files.size());
+    outcome.cutTexts = parsed.cutTexts;
+    FileChangeSet change(files, folder);
+    QSet<QString> imported;
+    for (ParsedExport::File &file : parsed.files) {
+        imported.insert(file.name);
+        change.write(folder + u'/' + file.name, fieldsOf(file.name), std::move(file.records));
+    }
+    parsed.files.clear();
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (isDataFileName(name) && !imported.contains(name))
             change.remove(folder + u'/' + name);
     if (Status committed = change.commit(); !committed)
         return importRefused(committed.message());
-    outcome.fileCount = int(imported.size());
     return outcome;
+}
+
+std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const QString &folder,
+                                                  RecordFileService &files, ExportLimits limits)
+{
+    auto parsed = parseExport(json, limits);
+    if (auto *failure = std::get_if<Status>(&parsed))
+        return *failure;
+    return writeImport(std::move(std::get<ParsedExport>(parsed)), folder, files);
 }

@@ -7,6 +7,7 @@
 #include "view/launcher_state.h"
 
 #include <QAbstractButton>
+#include <QProgressDialog>
 #include <QtTest>
 
 namespace {
@@ -44,7 +45,8 @@ class DataBackupCommandsTest final : public QObject
     QString backupFile() const { return m_elsewhere.filePath(QStringLiteral("备份.kbak")); }
 
     // Runs a command, answering its notices with `answer`; returns what they said.
-    QStringList run(void (*command)(const CommandContext &), QMessageBox::StandardButton answer = QMessageBox::Ok)
+    QStringList run(void (*command)(const CommandContext &),
+                    QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
         Answerer answerer(answer);
         command(pickers().context(f.app().commands()));
@@ -79,11 +81,14 @@ private slots:
         pickers().saveAnswers = {backupFile()};
         const QStringList said = run(backUpData);
         QCOMPARE(pickers().asked.size(), 1);
-        QVERIFY2(pickers().asked[0].startsWith(QStringLiteral("save 备份数据 Kandrelo 备份(kbak)|*.kbak|所有文件|* ")),
+        QVERIFY2(pickers().asked[0].startsWith(
+                     QStringLiteral("save 备份数据 Kandrelo 备份(kbak)|*.kbak|所有文件|* ")),
                  qPrintable(pickers().asked[0]));
-        QVERIFY2(pickers().asked[0].endsWith(backupFileName(QDate::currentDate())), qPrintable(pickers().asked[0]));
+        QVERIFY2(pickers().asked[0].endsWith(backupFileName(QDate::currentDate())),
+                 qPrintable(pickers().asked[0]));
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) && said[0].contains(QStringLiteral("共 3 个类别")),
+        QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) &&
+                     said[0].contains(QStringLiteral("共 3 个类别")),
                  qPrintable(said[0]));
 
         renameFirstCategory(QStringLiteral("改过的"));
@@ -93,14 +98,16 @@ private slots:
         pickers().fileAnswers = {{backupFile()}};
         const QStringList asked = run(restoreData, QMessageBox::Yes);
         QCOMPARE(asked.size(), 2);
-        QVERIFY2(asked[0].contains(QStringLiteral("有 3 个类别(我的程序、我的文件夹、网址)")), qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains(QStringLiteral("有 3 个类别(我的程序、我的文件夹、网址)")),
+                 qPrintable(asked[0]));
         QVERIFY2(asked[1].startsWith(QStringLiteral("数据已恢复。")), qPrintable(asked[1]));
         QCOMPARE(allRecords(f.paths().dataDir()), before);
         QCOMPARE(f.state().categoryNames.value(0), QStringLiteral("我的程序"));
 
         // The data that was replaced is a backup too, named in the notice.
         const QStringList kept =
-            QDir(f.folder()).entryList({QStringLiteral("Kandrelo恢复前的数据-*.kbak")}, QDir::Files);
+            QDir(f.folder())
+                .entryList({QStringLiteral("Kandrelo恢复前的数据-*.kbak")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY(asked[1].contains(kept[0]));
     }
@@ -127,6 +134,35 @@ private slots:
         QVERIFY2(said[0].contains(QStringLiteral("已损坏")), qPrintable(said[0]));
         QCOMPARE(allRecords(f.paths().dataDir()), before);
         QVERIFY(QDir(f.folder()).entryList({QStringLiteral("*.kbak")}, QDir::Files).isEmpty());
+    }
+
+    // A large backup is read and checked on a thread of its own: the window goes on answering
+    // (its timers run and it shows a progress dialog) until the question about the backup comes.
+    void aBackupIsReadWhileTheWindowAnswers()
+    {
+        // A large category icon makes the backup take a while to read and decrypt.
+        const QString icon = f.paths().categoryIconDir() + QStringLiteral("/大图标.ico");
+        QVERIFY(QDir().mkpath(f.paths().categoryIconDir()));
+        const QByteArray iconBytes(15 * 1024 * 1024, 'i');
+        QVERIFY(writeFile(icon, iconBytes));
+        pickers().saveAnswers = {backupFile()};
+        run(backUpData);
+        QVERIFY(QFile::remove(icon));
+
+        bool sawProgress = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
+                sawProgress = true;
+        });
+        watch.start(1);
+        pickers().fileAnswers = {{backupFile()}};
+        const QStringList said = run(restoreData, QMessageBox::Yes);
+        QVERIFY2(sawProgress,
+                 "the window's timers ran while the backup was read, under a progress dialog");
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said[1].startsWith(QStringLiteral("数据已恢复。")), qPrintable(said[1]));
+        QCOMPARE(fileBytes(icon), iconBytes);
     }
 };
 

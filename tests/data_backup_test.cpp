@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +62,8 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
 
     // The data changes and an icon is lost after the backup.
     RecordFileService files;
-    ASSERT_TRUE(files.create(m_paths.shortcutFile(9, 9), schema::shortcutFields(), {{QStringLiteral("后来的")}}));
+    ASSERT_TRUE(files.create(m_paths.shortcutFile(9, 9), schema::shortcutFields(),
+                             {{QStringLiteral("后来的")}}));
     ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
     files.makeCurrent(m_paths.categoryFile());
     files.goTo(1);
@@ -80,7 +83,8 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     EXPECT_EQ(summary.shortcutCount, [&] {
         int n = 0;
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key().startsWith(QStringLiteral("lb")) && it.key().endsWith(QStringLiteral("sj.sjk")))
+            if (it.key().startsWith(QStringLiteral("lb")) &&
+                it.key().endsWith(QStringLiteral("sj.sjk")))
                 n += int(it.value().size());
         return n;
     }());
@@ -89,12 +93,15 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     // Restored through the launcher's own service, whose open files must not outlive the change.
     // A file not saved since the backup is left as it is (the same file, not a copy).
     const auto inode = [](const QString &path) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
     };
     const ino_t untouched = inode(m_paths.shortcutFile(2, 1));
     auto restored = restoreBackup(std::get<DataBackup>(backup), files, m_paths);
-    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored)) << std::get<Status>(restored).message().toStdString();
+    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored))
+        << std::get<Status>(restored).message().toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), before);
     EXPECT_EQ(inode(m_paths.shortcutFile(2, 1)), untouched);
     EXPECT_FALSE(QFile::exists(m_paths.shortcutFile(9, 9)));
@@ -110,8 +117,10 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     ASSERT_FALSE(kept.isEmpty());
     EXPECT_EQ(QFileInfo(kept).absolutePath(), m_paths.appDir());
     auto keptBackup = read(kept);
-    ASSERT_TRUE(std::holds_alternative<DataBackup>(keptBackup)) << message(keptBackup).toStdString();
-    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restoreBackup(std::get<DataBackup>(keptBackup), files, m_paths)));
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(keptBackup))
+        << message(keptBackup).toStdString();
+    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(
+        restoreBackup(std::get<DataBackup>(keptBackup), files, m_paths)));
     EXPECT_EQ(allRecords(m_paths.dataDir()), changed);
 }
 
@@ -175,6 +184,76 @@ TEST_F(DataBackupTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(message(read(pipe)).contains(QStringLiteral("不是普通文件")));
 }
 
+// A backup written whole and sealed, whose data or names are wrong: refused when it is read,
+// before a restore could replace anything.
+TEST_F(DataBackupTest, ABackupWhoseDataWouldNotVerifyOrWhoseNamesAreNotExactIsRefused)
+{
+    RecordFileService files;
+    auto collected = collectBackup(files, m_paths);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(collected));
+    const DataBackup whole = std::get<DataBackup>(collected);
+    const auto only = [&](const std::function<bool(const QString &)> &keep) {
+        DataBackup backup = whole;
+        backup.dataFiles.removeIf(
+            [&](const DataBackup::Entry &entry) { return !keep(entry.name); });
+        return backup;
+    };
+    const auto renamed = [&](const QString &from, const QString &to) {
+        DataBackup backup = whole;
+        for (DataBackup::Entry &entry : backup.dataFiles)
+            if (entry.name == from)
+                entry.name = to;
+        return backup;
+    };
+    const struct
+    {
+        const char *name;
+        DataBackup backup;
+        const char *says;
+    } cases[] = {
+        {"only the settings and categories",
+         only([](const QString &name) { return name == u"bcsj.sjk" || name == u"lbzl.sjk"; }),
+         "缺少数据文件 lb1lmzl.sjk、lb2lmzl.sjk、lb3lmzl.sjk"},
+        {"a section without its shortcut file",
+         only([](const QString &name) { return name != u"lb1lm1sj.sjk"; }),
+         "缺少数据文件 lb1lm1sj.sjk"},
+        {"no settings", only([](const QString &name) { return name != u"bcsj.sjk"; }),
+         "缺少类别或设置文件"},
+        {"a name ending in a line break",
+         renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("lb1lmzl.sjk\n")), "已损坏"},
+        {"a name with a folder",
+         renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("../lb1lmzl.sjk")), "已损坏"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBackup(c.backup, m_backup, files).ok());
+        const QString said = message(read(m_backup));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("数据没有任何改动"))) << said.toStdString();
+    }
+}
+
+// The entries of a backup read refer to its contents: they stay good as the backup is moved
+// and copied, and an entry changed through a copy changes nothing else.
+TEST_F(DataBackupTest, AReadBackupHoldsItsContentsOnce)
+{
+    backUp();
+    auto backup = read(m_backup);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(backup)) << message(backup).toStdString();
+    DataBackup moved = std::move(std::get<DataBackup>(backup));
+    const DataBackup copy = moved;
+    for (const DataBackup::Entry &entry : std::as_const(moved.dataFiles)) {
+        EXPECT_EQ(entry.bytes, fileBytes(m_paths.dataDir() + u'/' + entry.name))
+            << entry.name.toStdString();
+        EXPECT_GE(entry.bytes.constData(), moved.contents.constData());
+        EXPECT_LE(entry.bytes.constData() + entry.bytes.size(),
+                  moved.contents.constData() + moved.contents.size());
+    }
+    moved.dataFiles[0].bytes[0] = 'x';
+    EXPECT_EQ(copy.dataFiles[0].bytes,
+              fileBytes(m_paths.dataDir() + u'/' + copy.dataFiles[0].name));
+}
+
 TEST_F(DataBackupTest, ABackupUnderAnotherPasswordIsToldApartFromDamage)
 {
     backUp();
@@ -182,7 +261,8 @@ TEST_F(DataBackupTest, ABackupUnderAnotherPasswordIsToldApartFromDamage)
     auto read = readBackup(m_backup, other);
     ASSERT_TRUE(std::holds_alternative<Status>(read));
     EXPECT_EQ(std::get<Status>(read).reason(), kWrongPasswordReason);
-    EXPECT_TRUE(std::get<Status>(read).message().contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
+    EXPECT_TRUE(
+        std::get<Status>(read).message().contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
 }
 
 TEST_F(DataBackupTest, AFolderWithAFileThatCannotBeReadIsNotBackedUpNorReplaced)
@@ -193,7 +273,8 @@ TEST_F(DataBackupTest, AFolderWithAFileThatCannotBeReadIsNotBackedUpNorReplaced)
     // A section file written under another password: the folder can neither be backed up
     // whole nor replaced without losing it.
     RecordFileService other(QByteArrayLiteral("another password"));
-    ASSERT_TRUE(other.create(m_paths.sectionFile(7), schema::sectionFields(), {{QStringLiteral("别的")}}));
+    ASSERT_TRUE(
+        other.create(m_paths.sectionFile(7), schema::sectionFields(), {{QStringLiteral("别的")}}));
     const QByteArray unreadable = fileBytes(m_paths.sectionFile(7));
 
     RecordFileService files;

@@ -2,13 +2,16 @@
 
 #include "data_folder.h"
 #include "platform/single_instance.h"
+#include "store/data_backup.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
+#include "store/records_json.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <functional>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -192,8 +195,10 @@ TEST_F(RecordsCommandTest, SetAndAppendAreRefusedWhileALauncherHoldsTheFolder)
     const QByteArray was = bytes(path);
     platform::DataFolderLock launcher(QFileInfo(path).absolutePath());
     ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
-    for (const QStringList &args : {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")},
-                                    QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("x")},
+          QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 1) << args.first().toStdString();
         EXPECT_TRUE(r.err.contains(u"Kandrelo is running")) << r.err.toStdString();
@@ -260,15 +265,21 @@ TEST_F(RecordsCommandTest, CommandLinesThatCannotBeUnderstood)
     const Result help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     for (const char16_t *command :
-         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT", u"append FILE TEXT...",
-          u"backup DIR FILE", u"restore FILE DIR", u"export DIR", u"import JSON DIR",
-          u"rekey DIR [--new-password-env NAME]"})
+         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT",
+          u"append FILE TEXT...", u"backup DIR FILE", u"restore [--new] FILE DIR", u"export DIR",
+          u"import [--new] JSON DIR", u"rekey DIR [--new-password-env NAME]"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf16(command)))
             << QString::fromUtf16(command).toStdString();
 
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({QStringLiteral("remove"), QStringLiteral("x")}).status, 2);
     EXPECT_EQ(run({QStringLiteral("verify")}).status, 2);
+    EXPECT_EQ(run({QStringLiteral("import"), QStringLiteral("--new"), QStringLiteral("x")}).status,
+              2);
+    EXPECT_EQ(run({QStringLiteral("restore"), QStringLiteral("x"), QStringLiteral("y"),
+                   QStringLiteral("--new")})
+                  .status,
+              2);
     EXPECT_EQ(run({QStringLiteral("list"), m_dir.filePath(QStringLiteral("nowhere"))}).status, 1);
 }
 
@@ -355,24 +366,30 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         bool asFolder;
         const char *says;
     } cases[] = {
-        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false, "bcsj.sjk: missing, needed for the settings"},
-        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false, "lbzl.sjk: missing, needed for the categories"},
+        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false,
+         "bcsj.sjk: missing, needed for the settings"},
+        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false,
+         "lbzl.sjk: missing, needed for the categories"},
         {"a section file", [](const DataPaths &p) { return p.sectionFile(2); }, false,
          "lb2lmzl.sjk: missing, needed for the sections of category 2"},
         {"a section file as a folder", [](const DataPaths &p) { return p.sectionFile(2); }, true,
          "lb2lmzl.sjk: a folder, not a record file, needed for the sections of category 2"},
         {"a shortcut file", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, false,
          "lb1lm2sj.sjk: missing, needed for the shortcuts of category 1 section 2"},
-        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, true,
-         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 section 2"},
+        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); },
+         true,
+         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 "
+         "section 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
         make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
-        make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
-        make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+        make(m_paths.categoryFile(), schema::categoryFields(),
+             {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+        make(m_paths.sectionFile(1), schema::sectionFields(),
+             {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
         make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
         make(m_paths.shortcutFile(1, 1), schema::shortcutFields(), {});
         make(m_paths.shortcutFile(1, 2), schema::shortcutFields(), {});
@@ -387,7 +404,8 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         const Result r = run({QStringLiteral("verify"), m_dir.path()});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.split(u'\n').contains(QString::fromUtf8(c.says))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.endsWith(QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
+        EXPECT_TRUE(r.out.endsWith(
+            QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
             << r.out.toStdString();
     }
 }
@@ -438,7 +456,8 @@ TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
 TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
 {
 #ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
+    GTEST_SKIP()
+        << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
 #endif
     const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
     if (fiuRun.isEmpty())
@@ -496,7 +515,8 @@ protected:
     // Empties the data folder of its record files, leaving what is not ours.
     void deleteData()
     {
-        for (const QString &name : QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
+        for (const QString &name :
+             QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(m_paths.dataDir() + u'/' + name));
         ASSERT_TRUE(allRecords(m_paths.dataDir()).isEmpty());
     }
@@ -509,12 +529,15 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
 {
     const Result backedUp = run({QStringLiteral("backup"), m_dir.path(), m_file});
     ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
-    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories"))) << backedUp.out.toStdString();
+    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories")))
+        << backedUp.out.toStdString();
     deleteData();
     ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
 
-    // The data folder itself may be named too.
-    const Result restored = run({QStringLiteral("restore"), m_file, m_paths.dataDir()});
+    // The data folder itself may be named too. Without data it is no longer a program folder.
+    EXPECT_EQ(run({QStringLiteral("restore"), m_file, m_paths.dataDir()}).status, 1);
+    const Result restored =
+        run({QStringLiteral("restore"), QStringLiteral("--new"), m_file, m_paths.dataDir()});
     ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     EXPECT_TRUE(QFile::exists(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
@@ -523,7 +546,10 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
     // A backup never replaces a file, nor goes into the data folder.
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 1);
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.categoryFile()}).status, 1);
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")}).status, 1);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")})
+            .status,
+        1);
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 }
 
@@ -535,7 +561,8 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
     ASSERT_TRUE(writeFile(json, exported.out.toUtf8()));
     deleteData();
-    const Result imported = run({QStringLiteral("import"), json, m_dir.path()});
+    const Result imported =
+        run({QStringLiteral("import"), QStringLiteral("--new"), json, m_dir.path()});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     EXPECT_EQ(run({QStringLiteral("export"), m_dir.path()}).out, exported.out);
@@ -565,7 +592,8 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
 
 TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
 {
-    const QString one = QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
+    const QString one =
+        QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
     const struct
     {
         const char *name;
@@ -573,21 +601,54 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         const char *says;
     } cases[] = {
         {"not JSON", QStringLiteral("{\"kandrelo-export\": 1, "), "不是有效的 JSON"},
-        {"another program's JSON", QStringLiteral(R"({"files": []})"), "不是 kandrelo-records export"},
-        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"), "导出格式 2 不认识"},
-        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"), "没有类别文件"},
+        {"another program's JSON", QStringLiteral(R"({"files": []})"),
+         "不是 kandrelo-records export"},
+        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"),
+         "导出格式 2 不认识"},
+        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"),
+         "没有类别文件"},
         {"a name that is not a data file",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one), "不是数据文件的名字"},
-        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one), "出现了两次"},
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one),
+         "不是数据文件的名字"},
+        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one),
+         "出现了两次"},
         {"an unknown field",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
          "字段“颜色”本程序不认识"},
         {"a record longer than the fields",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
          "第 1 条记录"},
         {"a number for a text",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
          "不是文字"},
+        {"a name ending in a line break",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "lb1lmzl.sjk\n"}]})")
+             .arg(one),
+         "不是数据文件的名字"},
+        {"no settings file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk"}]})"),
+         "缺少数据文件 bcsj.sjk"},
+        {"a category without its section file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "bcsj.sjk"}]})").arg(one),
+         "缺少数据文件 lb1lmzl.sjk"},
+        {"100 categories without section files",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "bcsj.sjk"}, )"
+                        R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [%1]}]})")
+             .arg(QStringList(100, QStringLiteral(R"(["甲"])")).join(u',')),
+         "lb1lmzl.sjk、lb2lmzl.sjk、lb3lmzl.sjk 等 100 个数据文件"},
+        {"a section without its shortcut file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "bcsj.sjk"}, )"
+                        R"({"name": "lb1lmzl.sjk", "fields": ["栏目标题"], "records": [["乙"]]}]})")
+             .arg(one),
+         "缺少数据文件 lb1lm1sj.sjk"},
+        {"more records than an import takes",
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
+             .arg(QStringList(kMaxImportRecords + 1, QStringLiteral("[]")).join(u',')),
+         "导出文件有 100001 条记录，超过上限 100000"},
     };
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
     for (const auto &c : cases) {
@@ -598,7 +659,132 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
-    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1) << "a folder is no JSON";
+    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1)
+        << "a folder is no JSON";
+}
+
+// restore and import write only into a program folder, or a new one when asked to.
+TEST_F(CarryingDataTest, RestoreAndImportWriteOnlyIntoAProgramFolder)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
+    QTemporaryDir others;
+    const auto folder = [&](const QString &name, const QStringList &files) {
+        const QString path = others.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        for (const QString &file : files) {
+            EXPECT_TRUE(QDir().mkpath(QFileInfo(path + u'/' + file).absolutePath()));
+            EXPECT_TRUE(writeFile(path + u'/' + file, "x"));
+        }
+        return path;
+    };
+    // Every file under a folder, to see that nothing was written.
+    const auto contents = [](const QString &path) {
+        QStringList all;
+        for (QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            all.append(it.next());
+        return all;
+    };
+    const struct
+    {
+        const char *name;
+        QString dir;
+        bool taken;
+    } cases[] = {
+        {"an empty folder", folder(QStringLiteral("empty"), {}), false},
+        {"a folder of other files", folder(QStringLiteral("other"), {QStringLiteral("a.txt")}),
+         false},
+        {"an sjk folder of other files",
+         folder(QStringLiteral("foreign"), {QStringLiteral("sjk/a.txt")}), false},
+        {"that sjk folder named itself", others.filePath(QStringLiteral("foreign/sjk")), false},
+        {"a file", others.filePath(QStringLiteral("other/a.txt")), false},
+        {"no folder at all", others.filePath(QStringLiteral("missing")), false},
+        {"the launcher beside an empty sjk folder",
+         folder(QStringLiteral("installed"), {QStringLiteral("kandrelo")}), true},
+        {"a data folder holding only the launcher's lock",
+         folder(QStringLiteral("locked"), {QStringLiteral("sjk/kandrelo.lock")}), true},
+    };
+    for (const QString &command : {QStringLiteral("restore"), QStringLiteral("import")}) {
+        const QString input = command == u"restore" ? m_file : json;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(command.toStdString() + ": " + c.name);
+            const QStringList before = contents(others.path());
+            const Result r = run({command, input, c.dir});
+            EXPECT_EQ(r.status, c.taken ? 0 : 1) << r.err.toStdString();
+            if (c.taken) {
+                EXPECT_EQ(allRecords(DataPaths(c.dir).dataDir()), m_before);
+                continue;
+            }
+            EXPECT_EQ(contents(others.path()), before) << "nothing was written";
+            if (QFileInfo(c.dir).isDir()) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral("--new"))) << r.err.toStdString();
+            }
+        }
+        // Asked for, a new program folder is made in an empty one.
+        const QString fresh = folder(command + QStringLiteral("-new"), {});
+        const Result r = run({command, QStringLiteral("--new"), input, fresh});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(allRecords(DataPaths(fresh).dataDir()), m_before);
+    }
+}
+
+// A backup that holds the settings and categories but no section file: the restore is refused
+// and the sections the folder has stay.
+TEST_F(CarryingDataTest, ARestoreOfIncompleteDataDeletesNothing)
+{
+    RecordFileService files;
+    auto collected = collectBackup(files, m_paths);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(collected));
+    DataBackup backup = std::get<DataBackup>(collected);
+    backup.dataFiles.removeIf([](const DataBackup::Entry &entry) {
+        return entry.name.startsWith(u"lb") && entry.name != u"lbzl.sjk";
+    });
+    ASSERT_EQ(backup.dataFiles.size(), 2);
+    ASSERT_TRUE(writeBackup(backup, m_file, files).ok());
+    const Result r = run({QStringLiteral("restore"), m_file, m_dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("缺少"))) << r.err.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.kbak")}, QDir::Files).size() == 1)
+        << "nothing kept aside";
+}
+
+// The limits of an import are counted before the JSON is parsed; brackets in texts are no records.
+TEST(ExportLimits, RecordsAndBytesOverTheLimitsAreRefusedBeforeTheParse)
+{
+    const QString json = QStringLiteral(
+        R"({"kandrelo-export": 1, "files": [{"name": "bcsj.sjk", "fields": ["窗口数据"], "records": [["[[["], ["]\"]"]]},)"
+        R"( {"name": "lbzl.sjk", "fields": ["类别名称"], "records": []}]})");
+    const QByteArray bytes = json.toUtf8();
+    const struct
+    {
+        const char *name;
+        ExportLimits limits;
+        const char *says; // nullptr: taken
+    } cases[] = {
+        {"within both", {.records = 2, .bytes = bytes.size()}, nullptr},
+        {"a record over",
+         {.records = 1, .bytes = bytes.size()},
+         "导出文件有 2 条记录，超过上限 1。"},
+        {"a byte over", {.records = 2, .bytes = bytes.size() - 1}, "超过上限 0 MB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = parseExport(bytes, c.limits);
+        if (!c.says) {
+            ASSERT_TRUE(std::holds_alternative<ParsedExport>(parsed))
+                << std::get<Status>(parsed).message().toStdString();
+            EXPECT_EQ(std::get<ParsedExport>(parsed).files.value(0).records,
+                      (QList<QStringList>{{QStringLiteral("[[[")}, {QStringLiteral("]\"]")}}));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Status>(parsed));
+        EXPECT_TRUE(std::get<Status>(parsed).message().contains(QString::fromUtf8(c.says)))
+            << std::get<Status>(parsed).message().toStdString();
+    }
 }
 
 TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
@@ -624,32 +810,41 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
     // A backup only reads, so it goes on beside a launcher.
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))})
+            .status,
+        0);
     // But never of a change of several files that the launcher is making: a file put aside
     // means one is under way (here it never ends).
-    ASSERT_TRUE(writeFile(m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
-    const Result midChange = run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
+    ASSERT_TRUE(writeFile(
+        m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
+    const Result midChange =
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
     EXPECT_EQ(midChange.status, 1);
-    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing"))) << midChange.err.toStdString();
+    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing")))
+        << midChange.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("3.kbak"))));
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
 }
 
 TEST_F(CarryingDataTest, RekeyTakesTheNewPasswordFromTheNamedVariable)
 {
-    const Result unset = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                              QStringLiteral("KANDRELO_TEST_UNSET")});
+    const Result unset =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_UNSET")});
     EXPECT_EQ(unset.status, 1);
     EXPECT_TRUE(unset.err.contains(QStringLiteral("KANDRELO_TEST_UNSET is not set")));
 
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const Result r = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                          QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    const Result r =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
     EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
-    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1) << "the old password opens nothing";
+    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1)
+        << "the old password opens nothing";
 }
 
 // The real tool, killed at random moments of a restore: each kill is followed by what a start
@@ -664,7 +859,8 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
     files.makeCurrent(m_paths.categoryFile());
     files.goTo(2);
     ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
-    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
+    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(),
+                             {{QStringLiteral("后来的")}}));
     ASSERT_TRUE(files.flushAll().ok());
     const auto later = allRecords(m_paths.dataDir());
     const QString laterFile = m_dir.filePath(QStringLiteral("later.kbak"));
@@ -672,7 +868,8 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
 
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE), {QStringLiteral("restore"), m_file, m_dir.path()}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE),
+                                {QStringLiteral("restore"), m_file, m_dir.path()}),
               0);
     const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
     ASSERT_EQ(allRecords(m_paths.dataDir()), m_before);
@@ -707,7 +904,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     const auto typed = [&](const QByteArray &input) {
         QProcess tool;
         tool.start(script, {QStringLiteral("-qec"),
-                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("'%1' rekey '%2'")
+                                .arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
                             QStringLiteral("/dev/null")});
         EXPECT_TRUE(tool.waitForStarted());
         tool.write(input);
@@ -717,7 +915,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     };
     const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
     EXPECT_EQ(differ, 1);
-    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ")))
+        << saidDiffer.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 
     const auto [status, said] = typed("新密码\n新密码\n");
