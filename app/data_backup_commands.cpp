@@ -60,8 +60,7 @@ std::variant<DataBackup, Status> readBackupAside(QWidget &window, const QString 
 void backUpData(const CommandContext &context)
 {
     const QString suggested = QDir::home().filePath(backupFileName(QDate::currentDate()));
-    const QString file = context.pickers.saveFile(&context.window, QStringLiteral("备份数据"),
-                                                  kBackupFilter, suggested);
+    const QString file = context.pickers.saveFile(&context.window, QStringLiteral("备份数据"), kBackupFilter, suggested);
     if (file.isEmpty())
         return;
     if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(context.paths.dataDir())) {
@@ -88,8 +87,7 @@ void backUpData(const CommandContext &context)
 
 void restoreData(const CommandContext &context)
 {
-    const QString file =
-        context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
+    const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
     if (file.isEmpty())
         return;
     auto read = readBackupAside(context.window, file, context.files.password());
@@ -122,11 +120,9 @@ void restoreData(const CommandContext &context)
     const RestoreOutcome &outcome = std::get<RestoreOutcome>(restored);
     QString done = QStringLiteral("数据已恢复。");
     if (!outcome.keptAs.isEmpty())
-        done += QStringLiteral("\n原来的数据保存在：\n%1")
-                    .arg(QDir::toNativeSeparators(outcome.keptAs));
+        done += QStringLiteral("\n原来的数据保存在：\n%1").arg(QDir::toNativeSeparators(outcome.keptAs));
     if (!outcome.iconsNotWritten.isEmpty())
-        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1")
-                    .arg(outcome.iconsNotWritten.join(u'\n'));
+        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1").arg(outcome.iconsNotWritten.join(u'\n'));
     showNotice(done, {NoticeButtons::Ok, outcome.iconsNotWritten.isEmpty() ? NoticeIcon::Information
                                                                            : NoticeIcon::Warning});
 }

@@ -49,8 +49,7 @@ QByteArray headerCheck(QByteArrayView header)
 {
     QByteArray check(kHeaderBytes - kHeaderCheckOffset, Qt::Uninitialized);
     crypto_generichash(reinterpret_cast<unsigned char *>(check.data()), size_t(check.size()),
-                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset,
-                       nullptr, 0);
+                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset, nullptr, 0);
     return check;
 }
 
@@ -118,16 +117,14 @@ private:
 
 bool isIconName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') &&
-           !name.contains(u'/') && !name.contains(QChar(0)) &&
-           name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+    return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/')
+        && !name.contains(QChar(0)) && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
 }
 
 // The data file names of folder, as a listing gives them.
 QStringList dataFileNames(const QString &folder)
 {
-    QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     names.removeIf([](const QString &name) { return !isDataFileName(name); });
     return names;
 }
@@ -144,11 +141,9 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
         QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm[1-9][0-9]*sj\\.sjk"));
     DataBackup::Summary summary;
     for (const DataBackup::Entry &entry : dataFiles) {
-        auto loaded =
-            RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
+        auto loaded = RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
         if (const Status *failure = std::get_if<Status>(&loaded))
-            return Status::failure(QStringLiteral("%1中的 %2 无法读取：%3。")
-                                       .arg(whose, entry.name, failure->reason()),
+            return Status::failure(QStringLiteral("%1中的 %2 无法读取：%3。").arg(whose, entry.name, failure->reason()),
                                    failure->reason());
         const RecordFile &file = *std::get<std::unique_ptr<RecordFile>>(loaded);
         if (recordCounts)
@@ -167,16 +162,15 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
 
 Status damagedBackup(const QString &file)
 {
-    return Status::failure(QStringLiteral("备份文件 %1 已损坏，无法使用。数据没有任何改动。")
-                               .arg(QDir::toNativeSeparators(file)),
-                           QStringLiteral("备份文件已损坏"));
+    return Status::failure(
+        QStringLiteral("备份文件 %1 已损坏，无法使用。数据没有任何改动。").arg(QDir::toNativeSeparators(file)),
+        QStringLiteral("备份文件已损坏"));
 }
 } // namespace
 
 QString backupFileName(const QDate &day)
 {
-    return QStringLiteral("Kandrelo数据备份-%1.kbak")
-        .arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("Kandrelo数据备份-%1.kbak").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const DataPaths &paths)
@@ -187,33 +181,27 @@ std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const D
     backup.summary.made = QDateTime::currentDateTimeUtc();
     for (const QString &name : dataFileNames(paths.dataDir())) {
         QString error;
-        QByteArray bytes =
-            platform::readOutsideFileHere(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
+        QByteArray bytes = platform::readOutsideFileHere(paths.dataDir() + u'/' + name, kMaxDataFileBytes, error);
         if (!error.isEmpty())
             return Status::failure(QStringLiteral("数据文件 %1 无法读取：%2").arg(name, error));
         backup.dataFiles.append({name, std::move(bytes)});
     }
     if (backup.dataFiles.isEmpty())
-        return Status::failure(QStringLiteral("%1 中没有数据文件可以备份。")
-                                   .arg(QDir::toNativeSeparators(paths.dataDir())));
+        return Status::failure(QStringLiteral("%1 中没有数据文件可以备份。").arg(QDir::toNativeSeparators(paths.dataDir())));
     auto summary = summarize(backup.dataFiles, files, QStringLiteral("数据文件夹"));
     if (auto *failure = std::get_if<Status>(&summary))
-        return Status::failure(failure->message() +
-                               QStringLiteral("请先把这个文件移出 sjk 文件夹，再做备份。"));
+        return Status::failure(failure->message() + QStringLiteral("请先把这个文件移出 sjk 文件夹，再做备份。"));
     const QDateTime made = backup.summary.made;
     backup.summary = std::get<DataBackup::Summary>(summary);
     backup.summary.made = made;
 
     const QDir icons(paths.categoryIconDir());
-    for (const QString &name :
-         icons.entryList({QStringLiteral("*.ico")}, QDir::Files, QDir::Name)) {
+    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files, QDir::Name)) {
         if (!isIconName(name))
             continue;
         QString error;
-        QByteArray bytes =
-            platform::readOutsideFileHere(icons.filePath(name), kMaxIconBytes, error);
-        if (error
-                .isEmpty()) // an icon that cannot be read is left out, as the library leaves it out
+        QByteArray bytes = platform::readOutsideFileHere(icons.filePath(name), kMaxIconBytes, error);
+        if (error.isEmpty()) // an icon that cannot be read is left out, as the library leaves it out
             backup.categoryIcons.append({name, std::move(bytes)});
     }
     return backup;
@@ -228,8 +216,8 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     QByteArray contents;
     putU64(contents, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
     putU32(contents, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
-    for (const auto &[kind, entries] : {std::pair(kDataFileEntry, &backup.dataFiles),
-                                        std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
+    for (const auto &[kind, entries] :
+         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
         for (const DataBackup::Entry &entry : *entries) {
             contents.append(char(kind));
             putBytes(contents, entry.name.toUtf8());
@@ -259,8 +247,7 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes, &sealed,
         reinterpret_cast<const unsigned char *>(contents.constData()), size_t(contents.size()),
-        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce,
-        subkey.data());
+        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce, subkey.data());
     sodium_memzero(contents.data(), size_t(contents.size()));
 
     const QString error = platform::writeFileAtomically(file, out);
@@ -286,10 +273,9 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     const QString shown = QDir::toNativeSeparators(file);
     if (!content.startsWith(QByteArrayView(kMagic, 4))) {
         const QString what = content.startsWith(QByteArrayView(kRecordFileMagic, 4))
-                                 ? QStringLiteral("它是一个数据文件，不是备份文件")
-                                 : QStringLiteral("它不是 Kandrelo 的备份文件");
-        return Status::failure(
-            QStringLiteral("%1 不能用来恢复：%2。数据没有任何改动。").arg(shown, what));
+            ? QStringLiteral("它是一个数据文件，不是备份文件")
+            : QStringLiteral("它不是 Kandrelo 的备份文件");
+        return Status::failure(QStringLiteral("%1 不能用来恢复：%2。数据没有任何改动。").arg(shown, what));
     }
     if (content.size() < kHeaderBytes + kTagBytes)
         return damagedBackup(file);
@@ -301,15 +287,12 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     KdfParams params;
     params.opsLimit = std::uint32_t(header.number(4));
     params.memLimit = std::uint32_t(header.number(4));
-    if (headerCheck(content) !=
-        QByteArrayView(content).sliced(kHeaderCheckOffset, kHeaderBytes - kHeaderCheckOffset))
+    if (headerCheck(content) != QByteArrayView(content).sliced(kHeaderCheckOffset, kHeaderBytes - kHeaderCheckOffset))
         return damagedBackup(file);
     if (version > kFormatVersion)
-        return Status::failure(
-            QStringLiteral(
-                "备份文件 %1 由更新版本的程序写成(格式 %2)，请用新版本恢复。数据没有任何改动。")
-                .arg(shown)
-                .arg(version));
+        return Status::failure(QStringLiteral("备份文件 %1 由更新版本的程序写成(格式 %2)，请用新版本恢复。数据没有任何改动。")
+                                   .arg(shown)
+                                   .arg(version));
     if (version != kFormatVersion || kdf != kKdfArgon2id || !isAcceptedKdf(params))
         return damagedBackup(file);
     MasterKey::Salt salt, backupId;
@@ -321,12 +304,10 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     if (!key)
         return damagedBackup(file);
     if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
-        return Status::failure(
-            QStringLiteral(
-                "备份文件 %1 是在另一个数据密码下做的,现在的密码打不开它。"
-                "请把 KANDRELO_RECORD_PASSWORD 设为做备份时的密码后再恢复。数据没有任何改动。")
-                .arg(shown),
-            kWrongPasswordReason);
+        return Status::failure(QStringLiteral("备份文件 %1 是在另一个数据密码下做的,现在的密码打不开它。"
+                                              "请把 KANDRELO_RECORD_PASSWORD 设为做备份时的密码后再恢复。数据没有任何改动。")
+                                   .arg(shown),
+                               kWrongPasswordReason);
 
     const MasterKey::Bytes subkey = key->fileKey(backupId);
     unsigned char *cipher = reinterpret_cast<unsigned char *>(content.data()) + kHeaderBytes;
@@ -334,8 +315,8 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             cipher, &plainLength, nullptr, cipher, size_t(content.size() - kHeaderBytes),
             reinterpret_cast<const unsigned char *>(content.constData()), kHeaderBytes,
-            reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset,
-            subkey.data()) != 0)
+            reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, subkey.data())
+        != 0)
         return damagedBackup(file);
 
     // The entries refer to the contents where they lie, so the backup is held in memory once.
@@ -367,8 +348,7 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     }
     if (!in.ok() || !in.atEnd())
         return damagedBackup(file);
-    if (!dataNames.contains(QStringLiteral("lbzl.sjk")) ||
-        !dataNames.contains(QStringLiteral("bcsj.sjk")))
+    if (!dataNames.contains(QStringLiteral("lbzl.sjk")) || !dataNames.contains(QStringLiteral("bcsj.sjk")))
         return Status::failure(
             QStringLiteral("备份文件 %1 不完整：缺少类别或设置文件。数据没有任何改动。")
                 .arg(shown));
@@ -387,32 +367,27 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     return backup;
 }
 
-std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup,
-                                                   RecordFileService &files, const DataPaths &paths)
+std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, RecordFileService &files,
+                                                   const DataPaths &paths)
 {
     const QString refused = QStringLiteral("没有恢复，数据保持原样：%1");
     if (!QDir().mkpath(paths.dataDir()))
-        return Status::failure(refused.arg(
-            QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(paths.dataDir()))));
+        return Status::failure(refused.arg(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(paths.dataDir()))));
     RestoreOutcome outcome;
     const QStringList present = dataFileNames(paths.dataDir());
     QHash<QString, QByteArray> stored; // the data files as they are now
     if (!present.isEmpty()) {
         auto current = collectBackup(files, paths);
         if (auto *failure = std::get_if<Status>(&current))
-            return Status::failure(
-                refused.arg(QStringLiteral("现在的数据无法先做一份备份。") + failure->message()));
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+            return Status::failure(refused.arg(QStringLiteral("现在的数据无法先做一份备份。") + failure->message()));
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
         QString kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1.kbak").arg(stamp);
         for (int n = 2; QFileInfo::exists(kept); ++n)
-            kept = paths.appDir() +
-                   QStringLiteral("/Kandrelo恢复前的数据-%1-%2.kbak").arg(stamp).arg(n);
+            kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1-%2.kbak").arg(stamp).arg(n);
         if (Status written = writeBackup(std::get<DataBackup>(current), kept, files); !written)
             return Status::failure(refused.arg(written.message()));
         outcome.keptAs = kept;
-        for (const DataBackup::Entry &entry :
-             std::as_const(std::get<DataBackup>(current).dataFiles))
+        for (const DataBackup::Entry &entry : std::as_const(std::get<DataBackup>(current).dataFiles))
             stored.insert(entry.name, entry.bytes);
     }
 
@@ -440,8 +415,7 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup,
         const QString path = icons.filePath(entry.name);
         QString error;
         QFileInfo info(path);
-        if (info.isFile() &&
-            platform::readOutsideFileHere(path, kMaxIconBytes, error) == entry.bytes)
+        if (info.isFile() && platform::readOutsideFileHere(path, kMaxIconBytes, error) == entry.bytes)
             continue;
         error = platform::writeFileAtomically(path, entry.bytes);
         if (!error.isEmpty())

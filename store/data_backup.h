@@ -68,14 +68,14 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
 
 struct RestoreOutcome
 {
-    QString keptAs; // the automatic backup of the data that was replaced; empty when none
+    QString keptAs;          // the automatic backup of the data that was replaced; empty when none
     QStringList iconsNotWritten; // category icons that could not be put back, with the reason
 };
 
 // Puts the backup's data in place of the folder's: first the data there now is kept as an
 // automatic backup in the program folder (refused when that fails), then every data file that
 // differs from the backup's is replaced in one all-or-nothing change (data files the backup does
-// not hold go, anything else in sjk/ stays), then the category icons that are missing or differ are
-// written. A failure before the icons leaves the data as it was and says so.
-std::variant<RestoreOutcome, Status>
-restoreBackup(const DataBackup &backup, RecordFileService &files, const DataPaths &paths);
+// not hold go, anything else in sjk/ stays), then the category icons that are missing or differ are written. A
+// failure before the icons leaves the data as it was and says so.
+std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, RecordFileService &files,
+                                                   const DataPaths &paths);

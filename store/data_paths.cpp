@@ -66,8 +66,7 @@ QString iconFile(const QString &dir, const QString &name)
     const QString exact = dir + u'/' + name + QStringLiteral(".ico");
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files,
-                                                    QDir::Name | QDir::IgnoreCase);
+    const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     return matches.isEmpty() ? exact : dir + u'/' + matches.first();
 }
 
@@ -78,8 +77,7 @@ QString libraryIconFile(const QString &dir, const QString &name)
     const QString exact = dir + u'/' + name + QStringLiteral(".ico");
     if (platform::lookAtPaths({exact}).constFirst() != platform::OutsidePathKind::Missing)
         return exact;
-    const std::optional<QStringList> matches =
-        platform::listOutsideFolder(dir, {name + QStringLiteral(".ico")});
+    const std::optional<QStringList> matches = platform::listOutsideFolder(dir, {name + QStringLiteral(".ico")});
     return !matches || matches->isEmpty() ? exact : dir + u'/' + matches->first();
 }
 } // namespace
@@ -121,8 +119,7 @@ const FieldList &settingsFields()
 
 const FieldList &categoryFields()
 {
-    static const FieldList fields =
-        textFields({u"类别名称", u"类别图标地址", u"上一次选中的栏目"}, 255);
+    static const FieldList fields = textFields({u"类别名称", u"类别图标地址", u"上一次选中的栏目"}, 255);
     return fields;
 }
 
@@ -135,8 +132,8 @@ const FieldList &sectionFields()
 
 const FieldList &shortcutFields()
 {
-    static const FieldList fields = textFields({u"标题", u"地址", u"图标", u"颜色", u"备注",
-                                                u"热键", u"计划任务", u"参数", u"运行后最小化"},
+    static const FieldList fields = textFields({u"标题", u"地址", u"图标", u"颜色", u"备注", u"热键",
+                                                u"计划任务", u"参数", u"运行后最小化"},
                                                500);
     return fields;
 }

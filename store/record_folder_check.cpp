@@ -40,8 +40,7 @@ void followData(const std::function<bool(const QString &, const QString &)> &nee
 RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &password)
 {
     RecordFolderCheck check;
-    check.names = QDir(folder).entryList({QStringLiteral("*.sjk")},
-                                         QDir::Files | QDir::CaseSensitive, QDir::Name);
+    check.names = QDir(folder).entryList({QStringLiteral("*.sjk")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     RecordFileService files(password);
     for (const QString &name : std::as_const(check.names)) {
         const QString path = folder + u'/' + name;
@@ -109,17 +108,14 @@ QString unreadableFilesNotice(const RecordFolderCheck &check)
     for (qsizetype i = 0; i < reasons.size(); ++i) {
         const QStringList &names = namesByReason[i];
         const QString which = names.size() == check.names.size() && names.size() > 1
-                                  ? QStringLiteral("全部 %1 个文件").arg(names.size())
-                              : names.size() <= 3 ? names.join(u'、')
-                                                  : QStringLiteral("%1 等 %2 个文件")
-                                                        .arg(names.mid(0, 2).join(u'、'))
-                                                        .arg(names.size());
+            ? QStringLiteral("全部 %1 个文件").arg(names.size())
+            : names.size() <= 3 ? names.join(u'、')
+                                : QStringLiteral("%1 等 %2 个文件").arg(names.mid(0, 2).join(u'、')).arg(names.size());
         lines.append(QStringLiteral("%1:%2").arg(which, reasons[i]));
     }
     if (reasons.contains(kWrongPasswordReason))
-        lines.append(
-            QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
-                           "请用写这些文件时的数据密码重新启动程序。"));
+        lines.append(QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
+                                    "请用写这些文件时的数据密码重新启动程序。"));
     lines.append(QStringLiteral("为保护您的数据，程序不会修改这些文件。"));
     return lines.join(u'\n');
 }

@@ -1,7 +1,7 @@
 #include "store/records_command.h"
 
-#include "platform/outside_file.h"
 #include "platform/single_instance.h"
+#include "platform/outside_file.h"
 #include "platform/terminal.h"
 #include "store/data_backup.h"
 #include "store/data_paths.h"
@@ -196,18 +196,14 @@ void warnIfCut(const RecordFileService &files, int field, const QString &given, 
 
 // A running launcher keeps its records in memory and would save over an edit, so an edit takes
 // the data folder's lock first and holds it until the tool ends. Nothing when it may go on.
-std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const QString &path,
-                                           QTextStream &err)
+std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const QString &path, QTextStream &err)
 {
     // The tool leaves no lock file of its own behind.
-    if (lock.acquire(platform::DataFolderLock::Create::No) !=
-        platform::DataFolderLock::Result::HeldElsewhere)
+    if (lock.acquire(platform::DataFolderLock::Create::No) != platform::DataFolderLock::Result::HeldElsewhere)
         return std::nullopt;
-    return fail(
-        err,
-        QStringLiteral("Kandrelo is running on %1 and keeps its records in memory; close it, then "
-                       "run this command again (nothing was changed)")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return fail(err, QStringLiteral("Kandrelo is running on %1 and keeps its records in memory; close it, then "
+                                    "run this command again (nothing was changed)")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
 // Saves the changed file. close() saves once and forgets the file, so a failed save is
@@ -261,11 +257,9 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     for (const RecordFolderCheck::Missing &file : check.missing)
         out << file.name << ": " << (file.isFolder ? "a folder, not a record file" : "missing")
             << ", needed for the " << file.use << '\n';
-    out << names.size() - check.unreadable.size() << " of " << names.size()
-        << " record files are fine\n";
+    out << names.size() - check.unreadable.size() << " of " << names.size() << " record files are fine\n";
     if (!check.missing.isEmpty())
-        out << check.missing.size()
-            << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
+        out << check.missing.size() << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
             << " missing\n";
     return check.ok() && !cutOff ? kSuccess : kFailure;
 }
@@ -355,10 +349,9 @@ bool lockOut(platform::DataFolderLock &lock, const QString &dataDir, QTextStream
 
 bool sameFiles(const QList<DataBackup::Entry> &a, const QList<DataBackup::Entry> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const DataBackup::Entry &x, const DataBackup::Entry &y) {
-                          return x.name == y.name && x.bytes == y.bytes;
-                      });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DataBackup::Entry &x, const DataBackup::Entry &y) {
+        return x.name == y.name && x.bytes == y.bytes;
+    });
 }
 
 int backup(const QString &dir, const QString &file, QTextStream &out, QTextStream &err)
@@ -367,12 +360,9 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
         return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
     const DataPaths paths = programFolder(dir);
     if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(paths.dataDir()))
-        return fail(err, QStringLiteral("the backup cannot go into the data folder %1 itself")
-                             .arg(paths.dataDir()));
+        return fail(err, QStringLiteral("the backup cannot go into the data folder %1 itself").arg(paths.dataDir()));
     if (QFileInfo::exists(file))
-        return fail(
-            err,
-            QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
+        return fail(err, QStringLiteral("%1 already exists; choose another name or remove it first").arg(file));
     RecordFileService files;
     // A launcher running on the folder may save while the files are read. Then the backup is
     // made of two reads that agree byte for byte with no change of several files under way
@@ -386,14 +376,11 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
         const bool steady = !FileChangeSet::isCutOff(paths.dataDir());
         auto again = collectBackup(files, paths);
         if (steady && std::holds_alternative<DataBackup>(again) &&
-            sameFiles(std::get<DataBackup>(again).dataFiles,
-                      std::get<DataBackup>(collected).dataFiles))
+            sameFiles(std::get<DataBackup>(again).dataFiles, std::get<DataBackup>(collected).dataFiles))
             break;
         if (tries == 50)
-            return fail(
-                err, QStringLiteral(
-                         "the data in %1 kept changing while it was read; run this command again")
-                         .arg(QDir::toNativeSeparators(paths.dataDir())));
+            return fail(err, QStringLiteral("the data in %1 kept changing while it was read; run this command again")
+                                 .arg(QDir::toNativeSeparators(paths.dataDir())));
         collected = std::move(again);
         QThread::msleep(20);
     }
@@ -457,9 +444,9 @@ int restore(const QString &file, const QString &dir, bool makeNew, QTextStream &
         out << "the data that was replaced is kept in " << outcome.keptAs << '\n';
     for (const QString &icon : outcome.iconsNotWritten)
         err << kName << "warning: category icon not written: " << icon << '\n';
-    out << "restored " << data.dataFiles.size() << " data files (" << data.summary.categories.size()
-        << " categories, " << data.summary.shortcutCount << " shortcuts) from the backup of "
-        << data.summary.made.toString(Qt::ISODate) << '\n';
+    out << "restored " << data.dataFiles.size() << " data files ("
+        << data.summary.categories.size() << " categories, " << data.summary.shortcutCount
+        << " shortcuts) from the backup of " << data.summary.made.toString(Qt::ISODate) << '\n';
     return outcome.iconsNotWritten.isEmpty() ? kSuccess : kFailure;
 }
 
@@ -522,8 +509,7 @@ std::optional<QByteArray> newPassword(const QStringList &options, QTextStream &e
     }
     const auto first = platform::askSecretOnTerminal(QStringLiteral("New record password: "));
     if (!first) {
-        fail(err,
-             QStringLiteral("no terminal to ask the new password on; use --new-password-env NAME"));
+        fail(err, QStringLiteral("no terminal to ask the new password on; use --new-password-env NAME"));
         return std::nullopt;
     }
     const auto second = platform::askSecretOnTerminal(QStringLiteral("The same password again: "));
@@ -546,12 +532,10 @@ int rekey(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!password)
         return kFailure;
     int rewritten = 0;
-    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten);
-        !done)
+    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten); !done)
         return fail(err, oneLine(done.message()));
-    out << rewritten
-        << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
-           "before Kandrelo or kandrelo-records next read "
+    out << rewritten << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
+                        "before Kandrelo or kandrelo-records next read "
         << *folder << '\n';
     return kSuccess;
 }

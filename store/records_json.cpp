@@ -104,9 +104,8 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     names.removeIf([](const QString &name) { return !isDataFileName(name); });
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return listingOrder(a) < listingOrder(b);
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return listingOrder(a) < listingOrder(b); });
     QJsonArray all;
     for (const QString &name : std::as_const(names)) {
         const QString path = folder + u'/' + name;
@@ -162,15 +161,12 @@ std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLim
         // Where each field of the JSON goes among the program's fields.
         QList<int> targets;
         for (const QJsonValue &field : file.value(QStringLiteral("fields")).toArray()) {
-            const auto known = std::find_if(fields.begin(), fields.end(), [&](const FieldDef &f) {
-                return f.name == field.toString();
-            });
+            const auto known = std::find_if(fields.begin(), fields.end(),
+                                            [&](const FieldDef &f) { return f.name == field.toString(); });
             if (!field.isString() || known == fields.end())
-                return importRefused(
-                    QStringLiteral("%1 的字段“%2”本程序不认识。").arg(name, field.toString()));
+                return importRefused(QStringLiteral("%1 的字段“%2”本程序不认识。").arg(name, field.toString()));
             if (targets.contains(int(known - fields.begin())))
-                return importRefused(
-                    QStringLiteral("%1 的字段“%2”出现了两次。").arg(name, field.toString()));
+                return importRefused(QStringLiteral("%1 的字段“%2”出现了两次。").arg(name, field.toString()));
             targets.append(int(known - fields.begin()));
         }
         QList<QStringList> records;
@@ -186,8 +182,7 @@ std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLim
             QStringList record(fields.size());
             for (qsizetype i = 0; i < row.size(); ++i) {
                 if (!row[i].isString())
-                    return importRefused(
-                        QStringLiteral("%1 的第 %2 条记录中有不是文字的值。").arg(name).arg(r + 1));
+                    return importRefused(QStringLiteral("%1 的第 %2 条记录中有不是文字的值。").arg(name).arg(r + 1));
                 const int target = targets[i];
                 const QString text = row[i].toString();
                 record[target] = gbk::cut(text, fields[target].maxLength);

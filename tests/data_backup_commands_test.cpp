@@ -45,8 +45,7 @@ class DataBackupCommandsTest final : public QObject
     QString backupFile() const { return m_elsewhere.filePath(QStringLiteral("备份.kbak")); }
 
     // Runs a command, answering its notices with `answer`; returns what they said.
-    QStringList run(void (*command)(const CommandContext &),
-                    QMessageBox::StandardButton answer = QMessageBox::Ok)
+    QStringList run(void (*command)(const CommandContext &), QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
         Answerer answerer(answer);
         command(pickers().context(f.app().commands()));
@@ -87,8 +86,7 @@ private slots:
         QVERIFY2(pickers().asked[0].endsWith(backupFileName(QDate::currentDate())),
                  qPrintable(pickers().asked[0]));
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) &&
-                     said[0].contains(QStringLiteral("共 3 个类别")),
+        QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) && said[0].contains(QStringLiteral("共 3 个类别")),
                  qPrintable(said[0]));
 
         renameFirstCategory(QStringLiteral("改过的"));
@@ -98,16 +96,14 @@ private slots:
         pickers().fileAnswers = {{backupFile()}};
         const QStringList asked = run(restoreData, QMessageBox::Yes);
         QCOMPARE(asked.size(), 2);
-        QVERIFY2(asked[0].contains(QStringLiteral("有 3 个类别(我的程序、我的文件夹、网址)")),
-                 qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains(QStringLiteral("有 3 个类别(我的程序、我的文件夹、网址)")), qPrintable(asked[0]));
         QVERIFY2(asked[1].startsWith(QStringLiteral("数据已恢复。")), qPrintable(asked[1]));
         QCOMPARE(allRecords(f.paths().dataDir()), before);
         QCOMPARE(f.state().categoryNames.value(0), QStringLiteral("我的程序"));
 
         // The data that was replaced is a backup too, named in the notice.
         const QStringList kept =
-            QDir(f.folder())
-                .entryList({QStringLiteral("Kandrelo恢复前的数据-*.kbak")}, QDir::Files);
+            QDir(f.folder()).entryList({QStringLiteral("Kandrelo恢复前的数据-*.kbak")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY(asked[1].contains(kept[0]));
     }

@@ -62,8 +62,7 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
 
     // The data changes and an icon is lost after the backup.
     RecordFileService files;
-    ASSERT_TRUE(files.create(m_paths.shortcutFile(9, 9), schema::shortcutFields(),
-                             {{QStringLiteral("后来的")}}));
+    ASSERT_TRUE(files.create(m_paths.shortcutFile(9, 9), schema::shortcutFields(), {{QStringLiteral("后来的")}}));
     ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
     files.makeCurrent(m_paths.categoryFile());
     files.goTo(1);
@@ -83,8 +82,7 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     EXPECT_EQ(summary.shortcutCount, [&] {
         int n = 0;
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key().startsWith(QStringLiteral("lb")) &&
-                it.key().endsWith(QStringLiteral("sj.sjk")))
+            if (it.key().startsWith(QStringLiteral("lb")) && it.key().endsWith(QStringLiteral("sj.sjk")))
                 n += int(it.value().size());
         return n;
     }());
@@ -93,15 +91,12 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     // Restored through the launcher's own service, whose open files must not outlive the change.
     // A file not saved since the backup is left as it is (the same file, not a copy).
     const auto inode = [](const QString &path) {
-        struct stat st
-        {
-        };
+        struct stat st{};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
     };
     const ino_t untouched = inode(m_paths.shortcutFile(2, 1));
     auto restored = restoreBackup(std::get<DataBackup>(backup), files, m_paths);
-    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored))
-        << std::get<Status>(restored).message().toStdString();
+    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored)) << std::get<Status>(restored).message().toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), before);
     EXPECT_EQ(inode(m_paths.shortcutFile(2, 1)), untouched);
     EXPECT_FALSE(QFile::exists(m_paths.shortcutFile(9, 9)));
@@ -117,10 +112,8 @@ TEST_F(DataBackupTest, RestoreBringsBackEveryRecordAndIconAndKeepsTheReplacedDat
     ASSERT_FALSE(kept.isEmpty());
     EXPECT_EQ(QFileInfo(kept).absolutePath(), m_paths.appDir());
     auto keptBackup = read(kept);
-    ASSERT_TRUE(std::holds_alternative<DataBackup>(keptBackup))
-        << message(keptBackup).toStdString();
-    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(
-        restoreBackup(std::get<DataBackup>(keptBackup), files, m_paths)));
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(keptBackup)) << message(keptBackup).toStdString();
+    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restoreBackup(std::get<DataBackup>(keptBackup), files, m_paths)));
     EXPECT_EQ(allRecords(m_paths.dataDir()), changed);
 }
 
@@ -261,8 +254,7 @@ TEST_F(DataBackupTest, ABackupUnderAnotherPasswordIsToldApartFromDamage)
     auto read = readBackup(m_backup, other);
     ASSERT_TRUE(std::holds_alternative<Status>(read));
     EXPECT_EQ(std::get<Status>(read).reason(), kWrongPasswordReason);
-    EXPECT_TRUE(
-        std::get<Status>(read).message().contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
+    EXPECT_TRUE(std::get<Status>(read).message().contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
 }
 
 TEST_F(DataBackupTest, AFolderWithAFileThatCannotBeReadIsNotBackedUpNorReplaced)
@@ -273,8 +265,7 @@ TEST_F(DataBackupTest, AFolderWithAFileThatCannotBeReadIsNotBackedUpNorReplaced)
     // A section file written under another password: the folder can neither be backed up
     // whole nor replaced without losing it.
     RecordFileService other(QByteArrayLiteral("another password"));
-    ASSERT_TRUE(
-        other.create(m_paths.sectionFile(7), schema::sectionFields(), {{QStringLiteral("别的")}}));
+    ASSERT_TRUE(other.create(m_paths.sectionFile(7), schema::sectionFields(), {{QStringLiteral("别的")}}));
     const QByteArray unreadable = fileBytes(m_paths.sectionFile(7));
 
     RecordFileService files;

@@ -195,10 +195,8 @@ TEST_F(RecordsCommandTest, SetAndAppendAreRefusedWhileALauncherHoldsTheFolder)
     const QByteArray was = bytes(path);
     platform::DataFolderLock launcher(QFileInfo(path).absolutePath());
     ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
-    for (const QStringList &args :
-         {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
-                      QStringLiteral("x")},
-          QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
+    for (const QStringList &args : {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 1) << args.first().toStdString();
         EXPECT_TRUE(r.err.contains(u"Kandrelo is running")) << r.err.toStdString();
@@ -366,10 +364,8 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         bool asFolder;
         const char *says;
     } cases[] = {
-        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false,
-         "bcsj.sjk: missing, needed for the settings"},
-        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false,
-         "lbzl.sjk: missing, needed for the categories"},
+        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false, "bcsj.sjk: missing, needed for the settings"},
+        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false, "lbzl.sjk: missing, needed for the categories"},
         {"a section file", [](const DataPaths &p) { return p.sectionFile(2); }, false,
          "lb2lmzl.sjk: missing, needed for the sections of category 2"},
         {"a section file as a folder", [](const DataPaths &p) { return p.sectionFile(2); }, true,
@@ -386,10 +382,8 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
         make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
-        make(m_paths.categoryFile(), schema::categoryFields(),
-             {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
-        make(m_paths.sectionFile(1), schema::sectionFields(),
-             {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+        make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+        make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
         make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
         make(m_paths.shortcutFile(1, 1), schema::shortcutFields(), {});
         make(m_paths.shortcutFile(1, 2), schema::shortcutFields(), {});
@@ -404,8 +398,7 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         const Result r = run({QStringLiteral("verify"), m_dir.path()});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.split(u'\n').contains(QString::fromUtf8(c.says))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.endsWith(
-            QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
             << r.out.toStdString();
     }
 }
@@ -456,8 +449,7 @@ TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
 TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
 {
 #ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP()
-        << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
+    GTEST_SKIP() << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
 #endif
     const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
     if (fiuRun.isEmpty())
@@ -515,8 +507,7 @@ protected:
     // Empties the data folder of its record files, leaving what is not ours.
     void deleteData()
     {
-        for (const QString &name :
-             QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
+        for (const QString &name : QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(m_paths.dataDir() + u'/' + name));
         ASSERT_TRUE(allRecords(m_paths.dataDir()).isEmpty());
     }
@@ -529,8 +520,7 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
 {
     const Result backedUp = run({QStringLiteral("backup"), m_dir.path(), m_file});
     ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
-    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories")))
-        << backedUp.out.toStdString();
+    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories"))) << backedUp.out.toStdString();
     deleteData();
     ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
 
@@ -546,10 +536,7 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
     // A backup never replaces a file, nor goes into the data folder.
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 1);
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.categoryFile()}).status, 1);
-    EXPECT_EQ(
-        run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")})
-            .status,
-        1);
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")}).status, 1);
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 }
 
@@ -592,8 +579,7 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
 
 TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
 {
-    const QString one =
-        QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
+    const QString one = QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
     const struct
     {
         const char *name;
@@ -601,28 +587,20 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         const char *says;
     } cases[] = {
         {"not JSON", QStringLiteral("{\"kandrelo-export\": 1, "), "不是有效的 JSON"},
-        {"another program's JSON", QStringLiteral(R"({"files": []})"),
-         "不是 kandrelo-records export"},
-        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"),
-         "导出格式 2 不认识"},
-        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"),
-         "没有类别文件"},
+        {"another program's JSON", QStringLiteral(R"({"files": []})"), "不是 kandrelo-records export"},
+        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"), "导出格式 2 不认识"},
+        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"), "没有类别文件"},
         {"a name that is not a data file",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one),
-         "不是数据文件的名字"},
-        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one),
-         "出现了两次"},
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one), "不是数据文件的名字"},
+        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one), "出现了两次"},
         {"an unknown field",
-         QStringLiteral(
-             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
          "字段“颜色”本程序不认识"},
         {"a record longer than the fields",
-         QStringLiteral(
-             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
          "第 1 条记录"},
         {"a number for a text",
-         QStringLiteral(
-             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
          "不是文字"},
         {"a name ending in a line break",
          QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "lb1lmzl.sjk\n"}]})")
@@ -810,41 +788,32 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
     // A backup only reads, so it goes on beside a launcher.
-    EXPECT_EQ(
-        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))})
-            .status,
-        0);
+    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
     // But never of a change of several files that the launcher is making: a file put aside
     // means one is under way (here it never ends).
-    ASSERT_TRUE(writeFile(
-        m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
-    const Result midChange =
-        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
+    ASSERT_TRUE(writeFile(m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
+    const Result midChange = run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
     EXPECT_EQ(midChange.status, 1);
-    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing")))
-        << midChange.err.toStdString();
+    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing"))) << midChange.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("3.kbak"))));
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
 }
 
 TEST_F(CarryingDataTest, RekeyTakesTheNewPasswordFromTheNamedVariable)
 {
-    const Result unset =
-        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-             QStringLiteral("KANDRELO_TEST_UNSET")});
+    const Result unset = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+                              QStringLiteral("KANDRELO_TEST_UNSET")});
     EXPECT_EQ(unset.status, 1);
     EXPECT_TRUE(unset.err.contains(QStringLiteral("KANDRELO_TEST_UNSET is not set")));
 
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const Result r =
-        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    const Result r = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+                          QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
     EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
-    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1)
-        << "the old password opens nothing";
+    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1) << "the old password opens nothing";
 }
 
 // The real tool, killed at random moments of a restore: each kill is followed by what a start
@@ -859,8 +828,7 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
     files.makeCurrent(m_paths.categoryFile());
     files.goTo(2);
     ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
-    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(),
-                             {{QStringLiteral("后来的")}}));
+    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
     ASSERT_TRUE(files.flushAll().ok());
     const auto later = allRecords(m_paths.dataDir());
     const QString laterFile = m_dir.filePath(QStringLiteral("later.kbak"));
@@ -868,8 +836,7 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
 
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE),
-                                {QStringLiteral("restore"), m_file, m_dir.path()}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE), {QStringLiteral("restore"), m_file, m_dir.path()}),
               0);
     const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
     ASSERT_EQ(allRecords(m_paths.dataDir()), m_before);
@@ -904,8 +871,7 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     const auto typed = [&](const QByteArray &input) {
         QProcess tool;
         tool.start(script, {QStringLiteral("-qec"),
-                            QStringLiteral("'%1' rekey '%2'")
-                                .arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
                             QStringLiteral("/dev/null")});
         EXPECT_TRUE(tool.waitForStarted());
         tool.write(input);
@@ -915,8 +881,7 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     };
     const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
     EXPECT_EQ(differ, 1);
-    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ")))
-        << saidDiffer.toStdString();
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 
     const auto [status, said] = typed("新密码\n新密码\n");
