@@ -213,20 +213,14 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     if (!key)
         return Status::failure(QStringLiteral("备份没有写成：无法由数据密码生成密钥。"));
 
-    QByteArray contents;
-    putU64(contents, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
-    putU32(contents, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
-    for (const auto &[kind, entries] :
-         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
-        for (const DataBackup::Entry &entry : *entries) {
-            contents.append(char(kind));
-            putBytes(contents, entry.name.toUtf8());
-            putBytes(contents, entry.bytes);
-        }
-    }
-
+    // The contents are put after the header and sealed where they lie: the backup is held in
+    // memory once.
+    qsizetype contentsSize = 12;
+    for (const QList<DataBackup::Entry> *entries : {&backup.dataFiles, &backup.categoryIcons})
+        for (const DataBackup::Entry &entry : *entries)
+            contentsSize += 9 + 3 * entry.name.size() + entry.bytes.size();
     QByteArray out;
-    out.reserve(kHeaderBytes + contents.size() + kTagBytes);
+    out.reserve(kHeaderBytes + contentsSize + kTagBytes);
     out.append(kMagic, 4);
     putU16(out, kFormatVersion);
     out.append(char(kKdfArgon2id)).append('\0');
@@ -241,14 +235,25 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     randombytes_buf(nonce, sizeof nonce);
     out.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
     out.append(headerCheck(out));
-    out.resize(kHeaderBytes + contents.size() + kTagBytes);
+
+    putU64(out, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
+    putU32(out, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
+    for (const auto &[kind, entries] :
+         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
+        for (const DataBackup::Entry &entry : *entries) {
+            out.append(char(kind));
+            putBytes(out, entry.name.toUtf8());
+            putBytes(out, entry.bytes);
+        }
+    }
+    const qsizetype plainSize = out.size() - kHeaderBytes;
+    out.resize(out.size() + kTagBytes);
     const MasterKey::Bytes subkey = key->fileKey(backupId);
     unsigned long long sealed = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes, &sealed,
-        reinterpret_cast<const unsigned char *>(contents.constData()), size_t(contents.size()),
-        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce, subkey.data());
-    sodium_memzero(contents.data(), size_t(contents.size()));
+    unsigned char *contents = reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(contents, &sealed, contents, size_t(plainSize),
+                                               reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes,
+                                               nullptr, nonce, subkey.data());
 
     const QString error = platform::writeFileAtomically(file, out);
     if (!error.isEmpty())

@@ -32,7 +32,7 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
 // enough to count the records of one far too large.
 inline constexpr qsizetype kMaxImportRecords = 100000;
 inline constexpr qint64 kMaxExportParseBytes = qint64(40) * 1024 * 1024;
-inline constexpr qint64 kMaxExportReadBytes = qint64(160) * 1024 * 1024;
+inline constexpr qint64 kMaxExportReadBytes = qint64(256) * 1024 * 1024;
 
 struct ExportLimits
 {
