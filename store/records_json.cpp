@@ -46,12 +46,22 @@ std::tuple<int, int, int> listingOrder(const QString &name)
 
 constexpr qint64 kMegabyte = 1024 * 1024;
 
-// The records of an export, counted without parsing it: the arrays that open four levels deep
-// (the top object, "files", a file, its "records"). Strings are stepped over, so brackets in
-// texts do not count; for JSON that is no export the count means little, and the parse refuses it.
-qsizetype countExportRecords(QByteArrayView json)
+// The files, records and values of an export, counted without parsing it: the files are the
+// objects that open three levels deep (the top object, "files", a file), the records the arrays
+// that open four levels deep (a file's "records"),
+// the values at most one more than the commas and the openings. Strings are stepped over, so
+// brackets and commas in texts do not count; for JSON that is no export the counts mean little,
+// and the parse refuses it.
+struct ExportSize
 {
-    qsizetype count = 0;
+    qsizetype files = 0;
+    qsizetype records = 0;
+    qsizetype values = 0;
+};
+
+ExportSize measureExport(QByteArrayView json)
+{
+    ExportSize size;
     int depth = 0;
     for (qsizetype i = 0; i < json.size(); ++i) {
         switch (json[i]) {
@@ -62,21 +72,35 @@ qsizetype countExportRecords(QByteArrayView json)
             break;
         case '[':
             if (depth == 4)
-                ++count;
+                ++size.records;
             ++depth;
+            ++size.values;
             break;
         case '{':
+            if (depth == 2)
+                ++size.files;
             ++depth;
+            ++size.values;
             break;
         case ']':
         case '}':
             --depth;
             break;
+        case ',':
+            ++size.values;
+            break;
         default:
             break;
         }
     }
-    return count;
+    return size;
+}
+
+// The values an export holds at most for so many records: a record of nine texts is ten
+// values; the files, their names and fields a few more.
+qsizetype maxValues(qsizetype records)
+{
+    return records * 12 + 1000;
 }
 
 Status importRefused(const QString &why)
@@ -123,11 +147,19 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
 
 std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLimits limits)
 {
-    if (const qsizetype count = countExportRecords(json); count > limits.records)
-        return importRefused(
-            QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
-                .arg(count)
-                .arg(limits.records));
+    const ExportSize size = measureExport(json);
+    if (size.records > limits.records)
+        return importRefused(QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
+                                 .arg(size.records)
+                                 .arg(limits.records));
+    if (size.files > limits.files)
+        return importRefused(QStringLiteral("导出文件有 %1 个数据文件，超过上限 %2。请删去不需要的类别或栏目后再导入。")
+                                 .arg(size.files)
+                                 .arg(limits.files));
+    if (size.values > maxValues(limits.records))
+        return importRefused(QStringLiteral("导出文件有 %1 个值，超过上限 %2：这不是 kandrelo-records export 写的导出文件。")
+                                 .arg(size.values)
+                                 .arg(maxValues(limits.records)));
     if (json.size() > limits.bytes)
         return importRefused(
             QStringLiteral(

@@ -26,17 +26,19 @@ QJsonObject currentFileJson(RecordFileService &files);
 // The folder's data files as JSON. A file that cannot be read is the failure: nothing is given.
 std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFileService &files);
 
-// The most records an import takes, far above the shortcuts of any real folder; and the most
+// The most records and data files an import takes, far above any real folder's; and the most
 // bytes of an export it parses, which holds the parse of the largest export taken to a few
 // hundred megabytes whatever its texts hold. An export is read whole only up to the last limit,
 // enough to count the records of one far too large.
 inline constexpr qsizetype kMaxImportRecords = 100000;
+inline constexpr qsizetype kMaxImportFiles = 10000;
 inline constexpr qint64 kMaxExportParseBytes = qint64(40) * 1024 * 1024;
 inline constexpr qint64 kMaxExportReadBytes = qint64(256) * 1024 * 1024;
 
 struct ExportLimits
 {
     qsizetype records = kMaxImportRecords;
+    qsizetype files = kMaxImportFiles;
     qint64 bytes = kMaxExportParseBytes;
 };
 
@@ -56,8 +58,8 @@ struct ParsedExport
 // Reads an export and checks it whole, writing nothing: the JSON's fields matched by name
 // (fields it lacks are empty, a field the program does not know refuses it), only data file
 // names, each once, and data a folder can be read from (the settings and category files, a
-// section file for each category and a shortcut file for each section). More records or bytes
-// than the limits are refused before the JSON is parsed. The failure says why.
+// section file for each category and a shortcut file for each section). More records, files or
+// bytes than the limits are refused before the JSON is parsed. The failure says why.
 std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLimits limits = {});
 
 struct ImportOutcome

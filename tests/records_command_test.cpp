@@ -730,28 +730,36 @@ TEST_F(CarryingDataTest, ARestoreOfIncompleteDataDeletesNothing)
         << "nothing kept aside";
 }
 
-// The limits of an import are counted before the JSON is parsed; brackets in texts are no records.
-TEST(ExportLimits, RecordsAndBytesOverTheLimitsAreRefusedBeforeTheParse)
+// The limits of an import are counted before the JSON is parsed; brackets and commas in texts
+// are no records nor values.
+TEST(ExportLimits, RecordsFilesValuesAndBytesOverTheLimitsAreRefusedBeforeTheParse)
 {
     const QString json = QStringLiteral(
         R"({"kandrelo-export": 1, "files": [{"name": "bcsj.sjk", "fields": ["窗口数据"], "records": [["[[["], ["]\"]"]]},)"
         R"( {"name": "lbzl.sjk", "fields": ["类别名称"], "records": []}]})");
     const QByteArray bytes = json.toUtf8();
+    // A thousand and more numbers where records belong: no record, but far more values than two
+    // records hold.
+    const QByteArray numbers = QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
+                                   .arg(QStringList(1100, QStringLiteral("0")).join(u','))
+                                   .toUtf8();
     const struct
     {
         const char *name;
+        const QByteArray &json;
         ExportLimits limits;
         const char *says; // nullptr: taken
     } cases[] = {
-        {"within both", {.records = 2, .bytes = bytes.size()}, nullptr},
-        {"a record over",
-         {.records = 1, .bytes = bytes.size()},
-         "导出文件有 2 条记录，超过上限 1。"},
-        {"a byte over", {.records = 2, .bytes = bytes.size() - 1}, "超过上限 0 MB"},
+        {"within all", bytes, {.records = 2, .files = 2, .bytes = bytes.size()}, nullptr},
+        {"a record over", bytes, {.records = 1, .files = 2, .bytes = bytes.size()}, "导出文件有 2 条记录，超过上限 1。"},
+        {"a file over", bytes, {.records = 2, .files = 1, .bytes = bytes.size()}, "导出文件有 2 个数据文件，超过上限 1。"},
+        {"a byte over", bytes, {.records = 2, .files = 2, .bytes = bytes.size() - 1}, "超过上限 0 MB"},
+        {"values that are no records", numbers, {.records = 2, .files = 2, .bytes = numbers.size()},
+         "导出文件有 1105 个值，超过上限 1024"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto parsed = parseExport(bytes, c.limits);
+        auto parsed = parseExport(c.json, c.limits);
         if (!c.says) {
             ASSERT_TRUE(std::holds_alternative<ParsedExport>(parsed))
                 << std::get<Status>(parsed).message().toStdString();
