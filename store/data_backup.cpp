@@ -16,6 +16,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Backup file layout, little-endian; the 96 header bytes are the additional data of the AEAD.
@@ -118,7 +119,8 @@ private:
 bool isIconName(const QString &name)
 {
     return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/')
-        && !name.contains(QChar(0)) && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+        && std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })
+        && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
 }
 
 // The data file names of folder, as a listing gives them.

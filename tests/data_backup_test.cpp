@@ -198,6 +198,11 @@ TEST_F(DataBackupTest, ABackupWhoseDataWouldNotVerifyOrWhoseNamesAreNotExactIsRe
                 entry.name = to;
         return backup;
     };
+    const auto withIcon = [&](const QString &name, qsizetype size) {
+        DataBackup backup = whole;
+        backup.categoryIcons.append({name, QByteArray(size, 'i')});
+        return backup;
+    };
     const struct
     {
         const char *name;
@@ -216,6 +221,9 @@ TEST_F(DataBackupTest, ABackupWhoseDataWouldNotVerifyOrWhoseNamesAreNotExactIsRe
          renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("lb1lmzl.sjk\n")), "已损坏"},
         {"a name with a folder",
          renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("../lb1lmzl.sjk")), "已损坏"},
+        {"an icon name with a line break", withIcon(QStringLiteral("a\nb.ico"), 10), "已损坏"},
+        {"an icon larger than any backup is made of", withIcon(QStringLiteral("大.ico"), 16 * 1024 * 1024 + 1),
+         "已损坏"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
