@@ -48,10 +48,9 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 
 // The files, records and values of an export, counted without parsing it: the files are the
 // objects that open three levels deep (the top object, "files", a file), the records the arrays
-// that open four levels deep (a file's "records"),
-// the values at most one more than the commas and the openings. Strings are stepped over, so
-// brackets and commas in texts do not count; for JSON that is no export the counts mean little,
-// and the parse refuses it.
+// that open four levels deep (a file's "records"), the values at most one more than the commas
+// and the openings. Strings are stepped over, so brackets and commas in texts do not count; for
+// JSON that is no export the counts mean little, and the parse refuses it.
 struct ExportSize
 {
     qsizetype files = 0;
@@ -253,13 +252,4 @@ std::variant<ImportOutcome, Status> writeImport(ParsedExport parsed, const QStri
     if (Status committed = change.commit(); !committed)
         return importRefused(committed.message());
     return outcome;
-}
-
-std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const QString &folder,
-                                                  RecordFileService &files, ExportLimits limits)
-{
-    auto parsed = parseExport(json, limits);
-    if (auto *failure = std::get_if<Status>(&parsed))
-        return *failure;
-    return writeImport(std::move(std::get<ParsedExport>(parsed)), folder, files);
 }

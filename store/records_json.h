@@ -18,8 +18,7 @@ QJsonObject currentFileJson(RecordFileService &files);
 // Every data file of a data folder as UTF-8 JSON, plain text that other tools can read and
 // edit, and back:
 //   {"kandrelo-export": 1,
-//    "files": [{"name": "lbzl.sjk", "fields": ["类别名称", …], "records": [["我的程序", …], …]},
-//    …]}
+//    "files": [{"name": "lbzl.sjk", "fields": ["类别名称", …], "records": [["我的程序", …], …]}, …]}
 // Files come in the order of a listing (settings, categories, then each category's sections and
 // shortcuts).
 
@@ -73,8 +72,3 @@ struct ImportOutcome
 // nothing and says why.
 std::variant<ImportOutcome, Status> writeImport(ParsedExport parsed, const QString &folder,
                                                 RecordFileService &files);
-
-// The two above in one.
-std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const QString &folder,
-                                                  RecordFileService &files,
-                                                  ExportLimits limits = {});
