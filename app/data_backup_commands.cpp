@@ -3,14 +3,21 @@
 #include "platform/file_pickers.h"
 #include "store/data_backup.h"
 #include "store/data_paths.h"
+#include "store/record_file_service.h"
 #include "store/settings.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QThread>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 namespace {
 const QString kBackupFilter = QStringLiteral("Kandrelo 备份(kbak)|*.kbak|所有文件|*");
@@ -23,6 +30,30 @@ QString shownTime(const QDateTime &utc)
 void warn(const QString &text)
 {
     showNotice(text, {NoticeButtons::Ok, NoticeIcon::Warning});
+}
+
+// Reads and checks the backup on a thread of its own (a large file takes a while to read and
+// decrypt) while the window goes on answering under a progress dialog.
+std::variant<DataBackup, Status> readBackupAside(QWidget &window, const QString &file,
+                                                 const QByteArray &password)
+{
+    QProgressDialog progress(QStringLiteral("正在读取并检查备份文件……"), QString(), 0, 0, &window);
+    progress.setWindowTitle(QStringLiteral("恢复数据"));
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    std::optional<std::variant<DataBackup, Status>> read;
+    std::unique_ptr<QThread> worker(QThread::create([&read, file, password] {
+        RecordFileService files(password);
+        read = readBackup(file, files);
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    progress.show();
+    loop.exec();
+    worker->wait();
+    return std::move(*read);
 }
 } // namespace
 
@@ -59,7 +90,7 @@ void restoreData(const CommandContext &context)
     const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
     if (file.isEmpty())
         return;
-    auto read = readBackup(file, context.files);
+    auto read = readBackupAside(context.window, file, context.files.password());
     if (const Status *failure = std::get_if<Status>(&read)) {
         warn(failure->message());
         return;

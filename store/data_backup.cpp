@@ -6,6 +6,7 @@
 #include "store/file_change_set.h"
 #include "store/record_file.h"
 #include "store/record_file_service.h"
+#include "store/record_folder_check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Backup file layout, little-endian; the 96 header bytes are the additional data of the AEAD.
@@ -117,7 +119,8 @@ private:
 bool isIconName(const QString &name)
 {
     return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/')
-        && !name.contains(QChar(0)) && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+        && std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })
+        && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
 }
 
 // The data file names of folder, as a listing gives them.
@@ -131,10 +134,13 @@ QStringList dataFileNames(const QString &folder)
 // Opens every data file of the backup under the record password and counts what it holds. A
 // file that does not open is the failure.
 std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entry> &dataFiles,
-                                                    RecordFileService &files, const QString &whose)
+                                                    RecordFileService &files, const QString &whose,
+                                                    QHash<QString, int> *recordCounts = nullptr)
 {
-    static const QRegularExpression sectionName(QStringLiteral(u"^lb([1-9][0-9]*)lmzl\\.sjk$"));
-    static const QRegularExpression shortcutName(QStringLiteral(u"^lb([1-9][0-9]*)lm[1-9][0-9]*sj\\.sjk$"));
+    static const QRegularExpression sectionName(
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lmzl\\.sjk"));
+    static const QRegularExpression shortcutName(
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm[1-9][0-9]*sj\\.sjk"));
     DataBackup::Summary summary;
     for (const DataBackup::Entry &entry : dataFiles) {
         auto loaded = RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
@@ -142,6 +148,8 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
             return Status::failure(QStringLiteral("%1中的 %2 无法读取：%3。").arg(whose, entry.name, failure->reason()),
                                    failure->reason());
         const RecordFile &file = *std::get<std::unique_ptr<RecordFile>>(loaded);
+        if (recordCounts)
+            recordCounts->insert(entry.name, file.recordCount());
         if (entry.name == u"lbzl.sjk") {
             for (int r = 1; r <= file.recordCount(); ++r)
                 summary.categories.append(file.read(r, CategoryName));
@@ -207,20 +215,14 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     if (!key)
         return Status::failure(QStringLiteral("备份没有写成：无法由数据密码生成密钥。"));
 
-    QByteArray contents;
-    putU64(contents, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
-    putU32(contents, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
-    for (const auto &[kind, entries] :
-         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
-        for (const DataBackup::Entry &entry : *entries) {
-            contents.append(char(kind));
-            putBytes(contents, entry.name.toUtf8());
-            putBytes(contents, entry.bytes);
-        }
-    }
-
+    // The contents are put after the header and sealed where they lie: the backup is held in
+    // memory once.
+    qsizetype contentsSize = 12;
+    for (const QList<DataBackup::Entry> *entries : {&backup.dataFiles, &backup.categoryIcons})
+        for (const DataBackup::Entry &entry : *entries)
+            contentsSize += 9 + 3 * entry.name.size() + entry.bytes.size();
     QByteArray out;
-    out.reserve(kHeaderBytes + contents.size() + kTagBytes);
+    out.reserve(kHeaderBytes + contentsSize + kTagBytes);
     out.append(kMagic, 4);
     putU16(out, kFormatVersion);
     out.append(char(kKdfArgon2id)).append('\0');
@@ -235,14 +237,25 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     randombytes_buf(nonce, sizeof nonce);
     out.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
     out.append(headerCheck(out));
-    out.resize(kHeaderBytes + contents.size() + kTagBytes);
+
+    putU64(out, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
+    putU32(out, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
+    for (const auto &[kind, entries] :
+         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
+        for (const DataBackup::Entry &entry : *entries) {
+            out.append(char(kind));
+            putBytes(out, entry.name.toUtf8());
+            putBytes(out, entry.bytes);
+        }
+    }
+    const qsizetype plainSize = out.size() - kHeaderBytes;
+    out.resize(out.size() + kTagBytes);
     const MasterKey::Bytes subkey = key->fileKey(backupId);
     unsigned long long sealed = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes, &sealed,
-        reinterpret_cast<const unsigned char *>(contents.constData()), size_t(contents.size()),
-        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce, subkey.data());
-    sodium_memzero(contents.data(), size_t(contents.size()));
+    unsigned char *contents = reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(contents, &sealed, contents, size_t(plainSize),
+                                               reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes,
+                                               nullptr, nonce, subkey.data());
 
     const QString error = platform::writeFileAtomically(file, out);
     if (!error.isEmpty())
@@ -253,11 +266,18 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
 
 std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileService &files)
 {
-    const QString shown = QDir::toNativeSeparators(file);
     QString error;
     QByteArray content = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
     if (!error.isEmpty())
-        return Status::failure(QStringLiteral("备份文件 %1 无法读取：%2。数据没有任何改动。").arg(shown, error));
+        return Status::failure(QStringLiteral("备份文件 %1 无法读取：%2。数据没有任何改动。")
+                                   .arg(QDir::toNativeSeparators(file), error));
+    return parseBackup(std::move(content), file, files);
+}
+
+std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &file,
+                                             RecordFileService &files)
+{
+    const QString shown = QDir::toNativeSeparators(file);
     if (!content.startsWith(QByteArrayView(kMagic, 4))) {
         const QString what = content.startsWith(QByteArrayView(kRecordFileMagic, 4))
             ? QStringLiteral("它是一个数据文件，不是备份文件")
@@ -306,8 +326,12 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
         != 0)
         return damagedBackup(file);
 
+    // The entries refer to the contents where they lie, so the backup is held in memory once.
+    content.truncate(kHeaderBytes + qsizetype(plainLength));
+    content.remove(0, kHeaderBytes);
     DataBackup backup;
-    Reader in(QByteArrayView(content).sliced(kHeaderBytes, qsizetype(plainLength)));
+    backup.contents = std::move(content);
+    Reader in(backup.contents);
     backup.summary.made = QDateTime::fromMSecsSinceEpoch(qint64(in.number(8)), Qt::UTC);
     const std::uint64_t count = in.number(4);
     QSet<QString> dataNames, iconNames;
@@ -315,25 +339,35 @@ std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileServi
         const auto kind = quint8(in.number(1));
         const QString name = QString::fromUtf8(in.bytes());
         const QByteArrayView bytes = in.bytes();
-        if (kind == kDataFileEntry && isDataFileName(name) && !dataNames.contains(name)) {
+        const QByteArray view = QByteArray::fromRawData(bytes.data(), bytes.size());
+        // No backup holds a file larger than a backup is made of.
+        if (kind == kDataFileEntry && isDataFileName(name) && !dataNames.contains(name) &&
+            bytes.size() <= kMaxDataFileBytes) {
             dataNames.insert(name);
-            backup.dataFiles.append({name, bytes.toByteArray()});
-        } else if (kind == kCategoryIconEntry && isIconName(name) && !iconNames.contains(name)) {
+            backup.dataFiles.append({name, view});
+        } else if (kind == kCategoryIconEntry && isIconName(name) && !iconNames.contains(name) &&
+                   bytes.size() <= kMaxIconBytes) {
             iconNames.insert(name);
-            backup.categoryIcons.append({name, bytes.toByteArray()});
+            backup.categoryIcons.append({name, view});
         } else {
             return damagedBackup(file);
         }
     }
-    sodium_memzero(content.data(), size_t(content.size()));
     if (!in.ok() || !in.atEnd())
         return damagedBackup(file);
     if (!dataNames.contains(QStringLiteral("lbzl.sjk")) || !dataNames.contains(QStringLiteral("bcsj.sjk")))
         return Status::failure(
-            QStringLiteral("备份文件 %1 不完整：缺少类别或设置文件。数据没有任何改动。").arg(shown));
-    auto summary = summarize(backup.dataFiles, files, QStringLiteral("备份"));
+            QStringLiteral("备份文件 %1 不完整：缺少类别或设置文件。数据没有任何改动。")
+                .arg(shown));
+    QHash<QString, int> recordCounts;
+    auto summary = summarize(backup.dataFiles, files, QStringLiteral("备份"), &recordCounts);
     if (auto *failure = std::get_if<Status>(&summary))
-        return Status::failure(QStringLiteral("备份文件 %1 不能用来恢复：%2数据没有任何改动。").arg(shown, failure->message()));
+        return Status::failure(QStringLiteral("备份文件 %1 不能用来恢复：%2数据没有任何改动。")
+                                   .arg(shown, failure->message()));
+    if (const auto missing = missingDataFiles(recordCounts); !missing.isEmpty())
+        return Status::failure(
+            QStringLiteral("备份文件 %1 中的数据不完整，缺少%2，不能用来恢复。数据没有任何改动。")
+                .arg(shown, missingFilesText(missing)));
     const QDateTime made = backup.summary.made;
     backup.summary = std::get<DataBackup::Summary>(summary);
     backup.summary.made = made;

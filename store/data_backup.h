@@ -36,6 +36,9 @@ struct DataBackup
     QList<Entry> dataFiles;     // names inside sjk/, each a data file name (isDataFileName)
     QList<Entry> categoryIcons; // names inside tub/lbtb/
     Summary summary;
+    // A backup read from a file: its contents, which the bytes of the entries refer to rather
+    // than copy. Those bytes are good only while this backup (or a copy of it) lives.
+    QByteArray contents;
 };
 
 // The largest backup file read, far above the data of 14 full categories.
@@ -54,9 +57,14 @@ std::variant<DataBackup, Status> collectBackup(RecordFileService &files, const D
 Status writeBackup(const DataBackup &backup, const QString &file, RecordFileService &files);
 
 // Reads and checks a backup file: it must authenticate under the record password, hold the
-// settings and category files, only names the program uses, and every data file in it must
-// open. The failure says why in a sentence for the user.
+// settings and category files, only names the program uses, every data file in it must open,
+// and its data must lead to no file it lacks (a section file for each category, a shortcut file
+// for each section). The failure says why in a sentence for the user.
 std::variant<DataBackup, Status> readBackup(const QString &file, RecordFileService &files);
+// The same checks on a backup's bytes; file names it in the messages. It needs nothing of the
+// service but its password and keyring, so a worker thread may run it with a service of its own.
+std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &file,
+                                             RecordFileService &files);
 
 struct RestoreOutcome
 {

@@ -142,6 +142,7 @@ const FieldList &shortcutFields()
 
 bool isDataFileName(const QString &name)
 {
-    static const QRegularExpression numbered(QStringLiteral(u"^lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\.sjk$"));
+    static const QRegularExpression numbered(
+        QRegularExpression::anchoredPattern(u"lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\.sjk"));
     return name == u"bcsj.sjk" || name == u"lbzl.sjk" || numbered.match(name).hasMatch();
 }

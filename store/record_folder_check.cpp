@@ -6,11 +6,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 // The file name of a data file, whatever folder holds it.
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+// Follows the data from the settings and category files down: need(name, use) says whether a
+// needed file is there, recordCount(name) how many records one that is there holds.
+void followData(const std::function<bool(const QString &, const QString &)> &need,
+                const std::function<int(const QString &)> &recordCount)
+{
+    const DataPaths names(QString{});
+    need(fileName(names.settingsFile()), QStringLiteral("settings"));
+    if (!need(fileName(names.categoryFile()), QStringLiteral("categories")))
+        return;
+    const int categories = recordCount(fileName(names.categoryFile()));
+    for (int n = 1; n <= categories; ++n) {
+        if (!need(fileName(names.sectionFile(n)), QStringLiteral("sections of category %1").arg(n)))
+            continue;
+        const int sections = recordCount(fileName(names.sectionFile(n)));
+        for (int m = 1; m <= sections; ++m)
+            need(fileName(names.shortcutFile(n, m)),
+                 QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m));
+    }
 }
 } // namespace
 
@@ -25,31 +48,41 @@ RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &pas
             check.unreadable.append({name, opened.reason(), opened.message()});
     }
 
-    // The files the data leads to, named as in any program folder.
-    const DataPaths names(QString{});
-    auto need = [&](const QString &path, const QString &use) {
-        const QFileInfo info(folder + u'/' + fileName(path));
-        if (!info.isFile())
-            check.missing.append({fileName(path), use, info.isDir()});
-        return info.isFile();
-    };
-    // The record count of a needed file that can be read; 0 otherwise.
-    auto recordCount = [&](const QString &path) {
-        const QString inFolder = folder + u'/' + fileName(path);
-        return files.makeCurrent(inFolder) ? files.recordCount() : 0;
-    };
-    need(names.settingsFile(), QStringLiteral("settings"));
-    if (!need(names.categoryFile(), QStringLiteral("categories")))
-        return check;
-    const int categories = recordCount(names.categoryFile());
-    for (int n = 1; n <= categories; ++n) {
-        if (!need(names.sectionFile(n), QStringLiteral("sections of category %1").arg(n)))
-            continue;
-        const int sections = recordCount(names.sectionFile(n));
-        for (int m = 1; m <= sections; ++m)
-            need(names.shortcutFile(n, m), QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m));
-    }
+    // A needed file that cannot be read counts as holding no records.
+    followData(
+        [&](const QString &name, const QString &use) {
+            const QFileInfo info(folder + u'/' + name);
+            if (!info.isFile())
+                check.missing.append({name, use, info.isDir()});
+            return info.isFile();
+        },
+        [&](const QString &name) {
+            return files.makeCurrent(folder + u'/' + name) ? files.recordCount() : 0;
+        });
     return check;
+}
+
+QList<RecordFolderCheck::Missing> missingDataFiles(const QHash<QString, int> &recordCounts)
+{
+    QList<RecordFolderCheck::Missing> missing;
+    followData(
+        [&](const QString &name, const QString &use) {
+            if (!recordCounts.contains(name))
+                missing.append({name, use, false});
+            return recordCounts.contains(name);
+        },
+        [&](const QString &name) { return recordCounts.value(name); });
+    return missing;
+}
+
+QString missingFilesText(const QList<RecordFolderCheck::Missing> &missing)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(missing.size(), 3); ++i)
+        names.append(missing[i].name);
+    if (missing.size() <= 3)
+        return QStringLiteral("数据文件 %1").arg(names.join(u'、'));
+    return QStringLiteral("%1 等 %2 个数据文件").arg(names.join(u'、')).arg(missing.size());
 }
 
 QString unreadableFilesNotice(const RecordFolderCheck &check)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,12 @@ struct RecordFolderCheck
 // settings and category files down: each category's section file and each section's shortcut
 // file must be there.
 RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &password);
+
+// The files the data leads to that a folder holding exactly these data files (name → record
+// count) would lack: what checkRecordFolder() would call missing, for data not yet written.
+QList<RecordFolderCheck::Missing> missingDataFiles(const QHash<QString, int> &recordCounts);
+// The missing files in a sentence: "lb2lmzl.sjk、lb3lmzl.sjk 等 5 个数据文件".
+QString missingFilesText(const QList<RecordFolderCheck::Missing> &missing);
 
 // The one message a start shows for the files of its folder that cannot be read: how many,
 // why, and what to do about a wrong record password. Empty when every file can be read.

@@ -47,10 +47,10 @@ constexpr QStringView kUsage =
     u"  append FILE TEXT...         adds a record of 1 to 9 texts, in field order\n"
     u"  backup DIR FILE             writes all data of DIR and its category icons to one\n"
     u"                              backup file, sealed under the record password\n"
-    u"  restore FILE DIR            puts a backup's data in place of DIR's, keeping DIR's\n"
+    u"  restore [--new] FILE DIR    puts a backup's data in place of DIR's, keeping DIR's\n"
     u"                              data as an automatic backup in the program folder first\n"
     u"  export DIR                  all records of DIR as UTF-8 JSON (plain text!)\n"
-    u"  import JSON DIR             replaces DIR's records with those of an export\n"
+    u"  import [--new] JSON DIR     replaces DIR's records with those of an export\n"
     u"  rekey DIR [--new-password-env NAME]\n"
     u"                              puts every record file of DIR under a new password,\n"
     u"                              asked twice on the terminal or read from the\n"
@@ -58,6 +58,8 @@ constexpr QStringView kUsage =
     u"  help, --help, -h            this text\n"
     u"\n"
     u"DIR is a program folder or its sjk folder; list takes the current folder by default.\n"
+    u"restore and import write only into a program folder: one with kandrelo beside its sjk\n"
+    u"folder, or whose sjk folder holds Kandrelo's data; --new lets them make a new one in DIR.\n"
     u"RECORD and FIELD numbers start at 1; FIELD may also be a field name. Fields that\n"
     u"append is given no text for are left empty. A text longer than its field's maximum\n"
     u"length is cut to fit, with a warning.\n"
@@ -101,11 +103,12 @@ struct Kind
 
 Kind kindOf(const QString &name)
 {
-    static const QRegularExpression sections(QStringLiteral(u"^lb([1-9][0-9]*)lmzl\\.sjk$"));
+    static const QRegularExpression sections(
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lmzl\\.sjk"));
     static const QRegularExpression shortcuts(
-        QStringLiteral(u"^lb([1-9][0-9]*)lm([1-9][0-9]*)sj\\.sjk$"));
+        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm([1-9][0-9]*)sj\\.sjk"));
     static const QRegularExpression parked(
-        QStringLiteral(u"^lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk$"));
+        QRegularExpression::anchoredPattern(u"lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk"));
     if (name == u"bcsj.sjk")
         return {0, 0, 0, QStringLiteral("settings")};
     if (name == u"lbzl.sjk")
@@ -392,11 +395,38 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
     return kSuccess;
 }
 
-int restore(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+// Whether restore or import may write into the folder: a program folder of ours, with the
+// launcher beside its data folder or data of ours in it, or any folder when a new one is asked
+// for. Told when not.
+bool mayWriteInto(const QString &dir, const DataPaths &paths, bool makeNew, QTextStream &err)
 {
-    if (!QFileInfo(dir).isDir())
-        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    if (!QFileInfo(dir).isDir()) {
+        fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+        return false;
+    }
+    if (makeNew || QFileInfo(paths.appDir() + QStringLiteral("/kandrelo")).isFile())
+        return true;
+    const QStringList inData =
+        QDir(paths.dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (std::any_of(inData.begin(), inData.end(), [](const QString &name) {
+            return isDataFileName(name) || name == u"kandrelo.lock";
+        }))
+        return true;
+    fail(err,
+         QStringLiteral(
+             "%1 is no Kandrelo program folder (no kandrelo beside its sjk folder, no Kandrelo "
+             "data in it); name the program folder, or add --new to make a new one there "
+             "(nothing was changed)")
+             .arg(QDir::toNativeSeparators(dir)));
+    return false;
+}
+
+int restore(const QString &file, const QString &dir, bool makeNew, QTextStream &out,
+            QTextStream &err)
+{
     const DataPaths paths = programFolder(dir);
+    if (!mayWriteInto(dir, paths, makeNew, err))
+        return kFailure;
     RecordFileService files;
     auto read = readBackup(file, files);
     if (auto *failure = std::get_if<Status>(&read))
@@ -436,21 +466,26 @@ int exportJson(const QString &dir, QTextStream &out, QTextStream &err)
     return kSuccess;
 }
 
-int importJson(const QString &file, const QString &dir, QTextStream &out, QTextStream &err)
+int importJson(const QString &file, const QString &dir, bool makeNew, QTextStream &out,
+               QTextStream &err)
 {
-    if (!QFileInfo(dir).isDir())
-        return fail(err, QStringLiteral("%1 is not a folder").arg(dir));
+    const DataPaths paths = programFolder(dir);
+    if (!mayWriteInto(dir, paths, makeNew, err))
+        return kFailure;
     QString error;
-    const QByteArray json = platform::readOutsideFileHere(file, kMaxBackupBytes, error);
+    QByteArray json = platform::readOutsideFileHere(file, kMaxExportReadBytes, error);
     if (!error.isEmpty())
         return fail(err, QStringLiteral("%1 cannot be read: %2").arg(file, error));
-    const DataPaths paths = programFolder(dir);
+    auto parsed = parseExport(json);
+    json = QByteArray(); // the records are parsed: the text is not needed while they are written
+    if (auto *failure = std::get_if<Status>(&parsed))
+        return fail(err, oneLine(failure->message()));
     QDir().mkpath(paths.dataDir());
     platform::DataFolderLock lock(paths.dataDir());
     if (!lockOut(lock, paths.dataDir(), err))
         return kFailure;
     RecordFileService files;
-    auto imported = importRecords(json, paths.dataDir(), files);
+    auto imported = writeImport(std::move(std::get<ParsedExport>(parsed)), paths.dataDir(), files);
     if (auto *failure = std::get_if<Status>(&imported))
         return fail(err, oneLine(failure->message()));
     const ImportOutcome &outcome = std::get<ImportOutcome>(imported);
@@ -542,12 +577,16 @@ int runRecordsCommand(const QStringList &args, QTextStream &out, QTextStream &er
     }
     if (command == u"backup")
         return rest.size() == 2 ? backup(rest[0], rest[1], out, err) : wrongCount();
-    if (command == u"restore")
-        return rest.size() == 2 ? restore(rest[0], rest[1], out, err) : wrongCount();
+    if (command == u"restore" || command == u"import") {
+        const bool makeNew = rest.value(0) == u"--new";
+        const QStringList files = rest.mid(makeNew ? 1 : 0);
+        if (files.size() != 2)
+            return wrongCount();
+        return command == u"restore" ? restore(files[0], files[1], makeNew, out, err)
+                                     : importJson(files[0], files[1], makeNew, out, err);
+    }
     if (command == u"export")
         return rest.size() == 1 ? exportJson(rest[0], out, err) : wrongCount();
-    if (command == u"import")
-        return rest.size() == 2 ? importJson(rest[0], rest[1], out, err) : wrongCount();
     if (command == u"rekey") {
         if (rest.size() == 3 && rest[1] == u"--new-password-env")
             return rekey(rest, out, err);

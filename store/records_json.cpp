@@ -4,8 +4,10 @@
 #include "store/file_change_set.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
+#include "store/record_folder_check.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,24 +24,82 @@ const QString kVersionKey = QStringLiteral("kandrelo-export");
 // The fields the program gives a data file of this name.
 const FieldList &fieldsOf(const QString &name)
 {
-    static const QRegularExpression shortcuts(QStringLiteral(u"sj\\.sjk$"));
     if (name == u"bcsj.sjk")
         return schema::settingsFields();
     if (name == u"lbzl.sjk")
         return schema::categoryFields();
-    return shortcuts.match(name).hasMatch() ? schema::shortcutFields() : schema::sectionFields();
+    return name.endsWith(u"sj.sjk") ? schema::shortcutFields() : schema::sectionFields();
 }
 
 // The order of a listing: settings, categories, then by category and section number.
 std::tuple<int, int, int> listingOrder(const QString &name)
 {
-    static const QRegularExpression numbers(QStringLiteral(u"^lb([0-9]+)lm(?:zl|([0-9]+)sj)\\.sjk$"));
+    static const QRegularExpression numbers(
+        QRegularExpression::anchoredPattern(u"lb([0-9]+)lm(?:zl|([0-9]+)sj)\\.sjk"));
     if (name == u"bcsj.sjk")
         return {0, 0, 0};
     if (name == u"lbzl.sjk")
         return {1, 0, 0};
     const auto match = numbers.match(name);
     return {2, match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The files, records and values of an export, counted without parsing it: the files are the
+// objects that open three levels deep (the top object, "files", a file), the records the arrays
+// that open four levels deep (a file's "records"), the values at most one more than the commas
+// and the openings. Strings are stepped over, so brackets and commas in texts do not count; for
+// JSON that is no export the counts mean little, and the parse refuses it.
+struct ExportSize
+{
+    qsizetype files = 0;
+    qsizetype records = 0;
+    qsizetype values = 0;
+};
+
+ExportSize measureExport(QByteArrayView json)
+{
+    ExportSize size;
+    int depth = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        switch (json[i]) {
+        case '"':
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            break;
+        case '[':
+            if (depth == 4)
+                ++size.records;
+            ++depth;
+            ++size.values;
+            break;
+        case '{':
+            if (depth == 2)
+                ++size.files;
+            ++depth;
+            ++size.values;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            ++size.values;
+            break;
+        default:
+            break;
+        }
+    }
+    return size;
+}
+
+// The values an export holds at most for so many records: a record of nine texts is ten
+// values; the files, their names and fields a few more.
+qsizetype maxValues(qsizetype records)
+{
+    return records * 12 + 1000;
 }
 
 Status importRefused(const QString &why)
@@ -84,9 +144,27 @@ std::variant<QByteArray, Status> exportRecords(const QString &folder, RecordFile
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const QString &folder,
-                                                  RecordFileService &files)
+std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLimits limits)
 {
+    const ExportSize size = measureExport(json);
+    if (size.records > limits.records)
+        return importRefused(QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
+                                 .arg(size.records)
+                                 .arg(limits.records));
+    if (size.files > limits.files)
+        return importRefused(QStringLiteral("导出文件有 %1 个数据文件，超过上限 %2。请删去不需要的类别或栏目后再导入。")
+                                 .arg(size.files)
+                                 .arg(limits.files));
+    if (size.values > maxValues(limits.records))
+        return importRefused(QStringLiteral("导出文件有 %1 个值，超过上限 %2：这不是 kandrelo-records export 写的导出文件。")
+                                 .arg(size.values)
+                                 .arg(maxValues(limits.records)));
+    if (json.size() > limits.bytes)
+        return importRefused(
+            QStringLiteral(
+                "导出文件有 %1 MB，超过上限 %2 MB。请删去不需要的记录或缩短过长的文字后再导入。")
+                .arg((json.size() + kMegabyte - 1) / kMegabyte)
+                .arg(limits.bytes / kMegabyte));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (document.isNull())
@@ -101,17 +179,15 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
                                  .arg(top.value(kVersionKey).toVariant().toString())
                                  .arg(kExportVersion));
 
-    ImportOutcome outcome;
-    FileChangeSet change(files, folder);
-    QSet<QString> imported;
+    ParsedExport parsed;
+    QHash<QString, int> recordCounts;
     for (const QJsonValue &value : top.value(QStringLiteral("files")).toArray()) {
         const QJsonObject file = value.toObject();
         const QString name = file.value(QStringLiteral("name")).toString();
         if (!isDataFileName(name))
             return importRefused(QStringLiteral("“%1”不是数据文件的名字。").arg(name));
-        if (imported.contains(name))
+        if (recordCounts.contains(name))
             return importRefused(QStringLiteral("%1 出现了两次。").arg(name));
-        imported.insert(name);
         const FieldList &fields = fieldsOf(name);
         // Where each field of the JSON goes among the program's fields.
         QList<int> targets;
@@ -126,6 +202,7 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
         }
         QList<QStringList> records;
         const QJsonArray rows = file.value(QStringLiteral("records")).toArray();
+        records.reserve(rows.size());
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QJsonArray row = rows[r].toArray();
             if (!rows[r].isArray() || row.size() > targets.size())
@@ -141,19 +218,38 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
                 const QString text = row[i].toString();
                 record[target] = gbk::cut(text, fields[target].maxLength);
                 if (record[target].size() != text.size())
-                    ++outcome.cutTexts;
+                    ++parsed.cutTexts;
             }
             records.append(std::move(record));
         }
-        change.write(folder + u'/' + name, fields, std::move(records));
+        recordCounts.insert(name, int(records.size()));
+        parsed.files.append({name, std::move(records)});
     }
-    if (!imported.contains(QStringLiteral("lbzl.sjk")))
+    if (!recordCounts.contains(QStringLiteral("lbzl.sjk")))
         return importRefused(QStringLiteral("JSON 中没有类别文件 lbzl.sjk。"));
+    if (const auto missing = missingDataFiles(recordCounts); !missing.isEmpty())
+        return importRefused(
+            QStringLiteral("导出文件中的数据不完整，缺少%1。").arg(missingFilesText(missing)));
+    return parsed;
+}
+
+std::variant<ImportOutcome, Status> writeImport(ParsedExport parsed, const QString &folder,
+                                                RecordFileService &files)
+{
+    ImportOutcome outcome;
+    outcome.fileCount = int(parsed.files.size());
+    outcome.cutTexts = parsed.cutTexts;
+    FileChangeSet change(files, folder);
+    QSet<QString> imported;
+    for (ParsedExport::File &file : parsed.files) {
+        imported.insert(file.name);
+        change.write(folder + u'/' + file.name, fieldsOf(file.name), std::move(file.records));
+    }
+    parsed.files.clear();
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (isDataFileName(name) && !imported.contains(name))
             change.remove(folder + u'/' + name);
     if (Status committed = change.commit(); !committed)
         return importRefused(committed.message());
-    outcome.fileCount = int(imported.size());
     return outcome;
 }

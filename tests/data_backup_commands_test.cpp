@@ -7,6 +7,7 @@
 #include "view/launcher_state.h"
 
 #include <QAbstractButton>
+#include <QProgressDialog>
 #include <QtTest>
 
 namespace {
@@ -79,9 +80,11 @@ private slots:
         pickers().saveAnswers = {backupFile()};
         const QStringList said = run(backUpData);
         QCOMPARE(pickers().asked.size(), 1);
-        QVERIFY2(pickers().asked[0].startsWith(QStringLiteral("save 备份数据 Kandrelo 备份(kbak)|*.kbak|所有文件|* ")),
+        QVERIFY2(pickers().asked[0].startsWith(
+                     QStringLiteral("save 备份数据 Kandrelo 备份(kbak)|*.kbak|所有文件|* ")),
                  qPrintable(pickers().asked[0]));
-        QVERIFY2(pickers().asked[0].endsWith(backupFileName(QDate::currentDate())), qPrintable(pickers().asked[0]));
+        QVERIFY2(pickers().asked[0].endsWith(backupFileName(QDate::currentDate())),
+                 qPrintable(pickers().asked[0]));
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) && said[0].contains(QStringLiteral("共 3 个类别")),
                  qPrintable(said[0]));
@@ -127,6 +130,35 @@ private slots:
         QVERIFY2(said[0].contains(QStringLiteral("已损坏")), qPrintable(said[0]));
         QCOMPARE(allRecords(f.paths().dataDir()), before);
         QVERIFY(QDir(f.folder()).entryList({QStringLiteral("*.kbak")}, QDir::Files).isEmpty());
+    }
+
+    // A large backup is read and checked on a thread of its own: the window goes on answering
+    // (its timers run and it shows a progress dialog) until the question about the backup comes.
+    void aBackupIsReadWhileTheWindowAnswers()
+    {
+        // A large category icon makes the backup take a while to read and decrypt.
+        const QString icon = f.paths().categoryIconDir() + QStringLiteral("/大图标.ico");
+        QVERIFY(QDir().mkpath(f.paths().categoryIconDir()));
+        const QByteArray iconBytes(15 * 1024 * 1024, 'i');
+        QVERIFY(writeFile(icon, iconBytes));
+        pickers().saveAnswers = {backupFile()};
+        run(backUpData);
+        QVERIFY(QFile::remove(icon));
+
+        bool sawProgress = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
+                sawProgress = true;
+        });
+        watch.start(1);
+        pickers().fileAnswers = {{backupFile()}};
+        const QStringList said = run(restoreData, QMessageBox::Yes);
+        QVERIFY2(sawProgress,
+                 "the window's timers ran while the backup was read, under a progress dialog");
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said[1].startsWith(QStringLiteral("数据已恢复。")), qPrintable(said[1]));
+        QCOMPARE(fileBytes(icon), iconBytes);
     }
 };
 

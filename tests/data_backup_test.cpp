@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,6 +175,84 @@ TEST_F(DataBackupTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
     const QString pipe = m_dir.filePath(QStringLiteral("pipe.kbak"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_TRUE(message(read(pipe)).contains(QStringLiteral("不是普通文件")));
+}
+
+// A backup written whole and sealed, whose data or names are wrong: refused when it is read,
+// before a restore could replace anything.
+TEST_F(DataBackupTest, ABackupWhoseDataWouldNotVerifyOrWhoseNamesAreNotExactIsRefused)
+{
+    RecordFileService files;
+    auto collected = collectBackup(files, m_paths);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(collected));
+    const DataBackup whole = std::get<DataBackup>(collected);
+    const auto only = [&](const std::function<bool(const QString &)> &keep) {
+        DataBackup backup = whole;
+        backup.dataFiles.removeIf(
+            [&](const DataBackup::Entry &entry) { return !keep(entry.name); });
+        return backup;
+    };
+    const auto renamed = [&](const QString &from, const QString &to) {
+        DataBackup backup = whole;
+        for (DataBackup::Entry &entry : backup.dataFiles)
+            if (entry.name == from)
+                entry.name = to;
+        return backup;
+    };
+    const auto withIcon = [&](const QString &name, qsizetype size) {
+        DataBackup backup = whole;
+        backup.categoryIcons.append({name, QByteArray(size, 'i')});
+        return backup;
+    };
+    const struct
+    {
+        const char *name;
+        DataBackup backup;
+        const char *says;
+    } cases[] = {
+        {"only the settings and categories",
+         only([](const QString &name) { return name == u"bcsj.sjk" || name == u"lbzl.sjk"; }),
+         "缺少数据文件 lb1lmzl.sjk、lb2lmzl.sjk、lb3lmzl.sjk"},
+        {"a section without its shortcut file",
+         only([](const QString &name) { return name != u"lb1lm1sj.sjk"; }),
+         "缺少数据文件 lb1lm1sj.sjk"},
+        {"no settings", only([](const QString &name) { return name != u"bcsj.sjk"; }),
+         "缺少类别或设置文件"},
+        {"a name ending in a line break",
+         renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("lb1lmzl.sjk\n")), "已损坏"},
+        {"a name with a folder",
+         renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("../lb1lmzl.sjk")), "已损坏"},
+        {"an icon name with a line break", withIcon(QStringLiteral("a\nb.ico"), 10), "已损坏"},
+        {"an icon larger than any backup is made of", withIcon(QStringLiteral("大.ico"), 16 * 1024 * 1024 + 1),
+         "已损坏"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBackup(c.backup, m_backup, files).ok());
+        const QString said = message(read(m_backup));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("数据没有任何改动"))) << said.toStdString();
+    }
+}
+
+// The entries of a backup read refer to its contents: they stay good as the backup is moved
+// and copied, and an entry changed through a copy changes nothing else.
+TEST_F(DataBackupTest, AReadBackupHoldsItsContentsOnce)
+{
+    backUp();
+    auto backup = read(m_backup);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(backup)) << message(backup).toStdString();
+    DataBackup moved = std::move(std::get<DataBackup>(backup));
+    const DataBackup copy = moved;
+    for (const DataBackup::Entry &entry : std::as_const(moved.dataFiles)) {
+        EXPECT_EQ(entry.bytes, fileBytes(m_paths.dataDir() + u'/' + entry.name))
+            << entry.name.toStdString();
+        EXPECT_GE(entry.bytes.constData(), moved.contents.constData());
+        EXPECT_LE(entry.bytes.constData() + entry.bytes.size(),
+                  moved.contents.constData() + moved.contents.size());
+    }
+    moved.dataFiles[0].bytes[0] = 'x';
+    EXPECT_EQ(copy.dataFiles[0].bytes,
+              fileBytes(m_paths.dataDir() + u'/' + copy.dataFiles[0].name));
 }
 
 TEST_F(DataBackupTest, ABackupUnderAnotherPasswordIsToldApartFromDamage)

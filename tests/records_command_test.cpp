@@ -2,13 +2,16 @@
 
 #include "data_folder.h"
 #include "platform/single_instance.h"
+#include "store/data_backup.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
+#include "store/records_json.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <functional>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -260,15 +263,21 @@ TEST_F(RecordsCommandTest, CommandLinesThatCannotBeUnderstood)
     const Result help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     for (const char16_t *command :
-         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT", u"append FILE TEXT...",
-          u"backup DIR FILE", u"restore FILE DIR", u"export DIR", u"import JSON DIR",
-          u"rekey DIR [--new-password-env NAME]"})
+         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT",
+          u"append FILE TEXT...", u"backup DIR FILE", u"restore [--new] FILE DIR", u"export DIR",
+          u"import [--new] JSON DIR", u"rekey DIR [--new-password-env NAME]"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf16(command)))
             << QString::fromUtf16(command).toStdString();
 
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({QStringLiteral("remove"), QStringLiteral("x")}).status, 2);
     EXPECT_EQ(run({QStringLiteral("verify")}).status, 2);
+    EXPECT_EQ(run({QStringLiteral("import"), QStringLiteral("--new"), QStringLiteral("x")}).status,
+              2);
+    EXPECT_EQ(run({QStringLiteral("restore"), QStringLiteral("x"), QStringLiteral("y"),
+                   QStringLiteral("--new")})
+                  .status,
+              2);
     EXPECT_EQ(run({QStringLiteral("list"), m_dir.filePath(QStringLiteral("nowhere"))}).status, 1);
 }
 
@@ -363,8 +372,10 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
          "lb2lmzl.sjk: a folder, not a record file, needed for the sections of category 2"},
         {"a shortcut file", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, false,
          "lb1lm2sj.sjk: missing, needed for the shortcuts of category 1 section 2"},
-        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, true,
-         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 section 2"},
+        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); },
+         true,
+         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 "
+         "section 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,8 +524,10 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
     deleteData();
     ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
 
-    // The data folder itself may be named too.
-    const Result restored = run({QStringLiteral("restore"), m_file, m_paths.dataDir()});
+    // The data folder itself may be named too. Without data it is no longer a program folder.
+    EXPECT_EQ(run({QStringLiteral("restore"), m_file, m_paths.dataDir()}).status, 1);
+    const Result restored =
+        run({QStringLiteral("restore"), QStringLiteral("--new"), m_file, m_paths.dataDir()});
     ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     EXPECT_TRUE(QFile::exists(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
@@ -535,7 +548,8 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
     ASSERT_TRUE(writeFile(json, exported.out.toUtf8()));
     deleteData();
-    const Result imported = run({QStringLiteral("import"), json, m_dir.path()});
+    const Result imported =
+        run({QStringLiteral("import"), QStringLiteral("--new"), json, m_dir.path()});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     EXPECT_EQ(run({QStringLiteral("export"), m_dir.path()}).out, exported.out);
@@ -588,6 +602,31 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         {"a number for a text",
          QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
          "不是文字"},
+        {"a name ending in a line break",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "lb1lmzl.sjk\n"}]})")
+             .arg(one),
+         "不是数据文件的名字"},
+        {"no settings file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk"}]})"),
+         "缺少数据文件 bcsj.sjk"},
+        {"a category without its section file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "bcsj.sjk"}]})").arg(one),
+         "缺少数据文件 lb1lmzl.sjk"},
+        {"100 categories without section files",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "bcsj.sjk"}, )"
+                        R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [%1]}]})")
+             .arg(QStringList(100, QStringLiteral(R"(["甲"])")).join(u',')),
+         "lb1lmzl.sjk、lb2lmzl.sjk、lb3lmzl.sjk 等 100 个数据文件"},
+        {"a section without its shortcut file",
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "bcsj.sjk"}, )"
+                        R"({"name": "lb1lmzl.sjk", "fields": ["栏目标题"], "records": [["乙"]]}]})")
+             .arg(one),
+         "缺少数据文件 lb1lm1sj.sjk"},
+        {"more records than an import takes",
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
+             .arg(QStringList(kMaxImportRecords + 1, QStringLiteral("[]")).join(u',')),
+         "导出文件有 100001 条记录，超过上限 100000"},
     };
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
     for (const auto &c : cases) {
@@ -598,7 +637,140 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
-    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1) << "a folder is no JSON";
+    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1)
+        << "a folder is no JSON";
+}
+
+// restore and import write only into a program folder, or a new one when asked to.
+TEST_F(CarryingDataTest, RestoreAndImportWriteOnlyIntoAProgramFolder)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
+    QTemporaryDir others;
+    const auto folder = [&](const QString &name, const QStringList &files) {
+        const QString path = others.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        for (const QString &file : files) {
+            EXPECT_TRUE(QDir().mkpath(QFileInfo(path + u'/' + file).absolutePath()));
+            EXPECT_TRUE(writeFile(path + u'/' + file, "x"));
+        }
+        return path;
+    };
+    // Every file under a folder, to see that nothing was written.
+    const auto contents = [](const QString &path) {
+        QStringList all;
+        for (QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            all.append(it.next());
+        return all;
+    };
+    const struct
+    {
+        const char *name;
+        QString dir;
+        bool taken;
+    } cases[] = {
+        {"an empty folder", folder(QStringLiteral("empty"), {}), false},
+        {"a folder of other files", folder(QStringLiteral("other"), {QStringLiteral("a.txt")}),
+         false},
+        {"an sjk folder of other files",
+         folder(QStringLiteral("foreign"), {QStringLiteral("sjk/a.txt")}), false},
+        {"that sjk folder named itself", others.filePath(QStringLiteral("foreign/sjk")), false},
+        {"a file", others.filePath(QStringLiteral("other/a.txt")), false},
+        {"no folder at all", others.filePath(QStringLiteral("missing")), false},
+        {"the launcher beside an empty sjk folder",
+         folder(QStringLiteral("installed"), {QStringLiteral("kandrelo")}), true},
+        {"a data folder holding only the launcher's lock",
+         folder(QStringLiteral("locked"), {QStringLiteral("sjk/kandrelo.lock")}), true},
+    };
+    for (const QString &command : {QStringLiteral("restore"), QStringLiteral("import")}) {
+        const QString input = command == u"restore" ? m_file : json;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(command.toStdString() + ": " + c.name);
+            const QStringList before = contents(others.path());
+            const Result r = run({command, input, c.dir});
+            EXPECT_EQ(r.status, c.taken ? 0 : 1) << r.err.toStdString();
+            if (c.taken) {
+                EXPECT_EQ(allRecords(DataPaths(c.dir).dataDir()), m_before);
+                continue;
+            }
+            EXPECT_EQ(contents(others.path()), before) << "nothing was written";
+            if (QFileInfo(c.dir).isDir()) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral("--new"))) << r.err.toStdString();
+            }
+        }
+        // Asked for, a new program folder is made in an empty one.
+        const QString fresh = folder(command + QStringLiteral("-new"), {});
+        const Result r = run({command, QStringLiteral("--new"), input, fresh});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(allRecords(DataPaths(fresh).dataDir()), m_before);
+    }
+}
+
+// A backup that holds the settings and categories but no section file: the restore is refused
+// and the sections the folder has stay.
+TEST_F(CarryingDataTest, ARestoreOfIncompleteDataDeletesNothing)
+{
+    RecordFileService files;
+    auto collected = collectBackup(files, m_paths);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(collected));
+    DataBackup backup = std::get<DataBackup>(collected);
+    backup.dataFiles.removeIf([](const DataBackup::Entry &entry) {
+        return entry.name.startsWith(u"lb") && entry.name != u"lbzl.sjk";
+    });
+    ASSERT_EQ(backup.dataFiles.size(), 2);
+    ASSERT_TRUE(writeBackup(backup, m_file, files).ok());
+    const Result r = run({QStringLiteral("restore"), m_file, m_dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("缺少"))) << r.err.toStdString();
+    EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.kbak")}, QDir::Files).size() == 1)
+        << "nothing kept aside";
+}
+
+// The limits of an import are counted before the JSON is parsed; brackets and commas in texts
+// are no records nor values.
+TEST(ExportLimits, RecordsFilesValuesAndBytesOverTheLimitsAreRefusedBeforeTheParse)
+{
+    const QString json = QStringLiteral(
+        R"({"kandrelo-export": 1, "files": [{"name": "bcsj.sjk", "fields": ["窗口数据"], "records": [["[[["], ["]\"]"]]},)"
+        R"( {"name": "lbzl.sjk", "fields": ["类别名称"], "records": []}]})");
+    const QByteArray bytes = json.toUtf8();
+    // A thousand and more numbers where records belong: no record, but far more values than two
+    // records hold.
+    const QByteArray numbers = QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
+                                   .arg(QStringList(1100, QStringLiteral("0")).join(u','))
+                                   .toUtf8();
+    const struct
+    {
+        const char *name;
+        const QByteArray &json;
+        ExportLimits limits;
+        const char *says; // nullptr: taken
+    } cases[] = {
+        {"within all", bytes, {.records = 2, .files = 2, .bytes = bytes.size()}, nullptr},
+        {"a record over", bytes, {.records = 1, .files = 2, .bytes = bytes.size()}, "导出文件有 2 条记录，超过上限 1。"},
+        {"a file over", bytes, {.records = 2, .files = 1, .bytes = bytes.size()}, "导出文件有 2 个数据文件，超过上限 1。"},
+        {"a byte over", bytes, {.records = 2, .files = 2, .bytes = bytes.size() - 1}, "超过上限 0 MB"},
+        {"values that are no records", numbers, {.records = 2, .files = 2, .bytes = numbers.size()},
+         "导出文件有 1105 个值，超过上限 1024"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = parseExport(c.json, c.limits);
+        if (!c.says) {
+            ASSERT_TRUE(std::holds_alternative<ParsedExport>(parsed))
+                << std::get<Status>(parsed).message().toStdString();
+            EXPECT_EQ(std::get<ParsedExport>(parsed).files.value(0).records,
+                      (QList<QStringList>{{QStringLiteral("[[[")}, {QStringLiteral("]\"]")}}));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Status>(parsed));
+        EXPECT_TRUE(std::get<Status>(parsed).message().contains(QString::fromUtf8(c.says)))
+            << std::get<Status>(parsed).message().toStdString();
+    }
 }
 
 TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
