@@ -1,6 +1,7 @@
 #include "platform/picture_file.h"
 
 #include "platform/outside_file.h"
+#include "platform/svg_check.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,8 +12,15 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -24,6 +32,10 @@ constexpr int kLargestSide = 1024;
 // What the pictures of one file may take once decoded, all together: a file can name one large
 // picture thousands of times over.
 constexpr qint64 kDecodedBudget = 64 * 1024 * 1024;
+
+// The largest a vector picture is drawn, whatever size is asked: a section's background fills
+// at most this.
+constexpr int kLargestSvgSide = 2048;
 
 // More pictures than this in one file are no icon's sizes and depths.
 constexpr int kMostPictures = 256;
@@ -225,7 +237,8 @@ qsizetype bestFor(const QList<Candidate> &candidates, int size)
 // Qt's reader over bytes already read; buffer must outlive it.
 void readFrom(QImageReader &reader, QBuffer &buffer)
 {
-    buffer.open(QIODevice::ReadOnly);
+    if (!buffer.isOpen())
+        buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
     reader.setAllocationLimit(int(kDecodedBudget / (1024 * 1024)));
 }
@@ -254,6 +267,118 @@ QList<QImage> readAll(QImageReader &reader)
     return pictures;
 }
 
+// How long the calling thread waits for a vector picture to be drawn: no well-made icon or
+// background takes nearly as long, and the window must not stand still for one.
+constexpr std::chrono::milliseconds kSvgDrawTimeout{50};
+// Drawings left running past their time, at most: while so many run, vector pictures are
+// refused at once rather than piling up threads.
+constexpr int kMostLateDrawings = 2;
+
+// A checked vector picture drawn into size x size (its proportions kept); null when it does
+// not pass the check (problem says why) or Qt cannot draw it.
+QImage drawSvgHere(const QByteArray &data, int size, QString &problem)
+{
+    const SvgCheck check = checkSvg(data);
+    if (!check.ok()) {
+        problem = check.problem;
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(check.svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(int(kDecodedBudget / (1024 * 1024)));
+    const QSize natural = reader.size();
+    reader.setScaledSize(natural.isValid() ? natural.scaled(size, size, Qt::KeepAspectRatio)
+                                           : QSize(size, size));
+    QImage image = reader.read();
+    if (image.isNull())
+        problem = QStringLiteral("不是完好的 SVG 图片");
+    return image;
+}
+
+// The drawings that ran past their time: how many still run, and which pictures (by a hash
+// of their bytes) were that slow, so that they are not waited for again.
+struct LateDrawings
+{
+    std::mutex mutex;
+    int running = 0;
+    std::unordered_set<size_t> slow;
+};
+LateDrawings &lateDrawings()
+{
+    // Never destroyed: a drawing left running may end after the program's statics are gone.
+    static LateDrawings *const late = new LateDrawings;
+    return *late;
+}
+
+struct Drawing
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool late = false;
+    QImage image;
+    QString problem;
+};
+
+// drawSvgHere on a thread of its own, waited for at most kSvgDrawTimeout: a picture that takes
+// longer is given up (the thread ends on its own) and refused from then on.
+QImage drawSvg(const QByteArray &data, int size, QString &problem)
+{
+    const size_t key = qHash(data);
+    LateDrawings &late = lateDrawings();
+    {
+        const std::lock_guard lock(late.mutex);
+        if (late.slow.count(key) != 0 || late.running >= kMostLateDrawings) {
+            problem = QStringLiteral("图片太复杂，画得太慢");
+            return {};
+        }
+    }
+    auto drawing = std::make_shared<Drawing>();
+    std::thread([drawing, data, size] {
+        QString why;
+        QImage image = drawSvgHere(data, size, why);
+        const std::lock_guard lock(drawing->mutex);
+        drawing->image = std::move(image);
+        drawing->problem = std::move(why);
+        drawing->finished = true;
+        drawing->done.notify_all();
+        if (drawing->late) {
+            LateDrawings &late = lateDrawings();
+            const std::lock_guard lateLock(late.mutex);
+            --late.running;
+        }
+    }).detach();
+    std::unique_lock lock(drawing->mutex);
+    if (!drawing->done.wait_for(lock, kSvgDrawTimeout, [&] { return drawing->finished; })) {
+        drawing->late = true;
+        const std::lock_guard lateLock(late.mutex);
+        ++late.running;
+        late.slow.insert(key);
+        problem = QStringLiteral("图片太复杂，画得太慢");
+        return {};
+    }
+    problem = drawing->problem;
+    return std::move(drawing->image);
+}
+
+// Whether Qt's readers would take data for a vector picture: by our own look, or by theirs.
+bool isSvg(const QByteArray &data, QBuffer &buffer)
+{
+    return looksLikeSvg(data) || QImageReader::imageFormat(&buffer).startsWith("svg");
+}
+
+// Qt's reader over bytes that are no vector picture, in the format its own look found.
+void readRaster(QImageReader &reader, QBuffer &buffer)
+{
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    readFrom(reader, buffer);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 } // namespace
 
 QList<QImage> decodeIconFile(const QByteArray &data)
@@ -279,8 +404,15 @@ QList<QImage> decodePictures(const QByteArray &data)
         return pictures;
     QBuffer buffer;
     buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    if (isSvg(data, buffer)) {
+        // One picture, at a size an icon may want.
+        QString problem;
+        const QImage image = drawSvg(data, 256, problem);
+        return image.isNull() ? QList<QImage>() : QList<QImage>{image};
+    }
     QImageReader reader;
-    readFrom(reader, buffer);
+    readRaster(reader, buffer);
     return readAll(reader);
 }
 
@@ -308,14 +440,13 @@ QImage decodePicture(const QByteArray &data, int size)
     }
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader;
-    readFrom(reader, buffer);
-    if (reader.format().startsWith("svg")) {
-        const QSize natural = reader.size();
-        if (natural.isValid())
-            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
-        return reader.read();
+    buffer.open(QIODevice::ReadOnly);
+    if (isSvg(data, buffer)) {
+        QString problem;
+        return drawSvg(data, std::clamp(size, 1, kLargestSvgSide), problem);
     }
+    QImageReader reader;
+    readRaster(reader, buffer);
     const QList<QImage> pictures = readAll(reader);
     QList<Candidate> candidates;
     for (const QImage &image : pictures)
