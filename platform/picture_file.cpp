@@ -4,6 +4,7 @@
 #include "platform/svg_check.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -298,19 +299,32 @@ QImage drawSvgHere(const QByteArray &data, int size, QString &problem)
     return image;
 }
 
-// The drawings that ran past their time: how many still run, and which pictures (by a hash
-// of their bytes) were that slow, so that they are not waited for again.
+// The drawings that ran past their time: how many still run, which pictures are being drawn
+// that late or were refused when done (never waited for again), and what the late ones that
+// did draw gave, so that the next time the picture is asked it is there at once.
 struct LateDrawings
 {
     std::mutex mutex;
     int running = 0;
-    std::unordered_set<size_t> slow;
+    std::unordered_set<size_t> refused;
+    QHash<std::pair<size_t, int>, QImage> drawn;
 };
 LateDrawings &lateDrawings()
 {
     // Never destroyed: a drawing left running may end after the program's statics are gone.
     static LateDrawings *const late = new LateDrawings;
     return *late;
+}
+// Late pictures kept drawn, at most: a few icons, not a gallery.
+constexpr qsizetype kMostLateKept = 16;
+
+// Which picture data is, cheaply: its size and the hash of its start and end, so that a file of
+// megabytes is not read through on the window's thread to be known again.
+size_t keyOf(const QByteArray &data)
+{
+    constexpr qsizetype kPart = 64 * 1024;
+    return qHashMulti(0, data.size(), qHash(QByteArrayView(data).first(std::min(kPart, data.size()))),
+                      qHash(QByteArrayView(data).last(std::min(kPart, data.size()))));
 }
 
 struct Drawing
@@ -323,41 +337,52 @@ struct Drawing
     QString problem;
 };
 
-// drawSvgHere on a thread of its own, waited for at most kSvgDrawTimeout: a picture that takes
-// longer is given up (the thread ends on its own) and refused from then on.
+const QString kTooSlow = QStringLiteral("图片太复杂，画得太慢");
+
+// drawSvgHere on a thread of its own, waited for at most kSvgDrawTimeout. A drawing that takes
+// longer is given up for now: it runs on to its end, and when it drew the picture, the next
+// call finds it; when it did not, the picture is refused from then on.
 QImage drawSvg(const QByteArray &data, int size, QString &problem)
 {
-    const size_t key = qHash(data);
+    const size_t key = keyOf(data);
     LateDrawings &late = lateDrawings();
     {
         const std::lock_guard lock(late.mutex);
-        if (late.slow.count(key) != 0 || late.running >= kMostLateDrawings) {
-            problem = QStringLiteral("图片太复杂，画得太慢");
+        if (const auto found = late.drawn.constFind({key, size}); found != late.drawn.cend())
+            return *found;
+        if (late.refused.count(key) != 0 || late.running >= kMostLateDrawings) {
+            problem = kTooSlow;
             return {};
         }
     }
     auto drawing = std::make_shared<Drawing>();
-    std::thread([drawing, data, size] {
+    std::thread([drawing, data, size, key] {
         QString why;
         QImage image = drawSvgHere(data, size, why);
         const std::lock_guard lock(drawing->mutex);
-        drawing->image = std::move(image);
-        drawing->problem = std::move(why);
-        drawing->finished = true;
-        drawing->done.notify_all();
         if (drawing->late) {
             LateDrawings &late = lateDrawings();
             const std::lock_guard lateLock(late.mutex);
             --late.running;
+            if (image.isNull())
+                return;
+            late.refused.erase(key);
+            if (late.drawn.size() >= kMostLateKept)
+                late.drawn.clear();
+            late.drawn.insert({key, size}, image);
         }
+        drawing->image = std::move(image);
+        drawing->problem = std::move(why);
+        drawing->finished = true;
+        drawing->done.notify_all();
     }).detach();
     std::unique_lock lock(drawing->mutex);
     if (!drawing->done.wait_for(lock, kSvgDrawTimeout, [&] { return drawing->finished; })) {
         drawing->late = true;
         const std::lock_guard lateLock(late.mutex);
         ++late.running;
-        late.slow.insert(key);
-        problem = QStringLiteral("图片太复杂，画得太慢");
+        late.refused.insert(key);
+        problem = kTooSlow;
         return {};
     }
     problem = drawing->problem;
