@@ -453,8 +453,16 @@ QImage readPicture(const QString &path, int size)
 
 QImage decodePicture(const QByteArray &data, int size)
 {
-    if (data.isEmpty())
+    QString problem;
+    return decodePicture(data, size, problem);
+}
+
+QImage decodePicture(const QByteArray &data, int size, QString &problem)
+{
+    if (data.isEmpty()) {
+        problem = QStringLiteral("文件是空的");
         return {};
+    }
     // Of an icon file only the picture chosen is decoded.
     if (const QList<IconEntry> entries = iconEntries(data); !entries.isEmpty()) {
         QList<Candidate> candidates;
@@ -466,10 +474,8 @@ QImage decodePicture(const QByteArray &data, int size)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    if (isSvg(data, buffer)) {
-        QString problem;
+    if (isSvg(data, buffer))
         return drawSvg(data, std::clamp(size, 1, kLargestSvgSide), problem);
-    }
     QImageReader reader;
     readRaster(reader, buffer);
     const QList<QImage> pictures = readAll(reader);
@@ -477,7 +483,11 @@ QImage decodePicture(const QByteArray &data, int size)
     for (const QImage &image : pictures)
         candidates.append({image.width(), image.height(), image.depth()});
     const qsizetype best = bestFor(candidates, size);
-    return best < 0 ? QImage() : pictures[best];
+    if (best < 0) {
+        problem = QStringLiteral("不是能读出的图片");
+        return {};
+    }
+    return pictures[best];
 }
 
 QPixmap iconPicture(const QString &path, int size)
@@ -497,17 +507,26 @@ QList<QPixmap> iconPictures(const QStringList &paths, int size)
 
 QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio)
 {
+    QStringList problems;
+    return iconPictures(paths, size, devicePixelRatio, problems);
+}
+
+QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio, QStringList &problems)
+{
     const int pixels = std::max(size, qRound(size * devicePixelRatio));
     QList<QPixmap> icons;
     icons.reserve(paths.size());
+    problems.clear();
     for (const OutsideFile &file : readOutsideFiles(paths, kPictureFileLimit)) {
-        QImage picture = decodePicture(file.data, pixels);
+        QString problem = outsideFileProblem(file.error);
+        QImage picture = file.ok() ? decodePicture(file.data, pixels, problem) : QImage();
         if (picture.width() > pixels || picture.height() > pixels)
             picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const int extent = std::max(picture.width(), picture.height());
         if (extent > size)
             picture.setDevicePixelRatio(qreal(extent) / size);
         icons.append(QPixmap::fromImage(std::move(picture)));
+        problems.append(icons.constLast().isNull() ? problem : QString());
     }
     return icons;
 }

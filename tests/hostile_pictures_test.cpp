@@ -11,6 +11,7 @@
 #include "view/shortcut_grid.h"
 
 #include <QImage>
+#include <QToolTip>
 
 #include <atomic>
 #include <thread>
@@ -172,6 +173,13 @@ private slots:
             const QImage own = pictureOf(grid, icons[0]);
             QCOMPARE(own.pixelColor(own.width() / 2, own.height() / 2), QColor(Qt::red));
         }
+        // The category's tooltip says why its icon is not shown.
+        // (From elsewhere first: a move to where the pointer already is would be no move.)
+        move(grid, QPoint(grid->width() / 2, grid->height() - 5));
+        move(bar, spriteCentre(bar, state().categorySprites.value(0)));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(QStringLiteral("我的程序")));
+        QCOMPARE(QToolTip::text().contains(QStringLiteral("图标无法显示")), !shown);
         QVERIFY2(!pipe.opened(), "the named pipe was opened");
     }
 };
