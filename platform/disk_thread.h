@@ -18,10 +18,14 @@ namespace platform {
 // was answered; the thread is left with the path it is in (and asks nothing more), to end
 // whenever the disk answers, and the next list gets a new thread.
 //
-// A folder that has left a thread waiting is remembered until the disk answers it: the paths
-// in it and below it (absolute paths, by their names: links are not followed) are passed over
-// unanswered at once, by every DiskThread, so a dead network folder costs one wait, not one
-// per file.
+// The disk a thread has been left waiting on is remembered until it answers: its device, found
+// by the longest mount point the path lies in (by name, from the kernel's mount table: links
+// are not followed and the disk is not asked). Paths on it are passed over unanswered at once,
+// by every DiskThread, so a dead network mount costs one wait, not one per file or folder. The
+// root file system is never passed over. While kMostWaitingThreads threads wait, a new list is
+// not asked at all (every path unanswered).
+inline constexpr int kMostWaitingThreads = 8;
+
 class DiskThread final
 {
 public:
@@ -48,12 +52,14 @@ private:
 // disk did not answer in time.
 template <class T>
 std::vector<std::optional<T>> askDisk(DiskThread &thread, const QStringList &paths,
-                                      std::function<T(qsizetype)> ask, std::chrono::milliseconds timeout)
+                                      std::function<T(qsizetype)> ask,
+                                      std::chrono::milliseconds timeout)
 {
     // Owned by the step too: a thread left waiting writes into it after the caller is gone.
     auto answers = std::make_shared<std::vector<std::optional<T>>>(size_t(paths.size()));
     const std::vector<bool> answered = thread.run(
-        paths, [answers, ask = std::move(ask)](qsizetype i) { (*answers)[size_t(i)] = ask(i); }, timeout);
+        paths, [answers, ask = std::move(ask)](qsizetype i) { (*answers)[size_t(i)] = ask(i); },
+        timeout);
     std::vector<std::optional<T>> result(answered.size());
     for (size_t i = 0; i < answered.size(); ++i)
         if (answered[i])
@@ -61,7 +67,14 @@ std::vector<std::optional<T>> askDisk(DiskThread &thread, const QStringList &pat
     return result;
 }
 
-// Whether path lies in a folder that has left a DiskThread waiting and not answered since.
+// The program's one disk thread, which every read of an outside file, every look at a path and
+// every listing of a folder asks through.
+DiskThread &diskThread();
+
+// Whether path lies on a disk that has left a DiskThread waiting and not answered since.
 bool onWaitingDisk(const QString &path);
+
+// How many threads are left waiting on disks now.
+int waitingThreads();
 
 } // namespace platform

@@ -132,16 +132,8 @@ PathFacts answer(const PathQuestion &question)
             ::free(target);
         }
     }
-    if (question.wantHead || facts.executable) {
-        const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0) {
-            QByteArray head(kHeadBytes, Qt::Uninitialized);
-            const ssize_t n = ::read(fd, head.data(), size_t(head.size()));
-            ::close(fd);
-            head.truncate(std::max<ssize_t>(n, 0));
-            facts.head = std::move(head);
-        }
-    }
+    if (question.wantHead || facts.executable)
+        facts.head = readOutsideHead(QFile::decodeName(question.name), kHeadBytes);
     return facts;
 }
 
@@ -149,7 +141,7 @@ PathFacts answer(const PathQuestion &question)
 // question left unanswered when the time is up is Unanswered.
 std::vector<PathFacts> probePaths(std::vector<PathQuestion> questions)
 {
-    static DiskThread thread;
+    DiskThread &thread = diskThread();
     QStringList paths;
     paths.reserve(qsizetype(questions.size()));
     for (const PathQuestion &question : questions)
@@ -323,24 +315,6 @@ QPixmap pictureIcon(const QString &path, int size)
 {
     const QImage image = readPicture(path, size);
     return image.isNull() ? QPixmap() : fitted(image, size);
-}
-
-QPixmap fromIcon(const QIcon &icon, int size)
-{
-    QSize source(size, size);
-    const QList<QSize> sizes = icon.availableSizes();
-    if (!sizes.contains(source)) {
-        // QIcon hands back the nearest smaller picture; a larger one scaled down looks better
-        // than a smaller one blown up.
-        int larger = 0;
-        for (const QSize &s : sizes)
-            if (s.width() > size && (larger == 0 || s.width() < larger))
-                larger = s.width();
-        if (larger > 0)
-            source = QSize(larger, larger);
-    }
-    const QPixmap pixmap = icon.pixmap(source, 1.0);
-    return pixmap.isNull() ? QPixmap() : fitted(pixmap.toImage(), size);
 }
 
 // A blank page, for when neither the theme nor the program folder has an icon.
@@ -846,7 +820,7 @@ QPixmap LinuxIconProvider::mimeIcon(const QMimeType &type, int size)
 namespace {
 // The theme's own picture of exactly this size, read as PNG directly: through QIcon, Qt would
 // not name the format and would load every image plugin to ask it first. Empty when the theme
-// has no such file; QIcon then finds the icon its own way.
+// has no such file; the theme's index then finds it (IconThemeFiles).
 QImage exactThemePicture(const QString &name, int size)
 {
     const QString theme = QIcon::themeName();
@@ -883,8 +857,8 @@ QPixmap LinuxIconProvider::themed(const QStringList &names, int size)
             QPixmap pixmap;
             if (const QImage exact = exactThemePicture(name, size); !exact.isNull())
                 pixmap = fitted(exact, size);
-            else if (QIcon::hasThemeIcon(name))
-                pixmap = fromIcon(QIcon::fromTheme(name), size);
+            else if (const QString file = m_themeFiles.find(name, size); !file.isEmpty())
+                pixmap = pictureIcon(file, size);
             found = m_byThemeName.insert(key, pixmap); // misses too, so they cost once
         }
         if (!found->isNull())

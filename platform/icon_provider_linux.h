@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/icon_provider.h"
+#include "platform/icon_theme_linux.h"
 
 #include <QHash>
 #include <QMimeDatabase>
@@ -98,6 +99,7 @@ private:
     QHash<QString, PathFacts> m_probed; // asked by prepare(), taken by the lookup
     QHash<std::pair<QString, int>, QPixmap> m_byAddress;
     QHash<std::pair<QString, int>, QPixmap> m_byThemeName;
+    IconThemeFiles m_themeFiles;
     QHash<QString, TargetState> m_targets; // launch addresses that are not Present
     struct Relay;
     QObject m_relayContext;

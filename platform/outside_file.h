@@ -18,7 +18,8 @@ namespace platform {
 // the window one short wait, not its life. Paths into the program's own resources (":/...")
 // are read as they are.
 
-enum class OutsideFileError {
+enum class OutsideFileError
+{
     None,
     Missing,        // no such file, or a dangling link
     NotRegularFile, // a folder, pipe, device or socket
@@ -54,13 +55,29 @@ QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit,
 // What each of paths names (following links), asked within one timeout as the reads are: for
 // the window's thread, which must not wait on a hung disk to learn whether a dropped item or
 // a shortcut's target is a folder. In the order of paths.
-enum class OutsidePathKind { Missing, Folder, File, Other, Unanswered };
-QList<OutsidePathKind> lookAtPaths(const QStringList &paths, std::chrono::milliseconds timeout = kOutsideReadTimeout);
+enum class OutsidePathKind
+{
+    Missing,
+    Folder,
+    File,
+    Other,
+    Unanswered
+};
+QList<OutsidePathKind> lookAtPaths(const QStringList &paths,
+                                   std::chrono::milliseconds timeout = kOutsideReadTimeout);
 
 // The names of the files in folder that match patterns ("*.ico"), in name order whatever the
 // case; nullopt when the disk did not answer in time.
-std::optional<QStringList> listOutsideFolder(const QString &folder, const QStringList &patterns,
-                                             std::chrono::milliseconds timeout = kOutsideReadTimeout);
+std::optional<QStringList>
+listOutsideFolder(const QString &folder, const QStringList &patterns,
+                  std::chrono::milliseconds timeout = kOutsideReadTimeout);
+
+// The names in each of folders (every kind of entry but "." and ".."), in one trip to the disk
+// within one timeout; nullopt for a folder the disk did not answer about in time, an empty
+// list for one that cannot be listed.
+QList<std::optional<QStringList>>
+listOutsideFolders(const QStringList &folders,
+                   std::chrono::milliseconds timeout = kOutsideReadTimeout);
 
 // The same read on the calling thread, for a thread that may wait on the disk (a worker of its
 // own, a test).

@@ -7,8 +7,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,13 +71,6 @@ OutsideFile readAllOf(int fd, qint64 size, qint64 limit)
     return file;
 }
 
-// The thread every outside file is read on.
-DiskThread &outsideDisk()
-{
-    static DiskThread thread;
-    return thread;
-}
-
 } // namespace
 
 OutsideFile readOutsideFileHere(const QString &path, qint64 limit)
@@ -130,11 +126,12 @@ QByteArray readOutsideHead(const QString &path, qint64 bytes)
     return head;
 }
 
-QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit, std::chrono::milliseconds timeout)
+QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit,
+                                    std::chrono::milliseconds timeout)
 {
-    std::vector<std::optional<OutsideFile>> answers =
-        askDisk<OutsideFile>(outsideDisk(), paths, [paths, limit](qsizetype i) { return readOutsideFileHere(paths[i], limit); },
-                             timeout);
+    std::vector<std::optional<OutsideFile>> answers = askDisk<OutsideFile>(
+        diskThread(), paths,
+        [paths, limit](qsizetype i) { return readOutsideFileHere(paths[i], limit); }, timeout);
     QList<OutsideFile> files;
     files.reserve(paths.size());
     for (std::optional<OutsideFile> &answer : answers)
@@ -145,12 +142,14 @@ QList<OutsideFile> readOutsideFiles(const QStringList &paths, qint64 limit, std:
 QList<OutsidePathKind> lookAtPaths(const QStringList &paths, std::chrono::milliseconds timeout)
 {
     const std::vector<std::optional<OutsidePathKind>> answers = askDisk<OutsidePathKind>(
-        outsideDisk(), paths,
+        diskThread(), paths,
         [paths](qsizetype i) {
             struct stat st;
             if (::stat(nativePath(paths[i]).constData(), &st) != 0)
                 return OutsidePathKind::Missing;
-            return S_ISDIR(st.st_mode) ? OutsidePathKind::Folder : S_ISREG(st.st_mode) ? OutsidePathKind::File : OutsidePathKind::Other;
+            return S_ISDIR(st.st_mode)   ? OutsidePathKind::Folder
+                   : S_ISREG(st.st_mode) ? OutsidePathKind::File
+                                         : OutsidePathKind::Other;
         },
         timeout);
     QList<OutsidePathKind> kinds;
@@ -164,12 +163,34 @@ std::optional<QStringList> listOutsideFolder(const QString &folder, const QStrin
                                              std::chrono::milliseconds timeout)
 {
     std::vector<std::optional<QStringList>> answers = askDisk<QStringList>(
-        outsideDisk(), {folder},
+        diskThread(), {folder},
         [folder, patterns](qsizetype) {
-            return QDir(folder, {}, QDir::Name | QDir::IgnoreCase, QDir::Files | QDir::Readable).entryList(patterns);
+            return QDir(folder, {}, QDir::Name | QDir::IgnoreCase, QDir::Files | QDir::Readable)
+                .entryList(patterns);
         },
         timeout);
     return std::move(answers.front());
+}
+
+QList<std::optional<QStringList>> listOutsideFolders(const QStringList &folders,
+                                                     std::chrono::milliseconds timeout)
+{
+    std::vector<std::optional<QStringList>> answers = askDisk<QStringList>(
+        diskThread(), folders,
+        [folders](qsizetype i) {
+            QStringList names;
+            if (DIR *listing = ::opendir(nativePath(folders[i]).constData())) {
+                while (const dirent *entry = ::readdir(listing))
+                    if (std::strcmp(entry->d_name, ".") != 0 &&
+                        std::strcmp(entry->d_name, "..") != 0)
+                        names << pathText(QByteArray(entry->d_name));
+                ::closedir(listing);
+            }
+            return names;
+        },
+        timeout);
+    return QList<std::optional<QStringList>>(std::make_move_iterator(answers.begin()),
+                                             std::make_move_iterator(answers.end()));
 }
 
 OutsideFile readOutsideFile(const QString &path, qint64 limit, std::chrono::milliseconds timeout)

@@ -1,8 +1,10 @@
 #include "platform/picture_file.h"
 
 #include "platform/outside_file.h"
+#include "platform/svg_check.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,8 +13,15 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -24,6 +33,10 @@ constexpr int kLargestSide = 1024;
 // What the pictures of one file may take once decoded, all together: a file can name one large
 // picture thousands of times over.
 constexpr qint64 kDecodedBudget = 64 * 1024 * 1024;
+
+// The largest a vector picture is drawn, whatever size is asked: a section's background fills
+// at most this.
+constexpr int kLargestSvgSide = 2048;
 
 // More pictures than this in one file are no icon's sizes and depths.
 constexpr int kMostPictures = 256;
@@ -225,7 +238,8 @@ qsizetype bestFor(const QList<Candidate> &candidates, int size)
 // Qt's reader over bytes already read; buffer must outlive it.
 void readFrom(QImageReader &reader, QBuffer &buffer)
 {
-    buffer.open(QIODevice::ReadOnly);
+    if (!buffer.isOpen())
+        buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
     reader.setAllocationLimit(int(kDecodedBudget / (1024 * 1024)));
 }
@@ -254,6 +268,142 @@ QList<QImage> readAll(QImageReader &reader)
     return pictures;
 }
 
+// How long the calling thread waits for a vector picture to be drawn: no well-made icon or
+// background takes nearly as long, and the window must not stand still for one.
+constexpr std::chrono::milliseconds kSvgDrawTimeout{50};
+// Drawings left running past their time, at most: while so many run, vector pictures are
+// refused at once rather than piling up threads.
+constexpr int kMostLateDrawings = 2;
+
+// A checked vector picture drawn into size x size (its proportions kept); null when it does
+// not pass the check (problem says why) or Qt cannot draw it.
+QImage drawSvgHere(const QByteArray &data, int size, QString &problem)
+{
+    const SvgCheck check = checkSvg(data);
+    if (!check.ok()) {
+        problem = check.problem;
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(check.svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(int(kDecodedBudget / (1024 * 1024)));
+    const QSize natural = reader.size();
+    reader.setScaledSize(natural.isValid() ? natural.scaled(size, size, Qt::KeepAspectRatio)
+                                           : QSize(size, size));
+    QImage image = reader.read();
+    if (image.isNull())
+        problem = QStringLiteral("不是完好的 SVG 图片");
+    return image;
+}
+
+// The drawings that ran past their time: how many still run, which pictures are being drawn
+// that late or were refused when done (never waited for again), and what the late ones that
+// did draw gave, so that the next time the picture is asked it is there at once.
+struct LateDrawings
+{
+    std::mutex mutex;
+    int running = 0;
+    std::unordered_set<size_t> refused;
+    QHash<std::pair<size_t, int>, QImage> drawn;
+};
+LateDrawings &lateDrawings()
+{
+    // Never destroyed: a drawing left running may end after the program's statics are gone.
+    static LateDrawings *const late = new LateDrawings;
+    return *late;
+}
+// Late pictures kept drawn, at most: a few icons, not a gallery.
+constexpr qsizetype kMostLateKept = 16;
+
+// Which picture data is, cheaply: its size and the hash of its start and end, so that a file of
+// megabytes is not read through on the window's thread to be known again.
+size_t keyOf(const QByteArray &data)
+{
+    constexpr qsizetype kPart = 64 * 1024;
+    return qHashMulti(0, data.size(), qHash(QByteArrayView(data).first(std::min(kPart, data.size()))),
+                      qHash(QByteArrayView(data).last(std::min(kPart, data.size()))));
+}
+
+struct Drawing
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool late = false;
+    QImage image;
+    QString problem;
+};
+
+const QString kTooSlow = QStringLiteral("图片太复杂，画得太慢");
+
+// drawSvgHere on a thread of its own, waited for at most kSvgDrawTimeout. A drawing that takes
+// longer is given up for now: it runs on to its end, and when it drew the picture, the next
+// call finds it; when it did not, the picture is refused from then on.
+QImage drawSvg(const QByteArray &data, int size, QString &problem)
+{
+    const size_t key = keyOf(data);
+    LateDrawings &late = lateDrawings();
+    {
+        const std::lock_guard lock(late.mutex);
+        if (const auto found = late.drawn.constFind({key, size}); found != late.drawn.cend())
+            return *found;
+        if (late.refused.count(key) != 0 || late.running >= kMostLateDrawings) {
+            problem = kTooSlow;
+            return {};
+        }
+    }
+    auto drawing = std::make_shared<Drawing>();
+    std::thread([drawing, data, size, key] {
+        QString why;
+        QImage image = drawSvgHere(data, size, why);
+        const std::lock_guard lock(drawing->mutex);
+        if (drawing->late) {
+            LateDrawings &late = lateDrawings();
+            const std::lock_guard lateLock(late.mutex);
+            --late.running;
+            if (image.isNull())
+                return;
+            late.refused.erase(key);
+            if (late.drawn.size() >= kMostLateKept)
+                late.drawn.clear();
+            late.drawn.insert({key, size}, image);
+        }
+        drawing->image = std::move(image);
+        drawing->problem = std::move(why);
+        drawing->finished = true;
+        drawing->done.notify_all();
+    }).detach();
+    std::unique_lock lock(drawing->mutex);
+    if (!drawing->done.wait_for(lock, kSvgDrawTimeout, [&] { return drawing->finished; })) {
+        drawing->late = true;
+        const std::lock_guard lateLock(late.mutex);
+        ++late.running;
+        late.refused.insert(key);
+        problem = kTooSlow;
+        return {};
+    }
+    problem = drawing->problem;
+    return std::move(drawing->image);
+}
+
+// Whether Qt's readers would take data for a vector picture: by our own look, or by theirs.
+bool isSvg(const QByteArray &data, QBuffer &buffer)
+{
+    return looksLikeSvg(data) || QImageReader::imageFormat(&buffer).startsWith("svg");
+}
+
+// Qt's reader over bytes that are no vector picture, in the format its own look found.
+void readRaster(QImageReader &reader, QBuffer &buffer)
+{
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    readFrom(reader, buffer);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 } // namespace
 
 QList<QImage> decodeIconFile(const QByteArray &data)
@@ -279,8 +429,15 @@ QList<QImage> decodePictures(const QByteArray &data)
         return pictures;
     QBuffer buffer;
     buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    if (isSvg(data, buffer)) {
+        // One picture, at a size an icon may want.
+        QString problem;
+        const QImage image = drawSvg(data, 256, problem);
+        return image.isNull() ? QList<QImage>() : QList<QImage>{image};
+    }
     QImageReader reader;
-    readFrom(reader, buffer);
+    readRaster(reader, buffer);
     return readAll(reader);
 }
 
@@ -296,8 +453,16 @@ QImage readPicture(const QString &path, int size)
 
 QImage decodePicture(const QByteArray &data, int size)
 {
-    if (data.isEmpty())
+    QString problem;
+    return decodePicture(data, size, problem);
+}
+
+QImage decodePicture(const QByteArray &data, int size, QString &problem)
+{
+    if (data.isEmpty()) {
+        problem = QStringLiteral("文件是空的");
         return {};
+    }
     // Of an icon file only the picture chosen is decoded.
     if (const QList<IconEntry> entries = iconEntries(data); !entries.isEmpty()) {
         QList<Candidate> candidates;
@@ -308,20 +473,21 @@ QImage decodePicture(const QByteArray &data, int size)
     }
     QBuffer buffer;
     buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    if (isSvg(data, buffer))
+        return drawSvg(data, std::clamp(size, 1, kLargestSvgSide), problem);
     QImageReader reader;
-    readFrom(reader, buffer);
-    if (reader.format().startsWith("svg")) {
-        const QSize natural = reader.size();
-        if (natural.isValid())
-            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
-        return reader.read();
-    }
+    readRaster(reader, buffer);
     const QList<QImage> pictures = readAll(reader);
     QList<Candidate> candidates;
     for (const QImage &image : pictures)
         candidates.append({image.width(), image.height(), image.depth()});
     const qsizetype best = bestFor(candidates, size);
-    return best < 0 ? QImage() : pictures[best];
+    if (best < 0) {
+        problem = QStringLiteral("不是能读出的图片");
+        return {};
+    }
+    return pictures[best];
 }
 
 QPixmap iconPicture(const QString &path, int size)
@@ -341,17 +507,26 @@ QList<QPixmap> iconPictures(const QStringList &paths, int size)
 
 QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio)
 {
+    QStringList problems;
+    return iconPictures(paths, size, devicePixelRatio, problems);
+}
+
+QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio, QStringList &problems)
+{
     const int pixels = std::max(size, qRound(size * devicePixelRatio));
     QList<QPixmap> icons;
     icons.reserve(paths.size());
+    problems.clear();
     for (const OutsideFile &file : readOutsideFiles(paths, kPictureFileLimit)) {
-        QImage picture = decodePicture(file.data, pixels);
+        QString problem = outsideFileProblem(file.error);
+        QImage picture = file.ok() ? decodePicture(file.data, pixels, problem) : QImage();
         if (picture.width() > pixels || picture.height() > pixels)
             picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const int extent = std::max(picture.width(), picture.height());
         if (extent > size)
             picture.setDevicePixelRatio(qreal(extent) / size);
         icons.append(QPixmap::fromImage(std::move(picture)));
+        problems.append(icons.constLast().isNull() ? problem : QString());
     }
     return icons;
 }

@@ -25,8 +25,10 @@ QList<QImage> decodeIconFile(const QByteArray &data);
 // decoded is held to a budget per file, so a small crafted file cannot ask for gigabytes.
 
 // The picture in an image file best suited to a size x size icon: the smallest at least that
-// large, else the largest, and between equal sizes the one with more colours. A scalable file
-// (.svg, when Qt's SVG plug-in is installed) is drawn at the size. Null when unreadable.
+// large, else the largest, and between equal sizes the one with more colours. A vector picture
+// (SVG or SVGZ, when Qt's SVG plug-in is installed) passes checkSvg (svg_check.h) first and is
+// drawn at the size, at most 2048 pixels, on a thread of its own the caller waits for 50 ms at
+// most. Null when unreadable, refused or too slow.
 QImage readPicture(const QString &path, int size);
 
 // Every picture in an image file, in the order stored: all of an icon file's, else the frames
@@ -35,6 +37,8 @@ QList<QImage> readPictures(const QString &path);
 
 // The same two on a file's bytes.
 QImage decodePicture(const QByteArray &data, int size);
+// The same, saying in Chinese why the picture is null ("图片引用了它以外的文件或地址", ...).
+QImage decodePicture(const QByteArray &data, int size, QString &problem);
 QList<QImage> decodePictures(const QByteArray &data);
 
 // What QIcon(path).pixmap(size) gives: the picture best suited to the size on the screen's pixels
@@ -48,5 +52,9 @@ QPixmap iconPicture(const QString &path, int size, qreal devicePixelRatio);
 // icons from a folder that stopped answering costs one wait, not one per icon.
 QList<QPixmap> iconPictures(const QStringList &paths, int size);
 QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio);
+// The same, with why each null picture could not be shown (in Chinese; empty for the others),
+// in the order of paths.
+QList<QPixmap> iconPictures(const QStringList &paths, int size, qreal devicePixelRatio,
+                            QStringList &problems);
 
 } // namespace platform

@@ -367,7 +367,7 @@ bool markedTrusted(const QString &path)
 template <class T>
 std::optional<T> askAboutAddress(const QString &address, std::function<T(const ShellAction &)> then)
 {
-    static DiskThread thread;
+    DiskThread &thread = diskThread();
     // A path names its folder, should the disk not answer; other addresses name none.
     const QString path = expandHome(address);
     std::vector<std::optional<T>> answers = askDisk<T>(

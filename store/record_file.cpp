@@ -1,6 +1,7 @@
 #include "store/record_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/outside_file.h"
 #include "store/gbk_text.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ constexpr qsizetype kHeaderBytes = kHeaderCheckOffset + kHeaderCheckBytes;
 constexpr qsizetype kNonceOffset = 64;
 constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::uint32_t kMaxFields = 64;
+// Far more than the records of any launcher; a larger file is no record file of ours.
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The smallest field definition: type, maximum length and an empty name's byte count.
 constexpr std::uint32_t kMinFieldBytes = 1 + 4 + 4;
 
@@ -156,17 +159,19 @@ RecordFile::RecordFile(QString path, FieldList fields, std::shared_ptr<const Mas
 std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::load(const QString &path, const QByteArray &password,
                                                                    RecordKeyring &keyring)
 {
-    QFile file(path);
-    // Only a plain file is read: a named pipe or a device would hold the start forever.
-    if (!QFileInfo(path).isFile())
+    // Only a plain file is read, and what was opened is checked again: a named pipe or a
+    // device, even one swapped in for the file after a look, would hold the start forever.
+    platform::OutsideFile file = platform::readOutsideFileHere(path, kMaxFileBytes);
+    switch (file.error) {
+    case platform::OutsideFileError::None:
+        return fromBytes(path, std::move(file.data), password, keyring);
+    case platform::OutsideFileError::NotRegularFile:
         return unreadable(path, QStringLiteral("这不是一个普通文件"));
-    // Unbuffered: the file is read once, whole, with no copy through Qt's read buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return unreadable(path, QStringLiteral("文件无法打开(%1)").arg(file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable(path, QStringLiteral("读取出错(%1)").arg(file.errorString()));
-    return fromBytes(path, std::move(content), password, keyring);
+    case platform::OutsideFileError::Missing:
+        return unreadable(path, QStringLiteral("文件无法打开(文件不存在)"));
+    default:
+        return unreadable(path, QStringLiteral("读取出错(%1)").arg(platform::outsideFileProblem(file.error)));
+    }
 }
 
 std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QString &path, QByteArray content,
@@ -281,10 +286,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QS
 
 std::optional<std::pair<MasterKey::Salt, KdfParams>> RecordFile::keySettings(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray header = file.read(kHeaderCheckOffset);
+    const QByteArray header = platform::readOutsideHead(path, kHeaderCheckOffset);
     Reader in(header);
     char magic[4];
     in.bytes(magic, 4);

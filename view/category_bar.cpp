@@ -8,6 +8,7 @@
 #include "store/record_file_service.h"
 #include "view/tooltip.h"
 
+#include <QGuiApplication>
 #include <QToolTip>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void CategoryBar::build()
     m_state.categorySprites.clear();
     m_state.categoryIconSprites.clear();
     m_state.categoryNames.clear();
+    m_iconProblems.clear();
     m_state.selection.categoryHoverSprite = 0;
     m_state.selection.selectedCategorySprite = 0;
     m_upArrow = m_downArrow = 0;
@@ -96,7 +98,12 @@ void CategoryBar::build()
     }
     // All icons in one read: a folder that stopped answering costs one wait.
     iconFiles.append(m_paths.categoryIcon(QStringLiteral("&Folder")));
-    const QList<QPixmap> icons = platform::iconPictures(iconFiles, kIconSize);
+    QStringList problems;
+    const QList<QPixmap> icons = platform::iconPictures(
+        iconFiles, kIconSize, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, problems);
+    // An icon that cannot be shown says why in the category's tooltip; no icon named is no fault.
+    for (int n = 1; n <= count; ++n)
+        m_iconProblems.append(iconFiles[n - 1].isEmpty() ? QString() : problems.value(n - 1));
     for (int n = 1; n <= count; ++n) {
         m_files.goTo(n);
         m_state.categoryNames.append(m_files.readField(CategoryName));
@@ -243,8 +250,10 @@ void CategoryBar::hover(int x, int y)
             const QRect cell(m_canvas.spriteLeft(id), m_canvas.spriteTop(id), kCellWidth,
                              kCellHeight);
             // While a button is held nothing shows; the next move tries again.
-            if (showTooltip(m_canvas, cell, m_state.categoryNames.value(hovered - 1),
-                            TooltipPlace::Beside))
+            QString text = m_state.categoryNames.value(hovered - 1);
+            if (const QString problem = m_iconProblems.value(hovered - 1); !problem.isEmpty())
+                text += QStringLiteral("\n（图标无法显示：%1）").arg(problem);
+            if (showTooltip(m_canvas, cell, text, TooltipPlace::Beside))
                 m_tooltipCategory = hovered;
             else
                 QToolTip::hideText();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -85,6 +86,7 @@ private:
     int m_upArrow = 0, m_downArrow = 0;
     CategoryBarView m_view;
     int m_tooltipCategory = 0;
+    QStringList m_iconProblems; // why each category's icon is not shown; empty when it is
     int m_placedHeight = -1;
     std::optional<QPoint> m_pointer; // where the pointer is while it is over the bar
 };
