@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // One service for the run: its keyring derives the key of a salt once.
     static RecordFileService files;
-    (void)parseBackup(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.kbak"), files);
+    (void)parseBackup(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
+                      QStringLiteral("fuzz.kbak"), files);
     return 0;
 }

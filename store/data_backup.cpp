@@ -118,9 +118,11 @@ private:
 
 bool isIconName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') && !name.contains(u'/')
-        && std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })
-        && name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
+    return !name.isEmpty() && name.size() <= 255 && !name.startsWith(u'.') &&
+           !name.contains(u'/') &&
+           std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }) &&
+           name.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
 }
 
 // The data file names of folder, as a listing gives them.
@@ -240,8 +242,8 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
 
     putU64(out, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
     putU32(out, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
-    for (const auto &[kind, entries] :
-         {std::pair(kDataFileEntry, &backup.dataFiles), std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
+    for (const auto &[kind, entries] : {std::pair(kDataFileEntry, &backup.dataFiles),
+                                        std::pair(kCategoryIconEntry, &backup.categoryIcons)}) {
         for (const DataBackup::Entry &entry : *entries) {
             out.append(char(kind));
             putBytes(out, entry.name.toUtf8());
@@ -253,9 +255,10 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     const MasterKey::Bytes subkey = key->fileKey(backupId);
     unsigned long long sealed = 0;
     unsigned char *contents = reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(contents, &sealed, contents, size_t(plainSize),
-                                               reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes,
-                                               nullptr, nonce, subkey.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        contents, &sealed, contents, size_t(plainSize),
+        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce,
+        subkey.data());
 
     const QString error = platform::writeFileAtomically(file, out);
     if (!error.isEmpty())

@@ -148,17 +148,22 @@ std::variant<ParsedExport, Status> parseExport(const QByteArray &json, ExportLim
 {
     const ExportSize size = measureExport(json);
     if (size.records > limits.records)
-        return importRefused(QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
-                                 .arg(size.records)
-                                 .arg(limits.records));
+        return importRefused(
+            QStringLiteral("导出文件有 %1 条记录，超过上限 %2。请删去不需要的记录后再导入。")
+                .arg(size.records)
+                .arg(limits.records));
     if (size.files > limits.files)
-        return importRefused(QStringLiteral("导出文件有 %1 个数据文件，超过上限 %2。请删去不需要的类别或栏目后再导入。")
-                                 .arg(size.files)
-                                 .arg(limits.files));
+        return importRefused(
+            QStringLiteral(
+                "导出文件有 %1 个数据文件，超过上限 %2。请删去不需要的类别或栏目后再导入。")
+                .arg(size.files)
+                .arg(limits.files));
     if (size.values > maxValues(limits.records))
-        return importRefused(QStringLiteral("导出文件有 %1 个值，超过上限 %2：这不是 kandrelo-records export 写的导出文件。")
-                                 .arg(size.values)
-                                 .arg(maxValues(limits.records)));
+        return importRefused(
+            QStringLiteral(
+                "导出文件有 %1 个值，超过上限 %2：这不是 kandrelo-records export 写的导出文件。")
+                .arg(size.values)
+                .arg(maxValues(limits.records)));
     if (json.size() > limits.bytes)
         return importRefused(
             QStringLiteral(

@@ -222,8 +222,8 @@ TEST_F(DataBackupTest, ABackupWhoseDataWouldNotVerifyOrWhoseNamesAreNotExactIsRe
         {"a name with a folder",
          renamed(QStringLiteral("lb1lmzl.sjk"), QStringLiteral("../lb1lmzl.sjk")), "已损坏"},
         {"an icon name with a line break", withIcon(QStringLiteral("a\nb.ico"), 10), "已损坏"},
-        {"an icon larger than any backup is made of", withIcon(QStringLiteral("大.ico"), 16 * 1024 * 1024 + 1),
-         "已损坏"},
+        {"an icon larger than any backup is made of",
+         withIcon(QStringLiteral("大.ico"), 16 * 1024 * 1024 + 1), "已损坏"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -364,8 +364,10 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         bool asFolder;
         const char *says;
     } cases[] = {
-        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false, "bcsj.sjk: missing, needed for the settings"},
-        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false, "lbzl.sjk: missing, needed for the categories"},
+        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false,
+         "bcsj.sjk: missing, needed for the settings"},
+        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false,
+         "lbzl.sjk: missing, needed for the categories"},
         {"a section file", [](const DataPaths &p) { return p.sectionFile(2); }, false,
          "lb2lmzl.sjk: missing, needed for the sections of category 2"},
         {"a section file as a folder", [](const DataPaths &p) { return p.sectionFile(2); }, true,
@@ -587,20 +589,28 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         const char *says;
     } cases[] = {
         {"not JSON", QStringLiteral("{\"kandrelo-export\": 1, "), "不是有效的 JSON"},
-        {"another program's JSON", QStringLiteral(R"({"files": []})"), "不是 kandrelo-records export"},
-        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"), "导出格式 2 不认识"},
-        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"), "没有类别文件"},
+        {"another program's JSON", QStringLiteral(R"({"files": []})"),
+         "不是 kandrelo-records export"},
+        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"),
+         "导出格式 2 不认识"},
+        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"),
+         "没有类别文件"},
         {"a name that is not a data file",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one), "不是数据文件的名字"},
-        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one), "出现了两次"},
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one),
+         "不是数据文件的名字"},
+        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one),
+         "出现了两次"},
         {"an unknown field",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
          "字段“颜色”本程序不认识"},
         {"a record longer than the fields",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
          "第 1 条记录"},
         {"a number for a text",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
          "不是文字"},
         {"a name ending in a line break",
          QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "lb1lmzl.sjk\n"}]})")
@@ -740,9 +750,11 @@ TEST(ExportLimits, RecordsFilesValuesAndBytesOverTheLimitsAreRefusedBeforeThePar
     const QByteArray bytes = json.toUtf8();
     // A thousand and more numbers where records belong: no record, but far more values than two
     // records hold.
-    const QByteArray numbers = QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
-                                   .arg(QStringList(1100, QStringLiteral("0")).join(u','))
-                                   .toUtf8();
+    const QByteArray numbers =
+        QStringLiteral(
+            R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "records": [%1]}]})")
+            .arg(QStringList(1100, QStringLiteral("0")).join(u','))
+            .toUtf8();
     const struct
     {
         const char *name;
@@ -751,10 +763,21 @@ TEST(ExportLimits, RecordsFilesValuesAndBytesOverTheLimitsAreRefusedBeforeThePar
         const char *says; // nullptr: taken
     } cases[] = {
         {"within all", bytes, {.records = 2, .files = 2, .bytes = bytes.size()}, nullptr},
-        {"a record over", bytes, {.records = 1, .files = 2, .bytes = bytes.size()}, "导出文件有 2 条记录，超过上限 1。"},
-        {"a file over", bytes, {.records = 2, .files = 1, .bytes = bytes.size()}, "导出文件有 2 个数据文件，超过上限 1。"},
-        {"a byte over", bytes, {.records = 2, .files = 2, .bytes = bytes.size() - 1}, "超过上限 0 MB"},
-        {"values that are no records", numbers, {.records = 2, .files = 2, .bytes = numbers.size()},
+        {"a record over",
+         bytes,
+         {.records = 1, .files = 2, .bytes = bytes.size()},
+         "导出文件有 2 条记录，超过上限 1。"},
+        {"a file over",
+         bytes,
+         {.records = 2, .files = 1, .bytes = bytes.size()},
+         "导出文件有 2 个数据文件，超过上限 1。"},
+        {"a byte over",
+         bytes,
+         {.records = 2, .files = 2, .bytes = bytes.size() - 1},
+         "超过上限 0 MB"},
+        {"values that are no records",
+         numbers,
+         {.records = 2, .files = 2, .bytes = numbers.size()},
          "导出文件有 1105 个值，超过上限 1024"},
     };
     for (const auto &c : cases) {
