@@ -88,10 +88,12 @@ void restoreData(const CommandContext &context)
     }
     const RestoreOutcome &outcome = std::get<RestoreOutcome>(restored);
     QString done = QStringLiteral("数据已恢复。");
+    if (!outcome.unfinished.isEmpty())
+        done += outcome.unfinished;
     if (!outcome.keptAs.isEmpty())
         done += QStringLiteral("\n原来的数据保存在：\n%1").arg(QDir::toNativeSeparators(outcome.keptAs));
     if (!outcome.iconsNotWritten.isEmpty())
         done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1").arg(outcome.iconsNotWritten.join(u'\n'));
-    showNotice(done, {NoticeButtons::Ok, outcome.iconsNotWritten.isEmpty() ? NoticeIcon::Information
-                                                                           : NoticeIcon::Warning});
+    const bool whole = outcome.iconsNotWritten.isEmpty() && outcome.unfinished.isEmpty();
+    showNotice(done, {NoticeButtons::Ok, whole ? NoticeIcon::Information : NoticeIcon::Warning});
 }

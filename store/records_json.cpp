@@ -152,8 +152,10 @@ std::variant<ImportOutcome, Status> importRecords(const QByteArray &json, const 
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (isDataFileName(name) && !imported.contains(name))
             change.remove(folder + u'/' + name);
-    if (Status committed = change.commit(); !committed)
+    const ChangeResult committed = change.commit();
+    if (!committed.stands())
         return importRefused(committed.message());
+    outcome.unfinished = committed.message();
     outcome.fileCount = int(imported.size());
     return outcome;
 }
