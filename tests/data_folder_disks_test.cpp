@@ -299,10 +299,12 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A new file: fusefat cannot shorten or grow one in place.
     static bool writeFile(const QString &path, const QByteArray &bytes)
     {
+        QFile::remove(path);
         QFile f(path);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
 
     // An empty data folder for the next case.
@@ -360,17 +362,13 @@ protected:
                     ASSERT_EQ(crashAt(step - 2), platform::kChangeCrashExitCode);
                     ASSERT_FALSE(QFile::exists(journal()));
                 }
-                m_cut = state();
                 return;
             }
         }
         FAIL() << "no step left a whole journal";
     }
 
-    // The folder as the cut left it; nothing was changed, undone or deleted.
-    void expectUntouched(const char *what) { EXPECT_EQ(state(), m_cut) << what; }
-
-    State m_before, m_after, m_cut;
+    State m_before, m_after;
 };
 
 TEST_P(JournalOnDisk, AJournalThatCannotBeReadStopsEveryChangeAndTheStartUntilItCan)
@@ -390,9 +388,8 @@ TEST_P(JournalOnDisk, AJournalThatCannotBeReadStopsEveryChangeAndTheStartUntilIt
          u"File too large",
          [&] {
              kept = fileBytes(journal());
-             QFile f(journal());
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(5 << 20));
+             // Written whole: some disks cannot grow a file by resizing it.
+             ASSERT_TRUE(writeFile(journal(), kept + QByteArray(5 << 20, '\n')));
          },
          [&] { ASSERT_TRUE(writeFile(journal(), kept)); },
          false,
