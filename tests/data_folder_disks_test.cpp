@@ -6,6 +6,7 @@
 #include "categories/category_rows.h"
 #include "platform/change_journal.h"
 #include "sections/section_files.h"
+#include "store/data_backup.h"
 #include "store/data_paths.h"
 #include "store/file_change_set.h"
 #include "store/first_start.h"
@@ -584,5 +585,38 @@ std::vector<Where> disks()
 
 INSTANTIATE_TEST_SUITE_P(Disks, JournalOnDisk, testing::ValuesIn(disks()),
                          [](const auto &info) { return nameOf(info.param); });
+
+} // namespace
+
+namespace {
+
+// A program folder on FAT32 through fusefat, which takes no Chinese names: the automatic backup
+// before a restore is kept under an ASCII name, and the restore goes on.
+TEST(DataBackupOnDisk, TheBackupBeforeARestoreFallsBackToAnAsciiName)
+{
+    TestDisk disk(TestDisk::Fat32);
+    if (!disk.skipReason().isEmpty())
+        GTEST_SKIP() << "skipped: " << disk.skipReason().toStdString();
+    const DataPaths paths(disk.path() + QStringLiteral("/Kandrelo"));
+    RecordFileService files;
+    ASSERT_EQ(prepareRecordFiles(files, paths, {{QStringLiteral("/")}}), std::nullopt);
+    const auto before = column(files, paths.categoryFile(), 1);
+    auto collected = collectBackup(files, paths);
+    ASSERT_TRUE(std::holds_alternative<DataBackup>(collected));
+    ASSERT_TRUE(files.open(paths.categoryFile()).ok());
+    files.makeCurrent(paths.categoryFile());
+    files.goTo(1);
+    ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("改过的")));
+    ASSERT_TRUE(files.flushAll().ok());
+
+    auto restored = restoreBackup(std::get<DataBackup>(collected), files, paths);
+    ASSERT_TRUE(std::holds_alternative<RestoreOutcome>(restored))
+        << std::get<Status>(restored).message().toStdString();
+    const QString kept = QFileInfo(std::get<RestoreOutcome>(restored).keptAs).fileName();
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("Kandrelo-before-restore-")) &&
+                kept.endsWith(QStringLiteral(".kbak")))
+        << kept.toStdString();
+    EXPECT_EQ(column(files, paths.categoryFile(), 1), before);
+}
 
 } // namespace
