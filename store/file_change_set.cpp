@@ -250,7 +250,8 @@ Status FileChangeSet::finishLeftOver(const QString &folder)
     if (error.isEmpty())
         return Status::success();
     return Status::failure(
-        QStringLiteral("上次的数据文件改动还没有做完，现在也做不完，所以没有保存。%1").arg(error));
+        QStringLiteral("上次的数据文件改动还没有做完，现在也做不完；做完以前不能写入数据文件。%1")
+            .arg(error));
 }
 
 bool FileChangeSet::isCutOff(const QString &folder)

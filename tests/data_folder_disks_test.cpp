@@ -11,6 +11,8 @@
 #include "store/file_change_set.h"
 #include "store/first_start.h"
 #include "store/record_file_service.h"
+#include "store/record_rekey.h"
+#include "store/records_json.h"
 #include "store/settings.h"
 #include "test_disk.h"
 
@@ -127,11 +129,18 @@ protected:
             if (it.fileInfo().isDir() || name == QStringLiteral("kandrelo.lock"))
                 continue;
             auto contents = name.contains(u'/') ? std::nullopt : files.contents(path);
+            // A file under the other password counts by its records too, marked so.
+            QString under;
+            if (!contents && !m_otherPassword.isEmpty() && !name.contains(u'/')) {
+                RecordFileService other(m_otherPassword);
+                contents = other.contents(path);
+                under = QStringLiteral("under the other password: ");
+            }
             if (contents) {
                 QStringList records;
                 for (const QStringList &r : contents->second)
                     records.append(r.join(u'|'));
-                s.insert(name, records.join(u';'));
+                s.insert(name, under + records.join(u';'));
             } else {
                 QFile f(path);
                 s.insert(name, f.open(QIODevice::ReadOnly)
@@ -185,9 +194,12 @@ protected:
     }
 
     // A crash at every step of change: the recovered folder is as before or as after, wholly.
-    void crashAtEveryStep(const std::function<Status(RecordFileService &)> &change)
+    void crashAtEveryStep(const std::function<Status(RecordFileService &)> &change,
+                          const std::function<void()> &afterData = {})
     {
         makeData();
+        if (afterData)
+            afterData();
         const QMap<QString, QByteArray> saved = save();
         const State before = state();
         ASSERT_EQ(runUntil(0, change), 0);
@@ -222,6 +234,7 @@ protected:
 
     std::unique_ptr<TestDisk> m_disk;
     QString m_program;
+    QByteArray m_otherPassword; // state() reads files under it too
 };
 
 QStringList column(RecordFileService &files, const QString &path, int field)
@@ -476,6 +489,63 @@ TEST_P(JournalOnDisk, AJournalThatCannotBeReadStopsEveryChangeAndTheStartUntilIt
         ASSERT_TRUE(FileChangeSet::recover(m_paths().dataDir()).ok());
         EXPECT_EQ(state(), m_after) << "the change that stood is finished";
         restoreFolder();
+    }
+}
+
+// The changes of the records tool and of the window's restore, ended at every step on the disks
+// a program folder is carried on most: the next start finds the data as before or as after.
+TEST_P(JournalOnDisk, ACrashAtEveryStepOfAnImportARestoreOrANewPasswordLeavesBeforeOrAfter)
+{
+    if (GetParam().kind != TestDisk::Native && GetParam().kind != TestDisk::ExFat)
+        GTEST_SKIP() << "ext4 and exFAT only";
+    const DataPaths paths = m_paths();
+    // The data as made, carried away; then changed, so that bringing it back changes files.
+    QByteArray json;
+    std::optional<DataBackup> backup;
+    const auto carryAwayThenChange = [&] {
+        RecordFileService files;
+        json = std::get<QByteArray>(exportRecords(paths.dataDir(), files));
+        backup = std::get<DataBackup>(collectBackup(files, paths));
+        ASSERT_TRUE(files.open(paths.categoryFile()).ok());
+        files.makeCurrent(paths.categoryFile());
+        files.goTo(1);
+        ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
+        ASSERT_TRUE(files.create(paths.sectionFile(7), schema::sectionFields(),
+                                 {{QStringLiteral("后来的")}}));
+        ASSERT_TRUE(files.flushAll().ok());
+    };
+    {
+        SCOPED_TRACE("import");
+        crashAtEveryStep(
+            [&](RecordFileService &files) {
+                auto imported = importRecords(json, paths.dataDir(), files);
+                return std::holds_alternative<ImportOutcome>(imported) ? Status::success()
+                                                                       : std::get<Status>(imported);
+            },
+            carryAwayThenChange);
+    }
+    restoreFolder();
+    {
+        SCOPED_TRACE("restore");
+        crashAtEveryStep(
+            [&](RecordFileService &files) {
+                auto restored = restoreBackup(*backup, files, paths);
+                return std::holds_alternative<RestoreOutcome>(restored)
+                           ? Status::success()
+                           : std::get<Status>(restored);
+            },
+            carryAwayThenChange);
+    }
+    restoreFolder();
+    {
+        SCOPED_TRACE("new password");
+        m_otherPassword = "新密码";
+        crashAtEveryStep([&](RecordFileService &) {
+            int rewritten = 0;
+            return rekeyRecordFolder(paths.dataDir(), configuredRecordPassword(), m_otherPassword,
+                                     rewritten);
+        });
+        m_otherPassword.clear();
     }
 }
 

@@ -6,9 +6,9 @@
 #include "store/file_change_set.h"
 #include "store/record_file_service.h"
 
+#include <functional>
 #include <QDir>
 #include <QElapsedTimer>
-#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -196,8 +196,10 @@ TEST_F(RecordsCommandTest, SetAndAppendAreRefusedWhileALauncherHoldsTheFolder)
     const QByteArray was = bytes(path);
     platform::DataFolderLock launcher(QFileInfo(path).absolutePath());
     ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
-    for (const QStringList &args : {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")},
-                                    QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("x")},
+          QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 1) << args.first().toStdString();
         EXPECT_TRUE(r.err.contains(u"Kandrelo is running")) << r.err.toStdString();
@@ -264,9 +266,9 @@ TEST_F(RecordsCommandTest, CommandLinesThatCannotBeUnderstood)
     const Result help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     for (const char16_t *command :
-         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT", u"append FILE TEXT...",
-          u"backup DIR FILE", u"restore FILE DIR", u"export DIR", u"import JSON DIR",
-          u"rekey DIR [--new-password-env NAME]"})
+         {u"list [DIR]", u"dump FILE", u"verify DIR", u"set FILE RECORD FIELD TEXT",
+          u"append FILE TEXT...", u"backup DIR FILE", u"restore FILE DIR", u"export DIR",
+          u"import JSON DIR", u"rekey DIR [--new-password-env NAME]"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf16(command)))
             << QString::fromUtf16(command).toStdString();
 
@@ -360,24 +362,30 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         bool asFolder;
         const char *says;
     } cases[] = {
-        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false, "bcsj.sjk: missing, needed for the settings"},
-        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false, "lbzl.sjk: missing, needed for the categories"},
+        {"settings", [](const DataPaths &p) { return p.settingsFile(); }, false,
+         "bcsj.sjk: missing, needed for the settings"},
+        {"categories", [](const DataPaths &p) { return p.categoryFile(); }, false,
+         "lbzl.sjk: missing, needed for the categories"},
         {"a section file", [](const DataPaths &p) { return p.sectionFile(2); }, false,
          "lb2lmzl.sjk: missing, needed for the sections of category 2"},
         {"a section file as a folder", [](const DataPaths &p) { return p.sectionFile(2); }, true,
          "lb2lmzl.sjk: a folder, not a record file, needed for the sections of category 2"},
         {"a shortcut file", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, false,
          "lb1lm2sj.sjk: missing, needed for the shortcuts of category 1 section 2"},
-        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); }, true,
-         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 section 2"},
+        {"a shortcut file as a folder", [](const DataPaths &p) { return p.shortcutFile(1, 2); },
+         true,
+         "lb1lm2sj.sjk: a folder, not a record file, needed for the shortcuts of category 1 "
+         "section 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
         make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
-        make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
-        make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+        make(m_paths.categoryFile(), schema::categoryFields(),
+             {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+        make(m_paths.sectionFile(1), schema::sectionFields(),
+             {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
         make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
         make(m_paths.shortcutFile(1, 1), schema::shortcutFields(), {});
         make(m_paths.shortcutFile(1, 2), schema::shortcutFields(), {});
@@ -392,7 +400,8 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         const Result r = run({QStringLiteral("verify"), m_dir.path()});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.split(u'\n').contains(QString::fromUtf8(c.says))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.endsWith(QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
+        EXPECT_TRUE(r.out.endsWith(
+            QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
             << r.out.toStdString();
     }
 }
@@ -443,7 +452,8 @@ TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
 TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
 {
 #ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
+    GTEST_SKIP()
+        << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
 #endif
     const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
     if (fiuRun.isEmpty())
@@ -501,9 +511,24 @@ protected:
     // Empties the data folder of its record files, leaving what is not ours.
     void deleteData()
     {
-        for (const QString &name : QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
+        for (const QString &name :
+             QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(m_paths.dataDir() + u'/' + name));
         ASSERT_TRUE(allRecords(m_paths.dataDir()).isEmpty());
+    }
+
+    // The data moves on: a category renamed, a section file added. Every record afterwards.
+    QMap<QString, QList<QStringList>> moveDataOn()
+    {
+        RecordFileService files;
+        EXPECT_TRUE(files.open(m_paths.categoryFile()).ok());
+        files.makeCurrent(m_paths.categoryFile());
+        files.goTo(2);
+        EXPECT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
+        EXPECT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(),
+                                 {{QStringLiteral("后来的")}}));
+        EXPECT_TRUE(files.flushAll().ok());
+        return allRecords(m_paths.dataDir());
     }
 
     QString m_file = m_dir.filePath(QStringLiteral("backup.kbak"));
@@ -514,7 +539,8 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
 {
     const Result backedUp = run({QStringLiteral("backup"), m_dir.path(), m_file});
     ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
-    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories"))) << backedUp.out.toStdString();
+    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories")))
+        << backedUp.out.toStdString();
     deleteData();
     ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
 
@@ -528,7 +554,10 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
     // A backup never replaces a file, nor goes into the data folder.
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 1);
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.categoryFile()}).status, 1);
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")}).status, 1);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")})
+            .status,
+        1);
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 }
 
@@ -570,7 +599,8 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
 
 TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
 {
-    const QString one = QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
+    const QString one =
+        QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
     const struct
     {
         const char *name;
@@ -578,20 +608,28 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         const char *says;
     } cases[] = {
         {"not JSON", QStringLiteral("{\"kandrelo-export\": 1, "), "不是有效的 JSON"},
-        {"another program's JSON", QStringLiteral(R"({"files": []})"), "不是 kandrelo-records export"},
-        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"), "导出格式 2 不认识"},
-        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"), "没有类别文件"},
+        {"another program's JSON", QStringLiteral(R"({"files": []})"),
+         "不是 kandrelo-records export"},
+        {"a later format", QStringLiteral(R"({"kandrelo-export": 2, "files": []})"),
+         "导出格式 2 不认识"},
+        {"no category file", QStringLiteral(R"({"kandrelo-export": 1, "files": []})"),
+         "没有类别文件"},
         {"a name that is not a data file",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one), "不是数据文件的名字"},
-        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one), "出现了两次"},
+         QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, {"name": "../x.sjk"}]})").arg(one),
+         "不是数据文件的名字"},
+        {"a file twice", QStringLiteral(R"({"kandrelo-export": 1, "files": [%1, %1]})").arg(one),
+         "出现了两次"},
         {"an unknown field",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["颜色"]}]})"),
          "字段“颜色”本程序不认识"},
         {"a record longer than the fields",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["a", "b"]]}]})"),
          "第 1 条记录"},
         {"a number for a text",
-         QStringLiteral(R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
+         QStringLiteral(
+             R"({"kandrelo-export": 1, "files": [{"name": "lbzl.sjk", "fields": ["类别名称"], "records": [[7]]}]})"),
          "不是文字"},
     };
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
@@ -603,7 +641,8 @@ TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
-    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1) << "a folder is no JSON";
+    EXPECT_EQ(run({QStringLiteral("import"), m_dir.path(), m_dir.path()}).status, 1)
+        << "a folder is no JSON";
 }
 
 TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
@@ -629,32 +668,41 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
     // A backup only reads, so it goes on beside a launcher.
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))})
+            .status,
+        0);
     // But never of a change of several files that the launcher is making: a file put aside
     // means one is under way (here it never ends).
-    ASSERT_TRUE(writeFile(m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
-    const Result midChange = run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
+    ASSERT_TRUE(writeFile(
+        m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
+    const Result midChange =
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
     EXPECT_EQ(midChange.status, 1);
-    EXPECT_TRUE(midChange.err.contains(QStringLiteral("not finished yet"))) << midChange.err.toStdString();
+    EXPECT_TRUE(midChange.err.contains(QStringLiteral("not finished yet")))
+        << midChange.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("3.kbak"))));
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
 }
 
 TEST_F(CarryingDataTest, RekeyTakesTheNewPasswordFromTheNamedVariable)
 {
-    const Result unset = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                              QStringLiteral("KANDRELO_TEST_UNSET")});
+    const Result unset =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_UNSET")});
     EXPECT_EQ(unset.status, 1);
     EXPECT_TRUE(unset.err.contains(QStringLiteral("KANDRELO_TEST_UNSET is not set")));
 
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const Result r = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                          QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    const Result r =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
     EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
-    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1) << "the old password opens nothing";
+    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1)
+        << "the old password opens nothing";
 }
 
 // The data folder's files, byte for byte, and putting them back.
@@ -698,14 +746,7 @@ TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
 {
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
     const QString json = m_dir.filePath(QStringLiteral("records.json"));
-    RecordFileService files;
-    ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
-    files.makeCurrent(m_paths.categoryFile());
-    files.goTo(2);
-    ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
-    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
-    ASSERT_TRUE(files.flushAll().ok());
-    const auto later = allRecords(m_paths.dataDir());
+    const auto later = moveDataOn();
     ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
     const QMap<QString, QByteArray> laterBytes = folderBytes(m_paths.dataDir());
 
@@ -727,9 +768,11 @@ TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
         return false;
     };
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const QStringList rekey = {QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+    const QStringList rekey = {QStringLiteral("rekey"), m_dir.path(),
+                               QStringLiteral("--new-password-env"),
                                QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")};
-    ASSERT_TRUE(standing({QStringLiteral("import"), json, m_dir.path()}, QStringLiteral("the import stands")));
+    ASSERT_TRUE(standing({QStringLiteral("import"), json, m_dir.path()},
+                         QStringLiteral("the import stands")));
     ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
     EXPECT_EQ(allRecords(m_paths.dataDir()), later);
     ASSERT_TRUE(standing(rekey, QStringLiteral("the new password is in force")));
@@ -748,7 +791,8 @@ TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
         return expected;
     };
     const std::vector<After> commands = {
-        {{QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("新名字")},
+        {{QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"),
+          QStringLiteral("新名字")},
          [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), named(QStringLiteral("新名字"))); }},
         {{QStringLiteral("append"), m_paths.sectionFile(1), QStringLiteral("新栏目")},
          [&] {
@@ -764,13 +808,17 @@ TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
              EXPECT_EQ(allRecords(DataPaths(elsewhere.path()).dataDir()), m_before);
              QFile::remove(copy);
          }},
-        {{QStringLiteral("restore"), m_file, m_dir.path()}, [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), m_before); }},
-        {{QStringLiteral("import"), json, m_dir.path()}, [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), later); }},
-        {rekey, [&] { EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before); }},
+        {{QStringLiteral("restore"), m_file, m_dir.path()},
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), m_before); }},
+        {{QStringLiteral("import"), json, m_dir.path()},
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), later); }},
+        {rekey,
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before); }},
     };
     for (const After &after : commands) {
         SCOPED_TRACE(after.command[0].toStdString());
-        ASSERT_TRUE(standing({QStringLiteral("restore"), m_file, m_dir.path()}, QStringLiteral("the restore stands")));
+        ASSERT_TRUE(standing({QStringLiteral("restore"), m_file, m_dir.path()},
+                             QStringLiteral("the restore stands")));
         const Result r = run(after.command);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         // What a start does first: there is nothing left to finish, and nothing undoes the command.
@@ -795,7 +843,8 @@ TEST_F(CarryingDataTest, ModesOfRecordFilesAreKept)
     ASSERT_EQ(::chmod(QFile::encodeName(m_paths.categoryFile()).constData(), readOnly), 0);
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
     const QList<QStringList> commands = {
-        {QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("改")},
+        {QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("改")},
         {QStringLiteral("import"), json, m_dir.path()},
         {QStringLiteral("restore"), m_file, m_dir.path()},
         {QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
@@ -818,13 +867,15 @@ TEST_F(CarryingDataTest, SyncToolsCopiesAreNamedApartAndNeverTouched)
 {
     const QString dir = m_paths.dataDir();
     // A copy of a shortcut file with one shortcut more, and a copy of the category file.
-    const QString syncthing = dir + QStringLiteral("/lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk");
+    const QString syncthing =
+        dir + QStringLiteral("/lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk");
     ASSERT_TRUE(QFile::copy(m_paths.shortcutFile(1, 1), syncthing));
     {
         RecordFileService files;
         ASSERT_TRUE(files.open(syncthing).ok());
         files.makeCurrent(syncthing);
-        ASSERT_TRUE(files.append({QStringLiteral("它's 新"), QStringLiteral("https://example.org/a b")}));
+        ASSERT_TRUE(
+            files.append({QStringLiteral("它's 新"), QStringLiteral("https://example.org/a b")}));
         ASSERT_TRUE(files.close(syncthing).ok());
     }
     const QString dropbox = dir + QStringLiteral("/lbzl (1).sjk");
@@ -836,26 +887,34 @@ TEST_F(CarryingDataTest, SyncToolsCopiesAreNamedApartAndNeverTouched)
     const Result verified = run({QStringLiteral("verify"), m_dir.path()});
     EXPECT_EQ(verified.status, 0) << verified.out.toStdString() << verified.err.toStdString();
     const int ours = int(m_before.size());
-    EXPECT_TRUE(verified.out.contains(QStringLiteral("%1 of %1 record files are fine").arg(ours))) << verified.out.toStdString();
-    EXPECT_TRUE(verified.out.contains(QStringLiteral(
-        "lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk: 同步冲突副本, a copy a sync tool left of lb1lm1sj.sjk")))
+    EXPECT_TRUE(verified.out.contains(QStringLiteral("%1 of %1 record files are fine").arg(ours)))
         << verified.out.toStdString();
-    EXPECT_TRUE(verified.out.contains(QStringLiteral("lbzl (1).sjk: 同步冲突副本, a copy a sync tool left of lbzl.sjk")));
+    EXPECT_TRUE(verified.out.contains(
+        QStringLiteral("lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk: 同步冲突副本, a copy a "
+                       "sync tool left of lb1lm1sj.sjk")))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(
+        QStringLiteral("lbzl (1).sjk: 同步冲突副本, a copy a sync tool left of lbzl.sjk")));
 
     const Result conflicts = run({QStringLiteral("conflicts"), m_dir.path()});
     EXPECT_EQ(conflicts.status, 0) << conflicts.err.toStdString();
-    const QStringList appends = conflicts.out.split(u'\n').filter(QStringLiteral("kandrelo-records append"));
+    const QStringList appends =
+        conflicts.out.split(u'\n').filter(QStringLiteral("kandrelo-records append"));
     ASSERT_EQ(appends.size(), 1) << conflicts.out.toStdString();
-    EXPECT_EQ(appends[0], QStringLiteral("kandrelo-records append '%1' '它'\\''s 新' 'https://example.org/a b'")
-                              .arg(m_paths.shortcutFile(1, 1)));
-    EXPECT_TRUE(conflicts.out.contains(QStringLiteral("not a shortcut file: compare it with lbzl.sjk")));
+    EXPECT_EQ(appends[0],
+              QStringLiteral("kandrelo-records append '%1' '它'\\''s 新' 'https://example.org/a b'")
+                  .arg(m_paths.shortcutFile(1, 1)));
+    EXPECT_TRUE(
+        conflicts.out.contains(QStringLiteral("not a shortcut file: compare it with lbzl.sjk")));
 
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const Result rekeyed = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                                QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    const Result rekeyed =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
     EXPECT_EQ(rekeyed.status, 0) << rekeyed.err.toStdString();
-    EXPECT_TRUE(rekeyed.out.startsWith(QStringLiteral("%1 record files").arg(ours))) << rekeyed.out.toStdString();
+    EXPECT_TRUE(rekeyed.out.startsWith(QStringLiteral("%1 record files").arg(ours)))
+        << rekeyed.out.toStdString();
     EXPECT_EQ(bytes(syncthing), copyBytes);
     EXPECT_EQ(bytes(dropbox), dropboxBytes);
     EXPECT_EQ(bytes(stray), QByteArray("not ours"));
@@ -868,20 +927,14 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
     // The data moves on after the backup: a category renamed, a section file added; that state
     // is a backup of its own, so that the rounds can go both ways.
-    RecordFileService files;
-    ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
-    files.makeCurrent(m_paths.categoryFile());
-    files.goTo(2);
-    ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
-    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
-    ASSERT_TRUE(files.flushAll().ok());
-    const auto later = allRecords(m_paths.dataDir());
+    const auto later = moveDataOn();
     const QString laterFile = m_dir.filePath(QStringLiteral("later.kbak"));
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), laterFile}).status, 0);
 
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE), {QStringLiteral("restore"), m_file, m_dir.path()}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE),
+                                {QStringLiteral("restore"), m_file, m_dir.path()}),
               0);
     const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
     ASSERT_EQ(allRecords(m_paths.dataDir()), m_before);
@@ -916,7 +969,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     const auto typed = [&](const QByteArray &input) {
         QProcess tool;
         tool.start(script, {QStringLiteral("-qec"),
-                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("'%1' rekey '%2'")
+                                .arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
                             QStringLiteral("/dev/null")});
         EXPECT_TRUE(tool.waitForStarted());
         tool.write(input);
@@ -926,7 +980,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     };
     const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
     EXPECT_EQ(differ, 1);
-    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ")))
+        << saidDiffer.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 
     const auto [status, said] = typed("新密码\n新密码\n");

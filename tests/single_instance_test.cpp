@@ -11,6 +11,17 @@
 
 #include <unistd.h>
 
+// The real program in a folder of its own, which is then its program folder: a hard link, or a
+// copy. Empty when neither could be made.
+QString programIn(const QTemporaryDir &dir)
+{
+    const QString exe = dir.filePath(QStringLiteral("kandrelo"));
+    if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0 &&
+        !QFile::copy(QStringLiteral(KANDRELO_EXE), exe))
+        return {};
+    return exe;
+}
+
 class SingleInstanceTest final : public QObject
 {
     Q_OBJECT
@@ -74,10 +85,8 @@ private slots:
         QTemporaryDir dir(QCoreApplication::applicationDirPath() +
                           QStringLiteral("/single-XXXXXX"));
         QVERIFY(dir.isValid());
-        const QString exe = dir.filePath(QStringLiteral("kandrelo"));
-        // A hard link, so that the program folder is the temporary one.
-        if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0)
-            QVERIFY(QFile::copy(QStringLiteral(KANDRELO_EXE), exe));
+        const QString exe = programIn(dir);
+        QVERIFY(!exe.isEmpty());
 
         auto start = [&](QProcess &p) {
             p.setProgram(exe);
@@ -114,9 +123,8 @@ private slots:
         QTemporaryDir dir(QCoreApplication::applicationDirPath() +
                           QStringLiteral("/single-XXXXXX"));
         QVERIFY(dir.isValid());
-        const QString exe = dir.filePath(QStringLiteral("kandrelo"));
-        if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0)
-            QVERIFY(QFile::copy(QStringLiteral(KANDRELO_EXE), exe));
+        const QString exe = programIn(dir);
+        QVERIFY(!exe.isEmpty());
         const QString data = dir.filePath(QStringLiteral("sjk"));
         QVERIFY(QDir().mkpath(data));
 
