@@ -280,6 +280,11 @@ std::optional<QString> Application::prepareDataStore()
     m_desktopMenu->applySettings(settings);
     m_docking->setMovingLocked(settings.movingLocked);
     m_launcher->loadAll(settings);
+    // Copies of data files a sync tool left are told once, with the file in use; they are never
+    // read.
+    if (const QString copies = syncCopiesNotice(otherRecordLikeFiles(m_paths.dataDir())); !copies.isEmpty())
+        QTimer::singleShot(0, m_window.get(),
+                           [copies] { showNotice(copies, {NoticeButtons::Ok, NoticeIcon::Information}); });
     if (m_files->endHold()) {
         const RecordFolderCheck check = checkRecordFolder(m_paths.dataDir(), configuredRecordPassword());
         for (const RecordFolderCheck::Unreadable &file : check.unreadable)

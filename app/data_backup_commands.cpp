@@ -4,6 +4,7 @@
 #include "store/data_backup.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "store/file_change_set.h"
 #include "store/settings.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
@@ -60,11 +61,18 @@ std::variant<DataBackup, Status> readBackupAside(QWidget &window, const QString 
 void backUpData(const CommandContext &context)
 {
     const QString suggested = QDir::home().filePath(backupFileName(QDate::currentDate()));
-    const QString file = context.pickers.saveFile(&context.window, QStringLiteral("备份数据"), kBackupFilter, suggested);
+    const QString file = context.pickers.saveFile(&context.window, QStringLiteral("备份数据"),
+                                                  kBackupFilter, suggested);
     if (file.isEmpty())
         return;
     if (QFileInfo(QFileInfo(file).absolutePath()) == QFileInfo(context.paths.dataDir())) {
         warn(QStringLiteral("备份不能放在数据文件夹 sjk 里，请另选一个地方。"));
+        return;
+    }
+    // A change of several files this launcher left unfinished is finished first: a backup never
+    // holds half of one.
+    if (Status finished = FileChangeSet::finishLeftOver(context.paths.dataDir()); !finished) {
+        warn(QStringLiteral("备份没有写成：%1").arg(finished.message()));
         return;
     }
     auto collected = collectBackup(context.files, context.paths);
@@ -87,7 +95,8 @@ void backUpData(const CommandContext &context)
 
 void restoreData(const CommandContext &context)
 {
-    const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
+    const QString file =
+        context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
     if (file.isEmpty())
         return;
     auto read = readBackupAside(context.window, file, context.files.password());
@@ -119,10 +128,14 @@ void restoreData(const CommandContext &context)
     }
     const RestoreOutcome &outcome = std::get<RestoreOutcome>(restored);
     QString done = QStringLiteral("数据已恢复。");
+    if (!outcome.unfinished.isEmpty())
+        done += outcome.unfinished;
     if (!outcome.keptAs.isEmpty())
-        done += QStringLiteral("\n原来的数据保存在：\n%1").arg(QDir::toNativeSeparators(outcome.keptAs));
+        done += QStringLiteral("\n原来的数据保存在：\n%1")
+                    .arg(QDir::toNativeSeparators(outcome.keptAs));
     if (!outcome.iconsNotWritten.isEmpty())
-        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1").arg(outcome.iconsNotWritten.join(u'\n'));
-    showNotice(done, {NoticeButtons::Ok, outcome.iconsNotWritten.isEmpty() ? NoticeIcon::Information
-                                                                           : NoticeIcon::Warning});
+        done += QStringLiteral("\n\n这些类别图标没能放回 tub/lbtb：\n%1")
+                    .arg(outcome.iconsNotWritten.join(u'\n'));
+    const bool whole = outcome.iconsNotWritten.isEmpty() && outcome.unfinished.isEmpty();
+    showNotice(done, {NoticeButtons::Ok, whole ? NoticeIcon::Information : NoticeIcon::Warning});
 }

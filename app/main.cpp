@@ -1,8 +1,10 @@
 #include "app/application.h"
+#include "app/folder_wait.h"
 #include "app/qt_translation.h"
 #include "platform/session.h"
 #include "platform/single_instance.h"
 #include "store/data_paths.h"
+#include "view/notice.h"
 
 #include <QApplication>
 
@@ -23,11 +25,18 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kandrelo"));
     // Two launchers on one folder would each save their own tables over the other's.
     platform::SingleInstance instance(DataPaths(appDir).dataDir());
-    if (!instance.acquire()) {
-        instance.activateRunning();
-        return 0;
-    }
     loadQtChineseTexts();
+    if (!instance.acquire()) {
+        const FolderWait waited = waitForDataFolder(instance, DataPaths(appDir).dataDir());
+        if (waited == FolderWait::LauncherAnswered)
+            return 0;
+        if (waited == FolderWait::StillHeld) {
+            const QString message = folderHeldMessage(DataPaths(appDir).dataDir());
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning});
+            return 1;
+        }
+    }
     Application app(appDir, std::move(files));
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
                      [&app] { app.bringToFront(); });

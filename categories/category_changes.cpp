@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -16,12 +15,11 @@ namespace {
 // of categories never shown this run, and shortcut files a damaged section file lost count of.
 QHash<int, QStringList> familyFiles(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^lb([1-9][0-9]*)(lm(?:zl|[1-9][0-9]*sj)\\.sjk)$"));
     QHash<int, QStringList> families;
     for (const QString &file : QDir(folder).entryList(QDir::Files)) {
-        const QRegularExpressionMatch m = name.match(file);
-        if (m.hasMatch())
-            families[m.captured(1).toInt()].append(m.captured(2));
+        const auto parsed = parseDataFileName(file);
+        if (parsed && parsed->category > 0)
+            families[parsed->category].append(file.sliced(2 + QString::number(parsed->category).size()));
     }
     return families;
 }

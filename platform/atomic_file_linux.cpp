@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -48,6 +49,12 @@ QString writeFileAtomically(const QString &path, QByteArrayView data)
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return systemError(u"创建", shown);
+
+    // The new file keeps the mode bits the user gave the one it replaces (a read-only record file
+    // stays read-only); disks without modes refuse or ignore this.
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, st.st_mode & 07777);
 
     QString error;
     if (!writeAll(fd, data))

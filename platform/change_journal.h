@@ -25,10 +25,13 @@ namespace platform {
 // new files are deleted. A crash at any moment thus leaves all files as before or all as after.
 //
 // Every method returns an empty text on success, otherwise what went wrong, in words for the
-// user followed by the system's text.
+// user followed by the system's text. Messages name files by the names given and the folder by
+// the path given.
 //
 // Crash tests set KANDRELO_CHANGE_CRASH_STEP=k: the process then ends with kChangeCrashExitCode
-// at the k-th step (each file created, renamed or deleted, and each sync) of a change.
+// at the k-th step (each file created, renamed or deleted, and each sync) of a change or a
+// recovery. KANDRELO_CHANGE_FAIL_STEP=k makes the k-th step fail instead, as a disk that stopped
+// answering does.
 inline constexpr int kChangeCrashExitCode = 86;
 
 class ChangeJournal final
@@ -50,10 +53,20 @@ public:
     // Whether the change stands: commit() got past writing the journal. A failure after that
     // leaves steps for recover().
     bool isCommitted() const { return m_committed; }
+    // Puts back everything of a change that was not committed; what could not go back is named
+    // (recover() puts it back later). A whole journal that cannot be deleted makes the change
+    // stand instead (isCommitted() turns true): recover() will carry it out.
+    QString rollBack();
 
     // Finishes or undoes a change that a crash cut off. Runs under the folder's lock, so that no
-    // change is under way meanwhile.
+    // change is under way meanwhile. A journal that is there but cannot be read to its end stops
+    // it: such a change may stand, so it is neither undone nor deleted, and the message names
+    // the journal, the system's reason and what to do.
     static QString recover(const QString &folder);
+    // recover() for a folder where a change of this process was left unfinished (a step after
+    // the change stood failed, or a file put aside could not go back); nothing otherwise. Every
+    // save of a record file runs it first.
+    static QString finishLeftOver(const QString &folder);
     // Whether a cut-off change waits for recover().
     static bool isCutOff(const QString &folder);
 
@@ -67,14 +80,20 @@ private:
         QByteArray name;
         QByteArray target; // for moves
     };
-    QString undo();
+    struct Written
+    {
+        int fd;
+        QByteArray name;
+    };
 
     QString m_folder;
     QByteArray m_id;
     int m_folderFd = -1;
     std::vector<Step> m_steps;
-    std::vector<int> m_written; // files written, open until the commit syncs them
+    std::vector<Written> m_written; // files written, open until the commit syncs them
+    bool m_begun = false;
     bool m_journalWritten = false;
+    bool m_journalWhole = false;
     bool m_committed = false;
 };
 

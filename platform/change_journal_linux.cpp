@@ -4,16 +4,19 @@
 #include "platform/system_error.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSet>
 
+#include <algorithm>
 #include <atomic>
-#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,17 +27,43 @@ namespace {
 std::atomic<int> g_syncs{0};
 int g_step = 0;
 int g_crashAt = 0;
+int g_failAt = 0;
+bool g_failOn = false;   // every step from g_failAt on fails
+bool g_inChange = false; // a change of this process is under way: a recovery within it counts on
+// Folders where a change of this process was left unfinished (it stood with steps left, or what
+// it put aside could not go back): the next writer of the folder finishes it first.
+QSet<QString> g_unfinished;
 
 constexpr char kJournal[] = ".kandrelo-change";
 constexpr char kJournalHeader[] = "kandrelo-change 1";
 constexpr qint64 kMaxJournalBytes = 4 << 20;
 constexpr int kIdLength = 8;
 
-// The crash seam of the tests: one call per step that changes the disk.
-void step()
+// The seams of the tests. Steps are counted from the start of a change, or of a recovery run on
+// its own (a process that recovers before its change counts on).
+void readSeams(bool restart)
 {
-    if (g_crashAt > 0 && ++g_step == g_crashAt)
+    if (restart)
+        g_step = 0;
+    g_crashAt = qEnvironmentVariableIntValue("KANDRELO_CHANGE_CRASH_STEP");
+    const QByteArray fail = qgetenv("KANDRELO_CHANGE_FAIL_STEP");
+    g_failOn = fail.endsWith('+');
+    g_failAt = (g_failOn ? fail.chopped(1) : fail).toInt();
+}
+
+// One call per step that changes the disk: the process ends at the crash step; the fail step
+// ("k", or "k+" for every step from k on: a disk that went away) fails as a disk that stopped
+// answering does (false, errno EIO).
+bool step()
+{
+    ++g_step;
+    if (g_step == g_crashAt)
         std::_Exit(kChangeCrashExitCode);
+    if (g_failAt > 0 && (g_step == g_failAt || (g_failOn && g_step > g_failAt))) {
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 QString failure(QStringView action, const QByteArray &name)
@@ -42,9 +71,47 @@ QString failure(QStringView action, const QByteArray &name)
     return describeSystemError(action, QFile::decodeName(name), errno);
 }
 
+// A step is taken only when the test seam lets it; the call's result as a system call gives it.
+bool renamed(int dirFd, const QByteArray &from, const QByteArray &to)
+{
+    return step() && ::renameat(dirFd, from.constData(), dirFd, to.constData()) == 0;
+}
+
+bool deleted(int dirFd, const QByteArray &name)
+{
+    return step() && ::unlinkat(dirFd, name.constData(), 0) == 0;
+}
+
+// Every entry of the folder; nothing, with errno set, when it cannot be listed.
+std::optional<QList<QByteArray>> entriesOf(int dirFd)
+{
+    const int listFd = ::dup(dirFd);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        const int error = errno;
+        if (listFd >= 0)
+            ::close(listFd);
+        errno = error;
+        return std::nullopt;
+    }
+    QList<QByteArray> entries;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir))
+        entries.append(QByteArray(entry->d_name));
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return entries;
+}
+
 QByteArray asideName(char kind, const QByteArray &id, const QByteArray &name)
 {
-    const char *prefix = kind == 'g' ? ".kandrelo-gone." : kind == 'm' ? ".kandrelo-move." : ".kandrelo-new.";
+    const char *prefix = kind == 'g'   ? ".kandrelo-gone."
+                         : kind == 'm' ? ".kandrelo-move."
+                                       : ".kandrelo-new.";
     return prefix + id + '.' + name;
 }
 
@@ -103,42 +170,95 @@ QByteArray encoded(char kind, const QByteArray &name, const QByteArray &target =
     return line;
 }
 
-// The journal of the folder when it is whole; nothing when there is none or it was cut off
-// while it was written.
-std::optional<Journal> readJournal(int dirFd)
+// What a look for the folder's journal found.
+struct Found
 {
+    enum Kind
+    {
+        None,
+        Whole,
+        Torn,
+        Unreadable
+    } kind = None;
+    Journal journal;  // when Whole
+    QString why;      // when Unreadable: the system's reason, in words
+    QString whatToDo; // when Unreadable
+};
+
+// The journal of the folder. Only a journal that was read whole and whose checksum fails (it was
+// cut off while it was written, so its change never stood) is Torn; one that cannot be read to
+// its end may hold a change that stood, so it is Unreadable and must not be undone.
+Found readJournal(int dirFd)
+{
+    const auto unreadable = [](int error, QString whatToDo) {
+        return Found{Found::Unreadable,
+                     {},
+                     QString::fromLocal8Bit(std::strerror(error)),
+                     std::move(whatToDo)};
+    };
+    const auto adviceFor = [](int error) {
+        switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("请让当前用户可以读取它（例如 chmod u+r），再启动 Kandrelo");
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+            return QStringLiteral("请关闭一些程序后再试");
+        default:
+            return QStringLiteral("请检查磁盘或 U 盘是否还连着，然后再试");
+        }
+    };
     const int fd = ::openat(dirFd, kJournal, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return errno == ENOENT ? Found{} : unreadable(errno, adviceFor(errno));
     struct stat st;
-    QByteArray bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxJournalBytes) {
-        bytes.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return unreadable(error, adviceFor(error));
+    }
+    const QString moveAside = QStringLiteral(
+        "它不是 Kandrelo 写的改动记录：请把它移出这个文件夹（不要删除），再启动 Kandrelo");
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(EISDIR, moveAside);
+    }
+    if (st.st_size > kMaxJournalBytes) {
+        ::close(fd);
+        return unreadable(EFBIG, moveAside);
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    int error = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO; // a file that ends before its size: a short read
+            break;
         }
-        bytes.truncate(got);
+        got += n;
     }
     ::close(fd);
+    if (error != 0)
+        return unreadable(error, adviceFor(error));
 
     const qsizetype end = bytes.lastIndexOf("\nend ");
     if (end < 0 || !bytes.endsWith('\n'))
-        return std::nullopt;
+        return {Found::Torn, {}, {}, {}};
     const QByteArray body = bytes.left(end + 1);
     if (bytes.mid(end + 5).trimmed() != checksum(body))
-        return std::nullopt;
+        return {Found::Torn, {}, {}, {}};
     QList<QByteArray> lines = body.split('\n');
     lines.removeLast(); // after the last newline
-    const QList<QByteArray> header = lines.isEmpty() ? QList<QByteArray>() : lines.takeFirst().split(' ');
-    if (header.size() != 3 || header[0] + ' ' + header[1] != kJournalHeader || header[2].size() != kIdLength)
-        return std::nullopt;
-    return Journal{header[2], lines};
+    const QList<QByteArray> header =
+        lines.isEmpty() ? QList<QByteArray>() : lines.takeFirst().split(' ');
+    if (header.size() != 3 || header[0] + ' ' + header[1] != kJournalHeader ||
+        header[2].size() != kIdLength)
+        return {Found::Torn, {}, {}, {}};
+    return {Found::Whole, Journal{header[2], lines}, {}, {}};
 }
 
 // Takes the steps of a whole journal that are not taken yet. Each step's source is a name of
@@ -155,13 +275,13 @@ QString rollForward(int dirFd, const Journal &journal)
         const QByteArray source = asideName(kind, journal.id, name);
         if (!exists(dirFd, source))
             continue;
-        step();
         if (kind == 'g') {
-            if (::unlinkat(dirFd, source.constData(), 0) != 0 && error.isEmpty())
+            if (!deleted(dirFd, source) && error.isEmpty())
                 error = failure(u"删除", source);
         } else {
-            const QByteArray target = kind == 'm' && parts.size() > 2 ? QByteArray::fromPercentEncoding(parts[2]) : name;
-            if (::renameat(dirFd, source.constData(), dirFd, target.constData()) != 0 && error.isEmpty())
+            const QByteArray target =
+                kind == 'm' && parts.size() > 2 ? QByteArray::fromPercentEncoding(parts[2]) : name;
+            if (!renamed(dirFd, source, target) && error.isEmpty())
                 error = failure(u"改名", source);
         }
     }
@@ -170,40 +290,38 @@ QString rollForward(int dirFd, const Journal &journal)
 
 // Puts back what changes that never committed left: files put aside get their own names again,
 // new contents are deleted. Names of the change `keep` are left alone.
-QString putBack(int dirFd, const QByteArray &keep, bool &changed)
+QString putBack(int dirFd, const QByteArray &folderName, const QByteArray &keep, bool &changed)
 {
-    const int listFd = ::dup(dirFd);
-    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return failure(u"读取", "sjk");
-    }
-    QList<QByteArray> entries;
-    while (const dirent *entry = ::readdir(dir))
-        entries.append(QByteArray(entry->d_name));
-    ::closedir(dir);
+    const auto entries = entriesOf(dirFd);
+    if (!entries)
+        return failure(u"读取文件夹", folderName);
 
     QString error;
-    for (const QByteArray &entry : std::as_const(entries)) {
+    for (const QByteArray &entry : *entries) {
         const Aside aside = parseAside(entry);
         if (!aside.kind || aside.id == keep)
             continue;
-        step();
         changed = true;
         if (aside.kind == 'n') {
-            if (::unlinkat(dirFd, entry.constData(), 0) != 0 && error.isEmpty())
+            if (!deleted(dirFd, entry) && error.isEmpty())
                 error = failure(u"删除", entry);
         } else if (exists(dirFd, aside.name)) {
             // Something took the name meanwhile; neither file is thrown away.
             if (error.isEmpty())
-                error = QStringLiteral("%1 已经存在，%2 没有放回原处：请比较两个文件，留下要用的那个")
-                            .arg(QFile::decodeName(aside.name), QFile::decodeName(entry));
-        } else if (::renameat(dirFd, entry.constData(), dirFd, aside.name.constData()) != 0 && error.isEmpty()) {
+                error =
+                    QStringLiteral("%1 已经存在，%2 没有放回原处：请比较两个文件，留下要用的那个")
+                        .arg(QFile::decodeName(aside.name), QFile::decodeName(entry));
+        } else if (!renamed(dirFd, entry, aside.name) && error.isEmpty()) {
             error = failure(u"改名", entry);
         }
     }
     return error;
+}
+
+// One name per folder, however the caller wrote its path.
+QString folderKey(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 int openFolder(const QString &path)
@@ -216,18 +334,19 @@ ChangeJournal::ChangeJournal(const QString &folder) : m_folder(folder) {}
 
 ChangeJournal::~ChangeJournal()
 {
+    g_inChange = false;
     if (!m_committed)
-        (void)undo();
-    for (int fd : m_written)
-        ::close(fd);
+        (void)rollBack();
+    for (const Written &w : m_written)
+        ::close(w.fd);
     if (m_folderFd >= 0)
         ::close(m_folderFd);
 }
 
 QString ChangeJournal::begin()
 {
-    g_step = 0;
-    g_crashAt = qEnvironmentVariableIntValue("KANDRELO_CHANGE_CRASH_STEP");
+    readSeams(true);
+    g_inChange = true;
     const QByteArray folderName = QFile::encodeName(m_folder);
     m_folderFd = openFolder(m_folder);
     if (m_folderFd < 0)
@@ -238,15 +357,19 @@ QString ChangeJournal::begin()
     // A folder the user made read-only keeps its files as they are, even for the superuser.
     if ((st.st_mode & 0222) == 0)
         errno = EACCES;
-    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, folderName.constData(), W_OK, AT_EACCESS) != 0)
+    if ((st.st_mode & 0222) == 0 ||
+        ::faccessat(AT_FDCWD, folderName.constData(), W_OK, AT_EACCESS) != 0)
         return failure(u"写入文件夹", folderName);
+    // The caller finishes a cut-off change first (recover()); one that is still there could not
+    // be finished.
     if (exists(m_folderFd, kJournal))
-        return QStringLiteral("上次中断的改动还没有完成：请关闭 Kandrelo 再打开，它会先完成那次改动");
+        return QStringLiteral("%1 中上次的改动还没有完成").arg(QDir::toNativeSeparators(m_folder));
 
     unsigned char random[kIdLength / 2];
     if (::getrandom(random, sizeof random, 0) != qsizetype(sizeof random))
         return failure(u"取得随机数", "getrandom");
     m_id = QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+    m_begun = true;
     return {};
 }
 
@@ -254,12 +377,20 @@ QString ChangeJournal::write(const QString &name, QByteArrayView data)
 {
     const QByteArray own = QFile::encodeName(name);
     const QByteArray aside = asideName('n', m_id, own);
-    step();
-    const int fd = ::openat(m_folderFd, aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The new contents keep the mode the user gave the file they replace.
+    struct stat st;
+    const bool replaces = ::fstatat(m_folderFd, own.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(st.st_mode);
+    const int fd = step() ? ::openat(m_folderFd, aside.constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                          : -1;
     if (fd < 0)
         return failure(u"创建", aside);
     m_steps.push_back({'n', own, {}});
-    m_written.push_back(fd);
+    m_written.push_back({fd, aside});
+    // Disks without modes (FAT, exFAT) refuse or ignore this; the file is fine either way.
+    if (replaces && (st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, st.st_mode & 07777);
     if (!writeAll(fd, data))
         return failure(u"写入", aside);
     // Its way to the disk starts now, beside the rest of the change.
@@ -270,9 +401,7 @@ QString ChangeJournal::write(const QString &name, QByteArrayView data)
 QString ChangeJournal::move(const QString &name, const QString &newName)
 {
     const QByteArray own = QFile::encodeName(name);
-    const QByteArray aside = asideName('m', m_id, own);
-    step();
-    if (::renameat(m_folderFd, own.constData(), m_folderFd, aside.constData()) != 0)
+    if (!renamed(m_folderFd, own, asideName('m', m_id, own)))
         return failure(u"改名", own);
     m_steps.push_back({'m', own, QFile::encodeName(newName)});
     return {};
@@ -281,9 +410,7 @@ QString ChangeJournal::move(const QString &name, const QString &newName)
 QString ChangeJournal::remove(const QString &name)
 {
     const QByteArray own = QFile::encodeName(name);
-    const QByteArray aside = asideName('g', m_id, own);
-    step();
-    if (::renameat(m_folderFd, own.constData(), m_folderFd, aside.constData()) != 0)
+    if (!renamed(m_folderFd, own, asideName('g', m_id, own)))
         return failure(u"改名", own);
     m_steps.push_back({'g', own, {}});
     return {};
@@ -292,14 +419,13 @@ QString ChangeJournal::remove(const QString &name)
 QString ChangeJournal::commit()
 {
     // The new contents are on the disk before the journal that names them.
-    for (int fd : m_written) {
-        step();
+    for (const Written &w : m_written) {
         ++g_syncs;
-        if (::fsync(fd) != 0)
-            return failure(u"写入", "sjk");
+        if (!step() || ::fsync(w.fd) != 0)
+            return failure(u"写入", w.name);
     }
-    for (int fd : m_written)
-        ::close(fd);
+    for (const Written &w : m_written)
+        ::close(w.fd);
     m_written.clear();
 
     // Deleting first, then moving, then new contents: a file that moves never lands on a name
@@ -311,90 +437,115 @@ QString ChangeJournal::commit()
                 journal += encoded(kind, s.name, s.target) + '\n';
     journal += "end " + checksum(journal) + '\n';
 
-    step();
-    const int fd = ::openat(m_folderFd, kJournal, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        step() ? ::openat(m_folderFd, kJournal, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
     if (fd < 0)
         return failure(u"创建", kJournal);
     m_journalWritten = true;
     bool written = writeAll(fd, journal);
+    m_journalWhole = written;
     if (written) {
-        step();
         ++g_syncs;
-        written = ::fsync(fd) == 0;
+        written = step() && ::fsync(fd) == 0;
     }
     const int writeError = errno;
     ::close(fd);
-    step();
-    if (!written || !syncFolder(m_folderFd)) {
+    if (!written || !step() || !syncFolder(m_folderFd)) {
         errno = written ? errno : writeError;
         return failure(u"写入", kJournal);
     }
 
     // The change stands from here on: a step that fails now is taken by the next start.
     m_committed = true;
-    if (const QString error = rollForward(m_folderFd, Journal{m_id, journal.split('\n').mid(1)}); !error.isEmpty())
-        return error + QStringLiteral("。改动已经记下，下次启动 Kandrelo 时会完成");
-    step();
-    (void)syncFolder(m_folderFd);
-    step();
-    ::unlinkat(m_folderFd, kJournal, 0);
+    if (const QString error = rollForward(m_folderFd, Journal{m_id, journal.split('\n').mid(1)});
+        !error.isEmpty()) {
+        g_unfinished.insert(folderKey(m_folder));
+        return error;
+    }
+    if (step())
+        (void)syncFolder(m_folderFd);
+    if (!deleted(m_folderFd, kJournal)) {
+        // Every step is taken; the journal left behind is found with nothing to do.
+        g_unfinished.insert(folderKey(m_folder));
+    }
     return {};
 }
 
-QString ChangeJournal::undo()
+QString ChangeJournal::rollBack()
 {
-    if (m_folderFd < 0)
+    if (m_folderFd < 0 || m_committed || !m_begun)
         return {};
-    for (int fd : m_written)
-        ::close(fd);
+    for (const Written &w : m_written)
+        ::close(w.fd);
     m_written.clear();
-    // A journal that was written may not be followed any more.
-    if (m_journalWritten)
-        ::unlinkat(m_folderFd, kJournal, 0);
     QString error;
+    // A journal that was written may not be followed any more. One written whole that cannot be
+    // deleted will be followed by the next recovery: then the change stands, and nothing is put
+    // back (half of it put back and the rest carried forward would be neither state).
+    if (m_journalWritten && !deleted(m_folderFd, kJournal) && errno != ENOENT) {
+        error = failure(u"删除", kJournal);
+        if (m_journalWhole) {
+            m_committed = true;
+            g_unfinished.insert(folderKey(m_folder));
+            return error;
+        }
+    }
     for (auto s = m_steps.rbegin(); s != m_steps.rend(); ++s) {
         const QByteArray aside = asideName(s->kind, m_id, s->name);
-        step();
-        const bool done = s->kind == 'n' ? ::unlinkat(m_folderFd, aside.constData(), 0) == 0
-                                         : ::renameat(m_folderFd, aside.constData(), m_folderFd, s->name.constData()) == 0;
+        const bool done =
+            s->kind == 'n' ? deleted(m_folderFd, aside) : renamed(m_folderFd, aside, s->name);
         if (!done && error.isEmpty())
             error = failure(s->kind == 'n' ? u"删除" : u"改名", aside);
     }
     m_steps.clear();
+    m_begun = false;
+    if (!error.isEmpty())
+        g_unfinished.insert(folderKey(m_folder));
     return error;
 }
 
 QString ChangeJournal::recover(const QString &folder)
 {
-    g_step = 0;
-    g_crashAt = qEnvironmentVariableIntValue("KANDRELO_CHANGE_CRASH_STEP");
+    readSeams(!g_inChange);
+    const QByteArray folderName = QFile::encodeName(folder);
     const int dirFd = openFolder(folder);
     if (dirFd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? QString() : failure(u"打开文件夹", QFile::encodeName(folder));
+        return errno == ENOENT || errno == ENOTDIR ? QString() : failure(u"打开文件夹", folderName);
 
     bool changed = false;
     QString error;
-    const std::optional<Journal> journal = readJournal(dirFd);
-    if (journal) {
-        error = rollForward(dirFd, *journal);
+    const Found found = readJournal(dirFd);
+    if (found.kind == Found::Unreadable) {
+        // It may hold a change that stood: neither undone nor deleted while it cannot be read.
+        ::close(dirFd);
+        return QStringLiteral(
+                   "无法读取 %1（%2）。它记着一次还没有做完的改动，读到它以前不能做别的改动。%3。")
+            .arg(QDir::toNativeSeparators(folder + u'/' + QLatin1StringView(kJournal)), found.why,
+                 found.whatToDo);
+    }
+    if (found.kind == Found::Whole) {
+        error = rollForward(dirFd, found.journal);
         changed = true;
     }
     if (error.isEmpty())
-        error = putBack(dirFd, journal ? journal->id : QByteArray(), changed);
-    if (error.isEmpty() && changed) {
-        step();
-        if (!syncFolder(dirFd))
-            error = failure(u"写入", "sjk");
-    }
-    // Only a journal whose every step is taken, or one that was cut off while it was written
-    // (its change never stood), is deleted.
-    if (error.isEmpty() && exists(dirFd, kJournal)) {
-        step();
-        if (::unlinkat(dirFd, kJournal, 0) != 0)
-            error = failure(u"删除", kJournal);
-    }
+        error = putBack(dirFd, folderName,
+                        found.kind == Found::Whole ? found.journal.id : QByteArray(), changed);
+    if (error.isEmpty() && changed && (!step() || !syncFolder(dirFd)))
+        error = failure(u"写入文件夹", folderName);
+    // Only a journal whose every step is taken, or one read whole whose checksum fails (its
+    // change never stood), is deleted.
+    if (error.isEmpty() && found.kind != Found::None && !deleted(dirFd, kJournal) &&
+        errno != ENOENT)
+        error = failure(u"删除", kJournal);
     ::close(dirFd);
+    if (error.isEmpty())
+        g_unfinished.remove(folderKey(folder));
     return error;
+}
+
+QString ChangeJournal::finishLeftOver(const QString &folder)
+{
+    return g_unfinished.contains(folderKey(folder)) ? recover(folder) : QString();
 }
 
 bool ChangeJournal::isCutOff(const QString &folder)
@@ -403,11 +554,11 @@ bool ChangeJournal::isCutOff(const QString &folder)
     if (dirFd < 0)
         return false;
     bool cutOff = exists(dirFd, kJournal);
-    if (DIR *dir = cutOff ? nullptr : ::fdopendir(::dup(dirFd))) {
-        while (const dirent *entry = ::readdir(dir))
-            cutOff = cutOff || parseAside(QByteArray(entry->d_name)).kind != 0;
-        ::closedir(dir);
-    }
+    if (!cutOff)
+        if (const auto entries = entriesOf(dirFd))
+            cutOff = std::any_of(entries->begin(), entries->end(), [](const QByteArray &entry) {
+                return parseAside(entry).kind != 0;
+            });
     ::close(dirFd);
     return cutOff;
 }

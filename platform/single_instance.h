@@ -24,6 +24,8 @@ public:
     // none runs now, since a running one keeps it) and gives Taken.
     enum class Create { Yes, No };
     Result acquire(Create create = Create::Yes);
+    // Whether this process holds the lock now.
+    bool isHeld() const { return m_fd >= 0; }
 
 private:
     QString m_dataDir;
@@ -46,9 +48,9 @@ public:
     // the lock. A folder that cannot hold the lock file (missing, read-only) is not locked: the
     // start goes on and reports what it finds there.
     bool acquire();
-    // Asks the launcher that holds the lock to come to the front; waits up to a second for it
-    // to listen. False when none answered.
-    bool activateRunning();
+    // Asks the launcher that holds the lock to come to the front; tries that many times, 50 ms
+    // apart (up to a second by default), for it to listen. False when none answered.
+    bool activateRunning(int tries = 20);
 
 signals:
     // A later start on the same folder asked for the window.

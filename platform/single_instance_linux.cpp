@@ -21,7 +21,6 @@
 namespace platform {
 
 namespace {
-constexpr int kConnectTries = 20;
 constexpr int kConnectPauseMs = 50;
 
 // An address in the abstract namespace: no file to leave behind, gone with the process.
@@ -46,6 +45,8 @@ DataFolderLock::~DataFolderLock()
 
 DataFolderLock::Result DataFolderLock::acquire(Create create)
 {
+    if (m_fd >= 0)
+        return Result::Taken;
     const QByteArray lockPath = QFile::encodeName(m_dataDir + QStringLiteral("/kandrelo.lock"));
     m_fd = ::open(lockPath.constData(), O_RDWR | (create == Create::Yes ? O_CREAT : 0) | O_CLOEXEC, 0600);
     if (m_fd < 0 && errno == ENOENT && create == Create::No)
@@ -122,12 +123,12 @@ void SingleInstance::acceptAll()
         emit activationRequested();
 }
 
-bool SingleInstance::activateRunning()
+bool SingleInstance::activateRunning(int tries)
 {
     socklen_t length = 0;
     const sockaddr_un address = socketAddress(m_socketName, length);
     // The running launcher may still be starting and not listen yet.
-    for (int i = 0; i < kConnectTries; ++i) {
+    for (int i = 0; i < tries; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
@@ -135,7 +136,8 @@ bool SingleInstance::activateRunning()
         ::close(fd);
         if (connected)
             return true;
-        QThread::msleep(kConnectPauseMs);
+        if (i + 1 < tries)
+            QThread::msleep(kConnectPauseMs);
     }
     return false;
 }

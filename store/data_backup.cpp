@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sodium.h>
@@ -139,10 +138,6 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
                                                     RecordFileService &files, const QString &whose,
                                                     QHash<QString, int> *recordCounts = nullptr)
 {
-    static const QRegularExpression sectionName(
-        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lmzl\\.sjk"));
-    static const QRegularExpression shortcutName(
-        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm[1-9][0-9]*sj\\.sjk"));
     DataBackup::Summary summary;
     for (const DataBackup::Entry &entry : dataFiles) {
         auto loaded = RecordFile::fromBytes(entry.name, entry.bytes, files.password(), files.keyring());
@@ -155,9 +150,9 @@ std::variant<DataBackup::Summary, Status> summarize(const QList<DataBackup::Entr
         if (entry.name == u"lbzl.sjk") {
             for (int r = 1; r <= file.recordCount(); ++r)
                 summary.categories.append(file.read(r, CategoryName));
-        } else if (sectionName.match(entry.name).hasMatch()) {
+        } else if (const auto parsed = parseDataFileName(entry.name); parsed && parsed->kind == DataFileName::Sections) {
             summary.sectionCount += file.recordCount();
-        } else if (shortcutName.match(entry.name).hasMatch()) {
+        } else if (parsed && parsed->kind == DataFileName::Shortcuts) {
             summary.shortcutCount += file.recordCount();
         }
     }
@@ -391,12 +386,22 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
         if (auto *failure = std::get_if<Status>(&current))
             return Status::failure(refused.arg(QStringLiteral("现在的数据无法先做一份备份。") + failure->message()));
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-        QString kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1.kbak").arg(stamp);
-        for (int n = 2; QFileInfo::exists(kept); ++n)
-            kept = paths.appDir() + QStringLiteral("/Kandrelo恢复前的数据-%1-%2.kbak").arg(stamp).arg(n);
-        if (Status written = writeBackup(std::get<DataBackup>(current), kept, files); !written)
-            return Status::failure(refused.arg(written.message()));
-        outcome.keptAs = kept;
+        // A disk that takes no Chinese names (FAT32 through fusefat) gets the same backup under
+        // an ASCII name; when that fails too, its own failure is the cause told.
+        Status written = Status::success();
+        for (const QString &base : {QStringLiteral("Kandrelo恢复前的数据-"), QStringLiteral("Kandrelo-before-restore-")}) {
+            QString kept = paths.appDir() + u'/' + base + stamp + QStringLiteral(".kbak");
+            for (int n = 2; QFileInfo::exists(kept); ++n)
+                kept = paths.appDir() + u'/' + base + stamp + QStringLiteral("-%1.kbak").arg(n);
+            written = writeBackup(std::get<DataBackup>(current), kept, files);
+            if (written) {
+                outcome.keptAs = kept;
+                break;
+            }
+        }
+        if (!written)
+            return Status::failure(refused.arg(QStringLiteral("现在的数据无法先备份到程序文件夹 %1。%2")
+                                                   .arg(QDir::toNativeSeparators(paths.appDir()), written.message())));
         for (const DataBackup::Entry &entry : std::as_const(std::get<DataBackup>(current).dataFiles))
             stored.insert(entry.name, entry.bytes);
     }
@@ -413,8 +418,10 @@ std::variant<RestoreOutcome, Status> restoreBackup(const DataBackup &backup, Rec
     for (const QString &name : present)
         if (!restored.contains(name))
             change.remove(paths.dataDir() + u'/' + name);
-    if (Status committed = change.commit(); !committed)
+    const ChangeResult committed = change.commit();
+    if (!committed.stands())
         return Status::failure(refused.arg(committed.message()));
+    outcome.unfinished = committed.message();
 
     // The icons come after the data: a refused restore changes nothing, and an icon that could
     // not be written shows as the fallback icon, which the user is told.

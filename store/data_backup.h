@@ -70,6 +70,9 @@ struct RestoreOutcome
 {
     QString keptAs;          // the automatic backup of the data that was replaced; empty when none
     QStringList iconsNotWritten; // category icons that could not be put back, with the reason
+    // The data was restored and stands, but steps of the change are left for the next save or
+    // start (why, for the user); empty when the change was done whole.
+    QString unfinished;
 };
 
 // Puts the backup's data in place of the folder's: first the data there now is kept as an

@@ -2,9 +2,10 @@
 
 #include "platform/outside_file.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 DataPaths::DataPaths(QString appDir) : m_appDir(QDir::cleanPath(appDir)) {}
 
@@ -66,7 +67,8 @@ QString iconFile(const QString &dir, const QString &name)
     const QString exact = dir + u'/' + name + QStringLiteral(".ico");
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList matches = QDir(dir).entryList({name + QStringLiteral(".ico")}, QDir::Files,
+                                                    QDir::Name | QDir::IgnoreCase);
     return matches.isEmpty() ? exact : dir + u'/' + matches.first();
 }
 
@@ -77,7 +79,8 @@ QString libraryIconFile(const QString &dir, const QString &name)
     const QString exact = dir + u'/' + name + QStringLiteral(".ico");
     if (platform::lookAtPaths({exact}).constFirst() != platform::OutsidePathKind::Missing)
         return exact;
-    const std::optional<QStringList> matches = platform::listOutsideFolder(dir, {name + QStringLiteral(".ico")});
+    const std::optional<QStringList> matches =
+        platform::listOutsideFolder(dir, {name + QStringLiteral(".ico")});
     return !matches || matches->isEmpty() ? exact : dir + u'/' + matches->first();
 }
 } // namespace
@@ -119,7 +122,8 @@ const FieldList &settingsFields()
 
 const FieldList &categoryFields()
 {
-    static const FieldList fields = textFields({u"类别名称", u"类别图标地址", u"上一次选中的栏目"}, 255);
+    static const FieldList fields =
+        textFields({u"类别名称", u"类别图标地址", u"上一次选中的栏目"}, 255);
     return fields;
 }
 
@@ -132,17 +136,84 @@ const FieldList &sectionFields()
 
 const FieldList &shortcutFields()
 {
-    static const FieldList fields = textFields({u"标题", u"地址", u"图标", u"颜色", u"备注", u"热键",
-                                                u"计划任务", u"参数", u"运行后最小化"},
+    static const FieldList fields = textFields({u"标题", u"地址", u"图标", u"颜色", u"备注",
+                                                u"热键", u"计划任务", u"参数", u"运行后最小化"},
                                                500);
     return fields;
 }
 
 } // namespace schema
 
-bool isDataFileName(const QString &name)
+namespace {
+// A number of a data file name at the start of text: digits without a leading zero. Its length
+// in characters, 0 when there is none.
+qsizetype numberAt(QStringView text, int &value)
 {
-    static const QRegularExpression numbered(
-        QRegularExpression::anchoredPattern(u"lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\.sjk"));
-    return name == u"bcsj.sjk" || name == u"lbzl.sjk" || numbered.match(name).hasMatch();
+    qsizetype n = 0;
+    value = 0;
+    // Nine digits at most: no folder holds that many categories, and the value fits.
+    while (n < text.size() && n < 9 && text[n] >= u'0' && text[n] <= u'9')
+        value = value * 10 + (text[n++].unicode() - u'0');
+    return n > 0 && text[0] != u'0' && (n == text.size() || text[n] < u'0' || text[n] > u'9') ? n
+                                                                                              : 0;
+}
+
+// A data file name without ".sjk" at the start of name: the parsed name and its length.
+std::optional<std::pair<DataFileName, qsizetype>> stemAt(QStringView name)
+{
+    if (name.startsWith(u"bcsj"))
+        return std::pair(DataFileName{DataFileName::Settings, 0, 0}, qsizetype(4));
+    if (name.startsWith(u"lbzl"))
+        return std::pair(DataFileName{DataFileName::Categories, 0, 0}, qsizetype(4));
+    if (!name.startsWith(u"lb"))
+        return std::nullopt;
+    DataFileName parsed{DataFileName::Sections, 0, 0};
+    qsizetype at = 2;
+    const qsizetype n = numberAt(name.sliced(at), parsed.category);
+    if (n == 0 || !name.sliced(at + n).startsWith(u"lm"))
+        return std::nullopt;
+    at += n + 2;
+    if (name.sliced(at).startsWith(u"zl"))
+        return std::pair(parsed, at + 2);
+    const qsizetype m = numberAt(name.sliced(at), parsed.section);
+    if (m == 0 || !name.sliced(at + m).startsWith(u"sj"))
+        return std::nullopt;
+    parsed.kind = DataFileName::Shortcuts;
+    return std::pair(parsed, at + m + 2);
+}
+
+constexpr QStringView kExtension = u".sjk";
+} // namespace
+
+std::optional<DataFileName> parseDataFileName(QStringView name)
+{
+    const auto stem = stemAt(name);
+    if (!stem || name.sliced(stem->second) != kExtension)
+        return std::nullopt;
+    return stem->first;
+}
+
+bool isDataFileName(QStringView name)
+{
+    return parseDataFileName(name).has_value();
+}
+
+std::optional<QString> syncCopyOf(QStringView name)
+{
+    const auto stem = stemAt(name);
+    if (!stem || !name.endsWith(kExtension) || name.size() <= stem->second + kExtension.size())
+        return std::nullopt;
+    const QStringView added =
+        name.sliced(stem->second, name.size() - stem->second - kExtension.size());
+    if (added.contains(u'/') ||
+        std::any_of(added.begin(), added.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        return std::nullopt;
+    const bool copy =
+        (added.startsWith(u" (") && added.endsWith(u')')) // "(1)", "(conflicted copy …)"
+        || (added.startsWith(u".sync-conflict-") && added.size() > 15) // Syncthing
+        || (added.startsWith(u"_conflict-") && added.size() > 10)      // ownCloud
+        || (added.startsWith(u'-') && added.size() > 1);               // OneDrive: "-COMPUTER"
+    if (!copy)
+        return std::nullopt;
+    return name.first(stem->second).toString() + kExtension.toString();
 }

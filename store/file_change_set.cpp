@@ -12,9 +12,10 @@
 #include <algorithm>
 
 namespace {
-Status refused(const QString &why)
+ChangeResult refused(const QString &why)
 {
-    return Status::failure(QStringLiteral("数据文件没有改动，一切保持原样。%1").arg(why));
+    return {ChangeResult::Outcome::NotStarted,
+            QStringLiteral("数据文件没有改动，一切保持原样。%1").arg(why)};
 }
 
 QString nameOf(const QString &path)
@@ -23,7 +24,10 @@ QString nameOf(const QString &path)
 }
 } // namespace
 
-FileChangeSet::FileChangeSet(RecordFileService &files, QString folder) : m_files(files), m_folder(std::move(folder)) {}
+FileChangeSet::FileChangeSet(RecordFileService &files, QString folder)
+    : m_files(files), m_folder(std::move(folder))
+{
+}
 
 void FileChangeSet::move(const QString &from, const QString &to)
 {
@@ -38,12 +42,12 @@ void FileChangeSet::remove(const QString &path)
 
 void FileChangeSet::write(const QString &path, const FieldList &fields, QList<QStringList> records)
 {
-    m_writes.append({path, fields, std::move(records), {}});
+    m_writes.append({path, fields, std::move(records), false, {}});
 }
 
 void FileChangeSet::writeBytes(const QString &path, QByteArray fileBytes)
 {
-    m_writes.append({path, {}, {}, std::move(fileBytes)});
+    m_writes.append({path, {}, {}, true, std::move(fileBytes)});
 }
 
 void FileChangeSet::setField(const QString &path, int record, int field, const QString &text)
@@ -56,14 +60,17 @@ bool FileChangeSet::isEmpty() const
     return m_moves.isEmpty() && m_removed.isEmpty() && m_writes.isEmpty() && m_edits.isEmpty();
 }
 
-Status FileChangeSet::check() const
+ChangeResult FileChangeSet::check() const
 {
     const QDir folder(m_folder);
-    const auto inside = [&](const QString &path) { return QFileInfo(path).absolutePath() == folder.absolutePath(); };
+    const auto inside = [&](const QString &path) {
+        return QFileInfo(path).absolutePath() == folder.absolutePath();
+    };
     QSet<QString> sources;
     for (const Move &m : m_moves) {
         if (!inside(m.from) || !inside(m.to))
-            return refused(QStringLiteral("%1 不在数据文件夹中。").arg(inside(m.from) ? m.to : m.from));
+            return refused(
+                QStringLiteral("%1 不在数据文件夹中。").arg(inside(m.from) ? m.to : m.from));
         if (sources.contains(m.from))
             return refused(QStringLiteral("%1 要移到两处。").arg(m.from));
         sources.insert(m.from);
@@ -74,24 +81,28 @@ Status FileChangeSet::check() const
     for (const Write &w : m_writes)
         if (!inside(w.path))
             return refused(QStringLiteral("%1 不在数据文件夹中。").arg(w.path));
+        else if (w.asBytes && w.bytes.isEmpty())
+            return refused(QStringLiteral("%1 的内容是空的。").arg(w.path));
     for (const FieldEdit &e : m_edits)
         if (!inside(e.path))
             return refused(QStringLiteral("%1 不在数据文件夹中。").arg(e.path));
-    return Status::success();
+    return {ChangeResult::Outcome::Done};
 }
 
-Status FileChangeSet::applyFieldEdits()
+ChangeResult FileChangeSet::applyFieldEdits()
 {
     for (const FieldEdit &edit : std::as_const(m_edits)) {
-        auto w = std::find_if(m_writes.begin(), m_writes.end(), [&](const Write &w) { return w.path == edit.path; });
+        auto w = std::find_if(m_writes.begin(), m_writes.end(),
+                              [&](const Write &w) { return w.path == edit.path; });
         if (w == m_writes.end()) {
             auto contents = m_files.contents(edit.path);
             if (!contents)
-                return refused(QStringLiteral("%1 无法读取。").arg(QDir::toNativeSeparators(edit.path)));
-            m_writes.append({edit.path, contents->first, std::move(contents->second), {}});
+                return refused(
+                    QStringLiteral("%1 无法读取。").arg(QDir::toNativeSeparators(edit.path)));
+            m_writes.append({edit.path, contents->first, std::move(contents->second), false, {}});
             w = std::prev(m_writes.end());
         }
-        if (!w->bytes.isEmpty() || edit.record < 1 || edit.field < 1 || edit.field > w->fields.size())
+        if (w->asBytes || edit.record < 1 || edit.field < 1 || edit.field > w->fields.size())
             return refused(QStringLiteral("%1 没有第 %2 条记录的第 %3 项。")
                                .arg(QDir::toNativeSeparators(edit.path))
                                .arg(edit.record)
@@ -104,24 +115,29 @@ Status FileChangeSet::applyFieldEdits()
         record[edit.field - 1] = edit.text;
     }
     m_edits.clear();
-    return Status::success();
+    return {ChangeResult::Outcome::Done};
 }
 
-Status FileChangeSet::commit()
+ChangeResult FileChangeSet::commit()
 {
     if (isEmpty())
-        return Status::success();
-    if (Status checked = check(); !checked)
+        return {ChangeResult::Outcome::Done};
+    if (ChangeResult checked = check(); !checked)
         return checked;
-    // Unsaved records of the service reach the disk first, so that the edits read them.
+    // Unsaved records of the service reach the disk first, so that the edits read them. A change
+    // this process left unfinished is finished first.
     if (Status flushed = m_files.flushAll(); !flushed)
         return refused(flushed.message());
-    if (Status edited = applyFieldEdits(); !edited)
+    if (FileChangeSet::isCutOff(m_folder))
+        if (Status recovered = recover(m_folder); !recovered)
+            return refused(recovered.message());
+    if (ChangeResult edited = applyFieldEdits(); !edited)
         return edited;
 
     // The names of the folder now, and those the change frees.
     QSet<QString> present;
-    QDirIterator it(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator it(m_folder,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext())
         present.insert(it.nextFileInfo().fileName());
     QSet<QString> movedAway;
@@ -133,7 +149,8 @@ Status FileChangeSet::commit()
         written.insert(nameOf(w.path));
     QSet<QString> gone;
     for (const QString &path : std::as_const(m_removed))
-        if (present.contains(nameOf(path)) && !movedAway.contains(nameOf(path)) && !written.contains(nameOf(path)))
+        if (present.contains(nameOf(path)) && !movedAway.contains(nameOf(path)) &&
+            !written.contains(nameOf(path)))
             gone.insert(nameOf(path));
 
     // Every name afterwards has one source, and a file that moves lands on a free name.
@@ -161,15 +178,20 @@ Status FileChangeSet::commit()
             lost.append(w.path);
     for (const QString &path : std::as_const(lost))
         if (!m_files.isReadable(path))
-            return refused(QStringLiteral("%1 无法读取，不能删除或覆盖：请把它移出数据文件夹 sjk，然后再试。")
-                               .arg(QDir::toNativeSeparators(path)));
+            return refused(
+                QStringLiteral("%1 无法读取，不能删除或覆盖：请把它移出数据文件夹 sjk，然后再试。")
+                    .arg(QDir::toNativeSeparators(path)));
 
     platform::ChangeJournal journal(m_folder);
-    QString error = journal.begin();
+    if (const QString error = journal.begin(); !error.isEmpty())
+        return refused(error);
+    QString error;
     for (qsizetype i = 0; error.isEmpty() && i < m_writes.size(); ++i) {
         const Write &w = m_writes[i];
-        const QByteArray bytes = w.bytes.isEmpty() ? m_files.encodeNew(w.path, w.fields, w.records) : w.bytes;
-        error = bytes.isEmpty() ? QStringLiteral("%1 无法加密。").arg(w.path) : journal.write(nameOf(w.path), bytes);
+        const QByteArray bytes =
+            w.asBytes ? w.bytes : m_files.encodeNew(w.path, w.fields, w.records);
+        error = bytes.isEmpty() ? QStringLiteral("%1 无法加密。").arg(w.path)
+                                : journal.write(nameOf(w.path), bytes);
     }
     for (qsizetype i = 0; error.isEmpty() && i < m_moves.size(); ++i)
         if (movedAway.contains(nameOf(m_moves[i].from)))
@@ -178,8 +200,24 @@ Status FileChangeSet::commit()
         error = journal.remove(*name);
     if (error.isEmpty())
         error = journal.commit();
-    if (!error.isEmpty() && !journal.isCommitted())
-        return refused(error);
+    if (!error.isEmpty() && !journal.isCommitted()) {
+        const QString left = journal.rollBack();
+        if (!journal.isCommitted() && left.isEmpty())
+            return {ChangeResult::Outcome::Failed,
+                    QStringLiteral("数据文件没有改动，一切保持原样。%1").arg(error)};
+        if (!journal.isCommitted())
+            return {ChangeResult::Outcome::Failed,
+                    QStringLiteral("数据文件没有改动。%1。有些文件暂时放在一旁没能放回原处（%"
+                                   "2），下次保存或下次启动 "
+                                   "Kandrelo 时会先把它们放回原处。")
+                        .arg(error, left)};
+        // Its journal could not be taken back: the change stands after all.
+        error = left;
+    }
+    // A step after the change stood failed: one more try now (a passing fault), else the next
+    // save or start takes it.
+    if (!error.isEmpty() && platform::ChangeJournal::recover(m_folder).isEmpty())
+        error.clear();
 
     for (const Move &m : std::as_const(m_moves)) {
         m_files.forget(m.from);
@@ -189,8 +227,13 @@ Status FileChangeSet::commit()
         m_files.forget(path);
     for (const Write &w : std::as_const(m_writes))
         m_files.forget(w.path);
-    // A step after the change stood failed: the next start takes it.
-    return error.isEmpty() ? Status::success() : Status::failure(error);
+    if (error.isEmpty())
+        return {ChangeResult::Outcome::Done};
+    return {
+        ChangeResult::Outcome::Stood,
+        QStringLiteral(
+            "改动已经生效，但有几步还没有做完：%1。下次保存或下次启动 Kandrelo 时会先把它们做完。")
+            .arg(error)};
 }
 
 Status FileChangeSet::recover(const QString &folder)
@@ -199,6 +242,16 @@ Status FileChangeSet::recover(const QString &folder)
     if (error.isEmpty())
         return Status::success();
     return Status::failure(QStringLiteral("上次中断的数据文件改动无法完成。%1").arg(error));
+}
+
+Status FileChangeSet::finishLeftOver(const QString &folder)
+{
+    const QString error = platform::ChangeJournal::finishLeftOver(folder);
+    if (error.isEmpty())
+        return Status::success();
+    return Status::failure(
+        QStringLiteral("上次的数据文件改动还没有做完，现在也做不完；做完以前不能写入数据文件。%1")
+            .arg(error));
 }
 
 bool FileChangeSet::isCutOff(const QString &folder)

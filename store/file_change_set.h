@@ -9,6 +9,45 @@
 
 class RecordFileService;
 
+// What became of a change of several files, told as it is:
+//   Done        the folder is in the state after the change.
+//   NotStarted  refused before anything on the disk was touched.
+//   Failed      something failed while the change was built; everything was put back, so
+//               nothing changed (when even that failed, the message says which files wait to
+//               be put back by the next start, or by the next save, which does it first).
+//   Stood       the change stands (its journal is on the disk) but a later step failed: the
+//               next start, or the next save of this folder before it writes, finishes it. The
+//               data counts as changed.
+class [[nodiscard]] ChangeResult final
+{
+public:
+    enum class Outcome
+    {
+        Done,
+        NotStarted,
+        Failed,
+        Stood
+    };
+
+    ChangeResult(Outcome outcome, QString message = {})
+        : m_outcome(outcome), m_message(std::move(message))
+    {
+    }
+
+    Outcome outcome() const { return m_outcome; }
+    bool ok() const { return m_outcome == Outcome::Done; }
+    explicit operator bool() const { return ok(); }
+    // Whether the folder holds the change, now or once the rest is finished.
+    bool stands() const { return m_outcome == Outcome::Done || m_outcome == Outcome::Stood; }
+    // For the user: what happened, what went wrong and what to do. Empty when Done.
+    const QString &message() const { return m_message; }
+    operator Status() const { return ok() ? Status::success() : Status::failure(m_message); }
+
+private:
+    Outcome m_outcome;
+    QString m_message;
+};
+
 // One change of several record files of the data folder, applied as a unit: afterwards every
 // file of the folder is in the state after the change, or, when anything fails, every file is as
 // it was before and the failure comes back once as the result. A crash or a power cut at any
@@ -22,7 +61,8 @@ class RecordFileService;
 //   remove(a)    a does not exist afterwards (removing a missing file is harmless).
 //   write(a, …)  a holds exactly these records afterwards, encrypted under the record password;
 //                an existing file at a is replaced.
-//   writeBytes(a, bytes)  a holds exactly these bytes afterwards (a whole record file as stored).
+//   writeBytes(a, bytes)  a holds exactly these bytes afterwards (a whole record file as stored,
+//                never empty: an empty array is refused by commit()).
 //   setField(a, r, f, text)  field f of record r of a holds text afterwards, the rest of a as it
 //                stands (or as a write of the same change gives it): for the follow-up fields of
 //                a change, such as the section a category shows. Records the file lacks up to r
@@ -43,6 +83,12 @@ class RecordFileService;
 // are. It needs nothing but renaming within one folder, so it works on every disk (see
 // platform/change_journal.h).
 //
+// A file with new contents keeps the mode bits of the file it replaces (a record file the user
+// made read-only stays so; the program still writes it, as the folder allows).
+//
+// A change left unfinished by a crash, or by an earlier change of this process, is finished or
+// undone first (recover()); when that cannot be done the change is not started and says why.
+//
 // Cost: two syncs of the folder and one of the journal per change, plus one per file with new
 // contents; files that stay or only move cost none.
 class FileChangeSet final
@@ -59,13 +105,18 @@ public:
     // True when nothing was asked (commit() then does nothing and succeeds).
     bool isEmpty() const;
 
-    // Applies the whole change or nothing. The failure message is meant for the user and is not
+    // Applies the whole change or nothing. The message is meant for the user and is not
     // reported anywhere else: the caller shows it.
-    Status commit();
+    ChangeResult commit();
 
     // Clears what a cut-off change left beside the data folder, finishing or undoing it, so that
-    // the folder is whole before anything is read. A failure names what could not be cleared.
+    // the folder is whole before anything is read. Runs under the folder's lock. A failure names
+    // what could not be cleared; a journal that cannot be read is such a failure, and then no
+    // change and no start may go on.
     static Status recover(const QString &folder);
+    // recover() when a change of this process was left unfinished in the folder; success
+    // otherwise, at the cost of a look-up. Every save of a record file runs it first.
+    static Status finishLeftOver(const QString &folder);
     // Whether a cut-off change waits for recover().
     static bool isCutOff(const QString &folder);
 
@@ -80,7 +131,8 @@ private:
         QString path;
         FieldList fields;
         QList<QStringList> records;
-        QByteArray bytes; // the whole file, for writeBytes()
+        bool asBytes = false; // writeBytes(): bytes hold the whole file
+        QByteArray bytes;
     };
     struct FieldEdit
     {
@@ -90,9 +142,9 @@ private:
         QString text;
     };
 
-    Status check() const;
+    ChangeResult check() const;
     // Turns the field edits into writes of whole files; a failure names the file.
-    Status applyFieldEdits();
+    ChangeResult applyFieldEdits();
 
     RecordFileService &m_files;
     QString m_folder;

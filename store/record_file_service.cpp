@@ -1,12 +1,15 @@
 #include "store/record_file_service.h"
 
+#include "store/file_change_set.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
 
 RecordFileService::RecordFileService(QByteArray password) : m_password(std::move(password)) {}
 
-RecordFileService::RecordFileService(QByteArray password, const QString &keyFile, KeyKeeping keeping)
+RecordFileService::RecordFileService(QByteArray password, const QString &keyFile,
+                                     KeyKeeping keeping)
     : m_password(std::move(password)), m_keyring(keeping)
 {
     if (const auto settings = RecordFile::keySettings(keyFile))
@@ -39,6 +42,16 @@ void RecordFileService::report(const QString &path, const Status &status)
         m_reporter(status.message());
 }
 
+Status RecordFileService::saveFile(RecordFile &file)
+{
+    // A change of several files this process left unfinished is finished before any file of
+    // its folder is written, so that finishing it later cannot undo this save.
+    if (Status finished = FileChangeSet::finishLeftOver(QFileInfo(file.path()).absolutePath());
+        !finished)
+        return finished;
+    return file.save();
+}
+
 bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
 {
     const QString path = file->path();
@@ -49,14 +62,15 @@ bool RecordFileService::writeNew(std::unique_ptr<RecordFile> file)
         if (std::holds_alternative<Status>(RecordFile::load(path, m_password, m_keyring)))
             return false;
     }
-    if (!file->save().ok())
+    if (!saveFile(*file).ok())
         return false;
     if (it != m_files.end())
         it->second = OpenFile{std::move(file), 0, {}};
     return true;
 }
 
-bool RecordFileService::create(const QString &path, const FieldList &fields, const QList<QStringList> &records)
+bool RecordFileService::create(const QString &path, const FieldList &fields,
+                               const QList<QStringList> &records)
 {
     auto key = m_keyring.keyForNewFile(m_password);
     if (!key || fields.isEmpty())
@@ -83,7 +97,8 @@ Status RecordFileService::open(const QString &path, const std::optional<QByteArr
         return *failure;
     }
     report(path, Status::success());
-    m_files.emplace(path, OpenFile{std::move(std::get<std::unique_ptr<RecordFile>>(loaded)), 0, {}});
+    m_files.emplace(path,
+                    OpenFile{std::move(std::get<std::unique_ptr<RecordFile>>(loaded)), 0, {}});
     findCurrent();
     return Status::success();
 }
@@ -107,7 +122,7 @@ Status RecordFileService::close(const QString &path)
         return Status::success();
     Status saved = Status::success();
     if (it->second.file->isDirty()) {
-        saved = it->second.file->save();
+        saved = saveFile(*it->second.file);
         report(path, saved);
     }
     m_files.erase(it);
@@ -321,7 +336,7 @@ Status RecordFileService::flush()
     OpenFile *f = current();
     if (!f || !f->file->isDirty())
         return Status::success();
-    Status saved = f->file->save();
+    Status saved = saveFile(*f->file);
     report(m_currentPath, saved);
     return saved;
 }
@@ -332,7 +347,7 @@ Status RecordFileService::flushAll()
     for (auto &[path, f] : m_files) {
         if (!f.file->isDirty())
             continue;
-        Status saved = f.file->save();
+        Status saved = saveFile(*f.file);
         report(path, saved);
         if (!saved && first.ok())
             first = saved;
@@ -346,7 +361,8 @@ bool RecordFileService::isReadable(const QString &path)
                                          RecordFile::load(path, m_password, m_keyring));
 }
 
-QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records)
+QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fields,
+                                        QList<QStringList> records)
 {
     auto key = m_keyring.keyForNewFile(m_password);
     if (!key || fields.isEmpty())
@@ -358,7 +374,8 @@ QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fi
     return file.encoded();
 }
 
-std::optional<std::pair<FieldList, QList<QStringList>>> RecordFileService::contents(const QString &path)
+std::optional<std::pair<FieldList, QList<QStringList>>>
+RecordFileService::contents(const QString &path)
 {
     if (!open(path).ok())
         return std::nullopt;

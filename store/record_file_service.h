@@ -130,6 +130,7 @@ private:
     // Reports a failure once per path; a success makes the next failure of that path reported again.
     void report(const QString &path, const Status &status);
     bool writeNew(std::unique_ptr<RecordFile> file);
+    Status saveFile(RecordFile &file);
 
     QByteArray m_password;
     RecordKeyring m_keyring;

@@ -37,10 +37,40 @@ void followData(const std::function<bool(const QString &, const QString &)> &nee
 }
 } // namespace
 
+QList<RecordFolderCheck::Other> otherRecordLikeFiles(const QString &folder)
+{
+    QList<RecordFolderCheck::Other> others;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name)) {
+        if (isDataFileName(name) || !name.endsWith(QStringLiteral(".sjk"), Qt::CaseInsensitive))
+            continue;
+        others.append({name, syncCopyOf(name).value_or(QString())});
+    }
+    return others;
+}
+
+QString syncCopiesNotice(const QList<RecordFolderCheck::Other> &others)
+{
+    QStringList lines;
+    for (const RecordFolderCheck::Other &other : others)
+        if (!other.copyOf.isEmpty())
+            lines.append(QStringLiteral("%1（正在使用的是 %2）").arg(other.name, other.copyOf));
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral(
+               "数据文件夹 sjk 中有同步软件留下的同步冲突副本：\n%1\n\n程序只读写正在使用的文件，"
+               "不读也不改这些副本。要把副本中的快捷方式拿回来，可以运行 kandrelo-records "
+               "conflicts "
+               "查看它们；用完后把副本移出 sjk 文件夹。")
+        .arg(lines.join(u'\n'));
+}
+
 RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &password)
 {
     RecordFolderCheck check;
-    check.names = QDir(folder).entryList({QStringLiteral("*.sjk")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    check.names = QDir(folder).entryList({QStringLiteral("*.sjk")},
+                                         QDir::Files | QDir::CaseSensitive, QDir::Name);
+    check.names.removeIf([](const QString &name) { return !isDataFileName(name); });
+    check.others = otherRecordLikeFiles(folder);
     RecordFileService files(password);
     for (const QString &name : std::as_const(check.names)) {
         const QString path = folder + u'/' + name;
@@ -108,14 +138,17 @@ QString unreadableFilesNotice(const RecordFolderCheck &check)
     for (qsizetype i = 0; i < reasons.size(); ++i) {
         const QStringList &names = namesByReason[i];
         const QString which = names.size() == check.names.size() && names.size() > 1
-            ? QStringLiteral("全部 %1 个文件").arg(names.size())
-            : names.size() <= 3 ? names.join(u'、')
-                                : QStringLiteral("%1 等 %2 个文件").arg(names.mid(0, 2).join(u'、')).arg(names.size());
+                                  ? QStringLiteral("全部 %1 个文件").arg(names.size())
+                              : names.size() <= 3 ? names.join(u'、')
+                                                  : QStringLiteral("%1 等 %2 个文件")
+                                                        .arg(names.mid(0, 2).join(u'、'))
+                                                        .arg(names.size());
         lines.append(QStringLiteral("%1:%2").arg(which, reasons[i]));
     }
     if (reasons.contains(kWrongPasswordReason))
-        lines.append(QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
-                                    "请用写这些文件时的数据密码重新启动程序。"));
+        lines.append(
+            QStringLiteral("数据密码来自设置 KANDRELO_RECORD_PASSWORD(没有设置时用内置密码)。"
+                           "请用写这些文件时的数据密码重新启动程序。"));
     lines.append(QStringLiteral("为保护您的数据，程序不会修改这些文件。"));
     return lines.join(u'\n');
 }

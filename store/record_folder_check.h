@@ -22,14 +22,31 @@ struct RecordFolderCheck
         bool isFolder = false;
     };
 
-    QStringList names;            // the record files found, in the order of a listing
+    struct Other
+    {
+        QString name;
+        QString copyOf; // the data file a sync tool's copy stands for; empty for any other file
+    };
+
+    QStringList names;   // the data files found (isDataFileName), in the order of a listing
+    QList<Other> others; // other *.sjk files and sync tools' copies: never read
     QList<Unreadable> unreadable; // files that exist but cannot be read
     QList<Missing> missing;       // files the program needs that are missing or are folders
 
     bool ok() const { return !names.isEmpty() && unreadable.isEmpty() && missing.isEmpty(); }
 };
 
-// Opens every record file of the folder with the password and follows the data from the
+// The files of the folder that are not ours but look so: names ending in .sjk that are no data
+// file name, each with the data file it is a sync tool's copy of (syncCopyOf). Only the names
+// are looked at.
+QList<RecordFolderCheck::Other> otherRecordLikeFiles(const QString &folder);
+
+// The one notice a start shows when sync tools left copies of data files in the folder: which
+// copies, and that the program reads and writes only the file of our own name. Empty when there
+// are none.
+QString syncCopiesNotice(const QList<RecordFolderCheck::Other> &others);
+
+// Opens every data file of the folder with the password and follows the data from the
 // settings and category files down: each category's section file and each section's shortcut
 // file must be there.
 RecordFolderCheck checkRecordFolder(const QString &folder, const QByteArray &password);

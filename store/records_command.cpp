@@ -55,6 +55,9 @@ constexpr QStringView kUsage =
     u"                              puts every record file of DIR under a new password,\n"
     u"                              asked twice on the terminal or read from the\n"
     u"                              environment variable NAME\n"
+    u"  conflicts DIR               for each copy a sync tool left of a shortcut file,\n"
+    u"                              the shortcuts it holds that ours lacks, as append\n"
+    u"                              commands that take them over\n"
     u"  help, --help, -h            this text\n"
     u"\n"
     u"DIR is a program folder or its sjk folder; list takes the current folder by default.\n"
@@ -103,27 +106,26 @@ struct Kind
 
 Kind kindOf(const QString &name)
 {
-    static const QRegularExpression sections(
-        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lmzl\\.sjk"));
-    static const QRegularExpression shortcuts(
-        QRegularExpression::anchoredPattern(u"lb([1-9][0-9]*)lm([1-9][0-9]*)sj\\.sjk"));
     static const QRegularExpression parked(
-        QRegularExpression::anchoredPattern(u"lb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk"));
-    if (name == u"bcsj.sjk")
-        return {0, 0, 0, QStringLiteral("settings")};
-    if (name == u"lbzl.sjk")
-        return {1, 0, 0, QStringLiteral("categories")};
-    if (const auto match = sections.match(name); match.hasMatch()) {
-        const int n = match.captured(1).toInt();
-        return {2, n, 0, QStringLiteral("sections of category %1").arg(n)};
-    }
-    if (const auto match = shortcuts.match(name); match.hasMatch()) {
-        const int n = match.captured(1).toInt();
-        const int m = match.captured(2).toInt();
-        return {2, n, m, QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m)};
+        QStringLiteral(u"\\Alb[1-9][0-9]*lm(zl|[1-9][0-9]*sj)\\(s\\)\\.sjk\\z"));
+    if (const auto parsed = parseDataFileName(name)) {
+        const int n = parsed->category;
+        const int m = parsed->section;
+        switch (parsed->kind) {
+        case DataFileName::Settings:
+            return {0, 0, 0, QStringLiteral("settings")};
+        case DataFileName::Categories:
+            return {1, 0, 0, QStringLiteral("categories")};
+        case DataFileName::Sections:
+            return {2, n, 0, QStringLiteral("sections of category %1").arg(n)};
+        case DataFileName::Shortcuts:
+            return {2, n, m, QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m)};
+        }
     }
     if (name == u"ls.sjk" || parked.match(name).hasMatch())
         return {3, 0, 0, QStringLiteral("temporary")};
+    if (const auto original = syncCopyOf(name))
+        return {4, 0, 0, QStringLiteral("同步冲突副本 of %1").arg(*original)};
     return {4, 0, 0, QStringLiteral("unknown")};
 }
 
@@ -206,6 +208,27 @@ std::optional<int> refuseWhileLauncherRuns(platform::DataFolderLock &lock, const
                          .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
+// A change of several files that was cut off is finished (or undone, when it never stood) under
+// the folder's lock before a command reads or writes the folder: an edit made before it would be
+// undone when it is finished later, and a copy would hold half of it. False, with the reason
+// told, when that cannot be done; nothing was changed then.
+bool finishCutOffChange(platform::DataFolderLock &lock, const QString &dataDir, QTextStream &err)
+{
+    if (!FileChangeSet::isCutOff(dataDir))
+        return true;
+    if (lock.acquire() == platform::DataFolderLock::Result::HeldElsewhere) {
+        fail(err, QStringLiteral("Kandrelo is running on %1 and a change of several files there is not finished yet; "
+                                 "close Kandrelo and start it again, then run this command again (nothing was changed)")
+                      .arg(QDir::toNativeSeparators(dataDir)));
+        return false;
+    }
+    if (Status recovered = FileChangeSet::recover(dataDir); !recovered) {
+        fail(err, oneLine(recovered.message()) + QStringLiteral(" (nothing was changed)"));
+        return false;
+    }
+    return true;
+}
+
 // Saves the changed file. close() saves once and forgets the file, so a failed save is
 // reported here and not retried unseen when the service ends.
 int save(RecordFileService &files, const QString &path, QTextStream &err)
@@ -226,6 +249,11 @@ int list(const QString &dir, QTextStream &out, QTextStream &err)
     for (const QString &name : names) {
         const QString path = *folder + u'/' + name;
         out << name << '\t' << kindOf(name).text << '\t';
+        // Only our own names are read as record files.
+        if (!isDataFileName(name)) {
+            out << "not a data file, not read\n";
+            continue;
+        }
         if (const Status opened = files.open(path); !opened) {
             out << "unreadable: " << oneLine(opened.message()) << '\n';
             continue;
@@ -243,7 +271,8 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
     const auto folder = recordFolder(dir, err);
     if (!folder)
         return kFailure;
-    const QStringList names = recordFileNames(*folder);
+    QStringList names = recordFileNames(*folder);
+    names.removeIf([](const QString &name) { return !isDataFileName(name); });
     if (names.isEmpty())
         return fail(err, QStringLiteral("no record files in %1").arg(*folder));
     const bool cutOff = FileChangeSet::isCutOff(*folder);
@@ -258,6 +287,16 @@ int verify(const QString &dir, QTextStream &out, QTextStream &err)
         out << file.name << ": " << (file.isFolder ? "a folder, not a record file" : "missing")
             << ", needed for the " << file.use << '\n';
     out << names.size() - check.unreadable.size() << " of " << names.size() << " record files are fine\n";
+    // Files that are not ours are never read, rewritten or counted; they are named apart.
+    if (!check.others.isEmpty())
+        out << "not data files, not read (" << check.others.size() << "):\n";
+    for (const RecordFolderCheck::Other &other : check.others) {
+        if (other.copyOf.isEmpty())
+            out << "  " << other.name << ": not a data file name\n";
+        else
+            out << "  " << other.name << ": 同步冲突副本, a copy a sync tool left of " << other.copyOf
+                << ", which is the file in use (see: kandrelo-records conflicts)\n";
+    }
     if (!check.missing.isEmpty())
         out << check.missing.size() << (check.missing.size() == 1 ? " needed record file is" : " needed record files are")
             << " missing\n";
@@ -280,6 +319,8 @@ int set(const QStringList &args, QTextStream &err)
     platform::DataFolderLock lock(QFileInfo(path).absolutePath());
     if (const auto refused = refuseWhileLauncherRuns(lock, path, err))
         return *refused;
+    if (!finishCutOffChange(lock, QFileInfo(path).absolutePath(), err))
+        return kFailure;
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;
@@ -308,6 +349,8 @@ int append(const QStringList &args, QTextStream &err)
     platform::DataFolderLock lock(QFileInfo(path).absolutePath());
     if (const auto refused = refuseWhileLauncherRuns(lock, path, err))
         return *refused;
+    if (!finishCutOffChange(lock, QFileInfo(path).absolutePath(), err))
+        return kFailure;
     RecordFileService files;
     if (!openCurrent(files, path, err))
         return kFailure;
@@ -371,6 +414,8 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
     platform::DataFolderLock lock(paths.dataDir());
     const bool beside = lock.acquire(platform::DataFolderLock::Create::No) ==
                         platform::DataFolderLock::Result::HeldElsewhere;
+    if (!beside && !finishCutOffChange(lock, paths.dataDir(), err))
+        return kFailure;
     auto collected = collectBackup(files, paths);
     for (int tries = 0; beside && std::holds_alternative<DataBackup>(collected); ++tries) {
         const bool steady = !FileChangeSet::isCutOff(paths.dataDir());
@@ -378,6 +423,11 @@ int backup(const QString &dir, const QString &file, QTextStream &out, QTextStrea
         if (steady && std::holds_alternative<DataBackup>(again) &&
             sameFiles(std::get<DataBackup>(again).dataFiles, std::get<DataBackup>(collected).dataFiles))
             break;
+        if (tries == 50 && !steady)
+            return fail(err, QStringLiteral("Kandrelo is running on %1 and a change of several files there is not "
+                                            "finished yet, so no backup was written; close Kandrelo and start it "
+                                            "again, then run this command again")
+                                 .arg(QDir::toNativeSeparators(paths.dataDir())));
         if (tries == 50)
             return fail(err, QStringLiteral("the data in %1 kept changing while it was read; run this command again")
                                  .arg(QDir::toNativeSeparators(paths.dataDir())));
@@ -433,7 +483,7 @@ int restore(const QString &file, const QString &dir, bool makeNew, QTextStream &
         return fail(err, oneLine(failure->message()));
     QDir().mkpath(paths.dataDir());
     platform::DataFolderLock lock(paths.dataDir());
-    if (!lockOut(lock, paths.dataDir(), err))
+    if (!lockOut(lock, paths.dataDir(), err) || !finishCutOffChange(lock, paths.dataDir(), err))
         return kFailure;
     const DataBackup &data = std::get<DataBackup>(read);
     auto restored = restoreBackup(data, files, paths);
@@ -447,13 +497,18 @@ int restore(const QString &file, const QString &dir, bool makeNew, QTextStream &
     out << "restored " << data.dataFiles.size() << " data files ("
         << data.summary.categories.size() << " categories, " << data.summary.shortcutCount
         << " shortcuts) from the backup of " << data.summary.made.toString(Qt::ISODate) << '\n';
-    return outcome.iconsNotWritten.isEmpty() ? kSuccess : kFailure;
+    if (!outcome.unfinished.isEmpty())
+        err << kName << "the restore stands, but not every step of it is done yet: " << oneLine(outcome.unfinished) << '\n';
+    return outcome.iconsNotWritten.isEmpty() && outcome.unfinished.isEmpty() ? kSuccess : kFailure;
 }
 
 int exportJson(const QString &dir, QTextStream &out, QTextStream &err)
 {
     const auto folder = recordFolder(dir, err);
     if (!folder)
+        return kFailure;
+    platform::DataFolderLock lock(*folder);
+    if (!finishCutOffChange(lock, *folder, err))
         return kFailure;
     RecordFileService files;
     auto exported = exportRecords(*folder, files);
@@ -482,7 +537,7 @@ int importJson(const QString &file, const QString &dir, bool makeNew, QTextStrea
         return fail(err, oneLine(failure->message()));
     QDir().mkpath(paths.dataDir());
     platform::DataFolderLock lock(paths.dataDir());
-    if (!lockOut(lock, paths.dataDir(), err))
+    if (!lockOut(lock, paths.dataDir(), err) || !finishCutOffChange(lock, paths.dataDir(), err))
         return kFailure;
     RecordFileService files;
     auto imported = writeImport(std::move(std::get<ParsedExport>(parsed)), paths.dataDir(), files);
@@ -493,7 +548,74 @@ int importJson(const QString &file, const QString &dir, bool makeNew, QTextStrea
         err << kName << "warning: " << outcome.cutTexts
             << " text(s) longer than their field allows were cut to fit\n";
     out << "imported " << outcome.fileCount << " data files into " << paths.dataDir() << '\n';
+    if (!outcome.unfinished.isEmpty()) {
+        err << kName << "the import stands, but not every step of it is done yet: " << oneLine(outcome.unfinished) << '\n';
+        return kFailure;
+    }
     return kSuccess;
+}
+
+// A word for a POSIX shell: quoted, so that whatever the text holds is one argument.
+QString shellWord(const QString &text)
+{
+    QString quoted = text;
+    return u'\'' + quoted.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// Every record of the file as its texts; nothing when it cannot be read.
+std::optional<QList<QStringList>> recordsOf(RecordFileService &files, const QString &path)
+{
+    auto contents = files.contents(path);
+    if (!contents)
+        return std::nullopt;
+    QList<QStringList> records = std::move(contents->second);
+    for (QStringList &record : records)
+        while (!record.isEmpty() && record.last().isEmpty())
+            record.removeLast();
+    return records;
+}
+
+int conflicts(const QString &dir, QTextStream &out, QTextStream &err)
+{
+    const auto folder = recordFolder(dir, err);
+    if (!folder)
+        return kFailure;
+    int copies = 0;
+    int result = kSuccess;
+    RecordFileService files;
+    for (const RecordFolderCheck::Other &other : otherRecordLikeFiles(*folder)) {
+        if (other.copyOf.isEmpty())
+            continue;
+        ++copies;
+        const QString copy = *folder + u'/' + other.name, ours = *folder + u'/' + other.copyOf;
+        out << "# " << other.name << " (同步冲突副本 of " << other.copyOf << ")\n";
+        if (parseDataFileName(other.copyOf)->kind != DataFileName::Shortcuts) {
+            out << "#   not a shortcut file: compare it with " << other.copyOf << " by hand (kandrelo-records dump)\n";
+            continue;
+        }
+        const auto theirs = recordsOf(files, copy);
+        const auto mine = QFileInfo::exists(ours) ? recordsOf(files, ours) : std::optional(QList<QStringList>());
+        if (!theirs || !mine) {
+            out << "#   cannot be read under the record password: " << (theirs ? other.copyOf : other.name) << '\n';
+            result = kFailure;
+            continue;
+        }
+        int missing = 0;
+        for (const QStringList &record : *theirs) {
+            if (mine->contains(record))
+                continue;
+            ++missing;
+            QStringList words{QStringLiteral("kandrelo-records"), QStringLiteral("append"), shellWord(ours)};
+            for (const QString &text : record.mid(0, kMaxAppendTexts))
+                words.append(shellWord(text));
+            out << words.join(u' ') << '\n';
+        }
+        if (missing == 0)
+            out << "#   every shortcut in it is in " << other.copyOf << " too\n";
+    }
+    if (copies == 0)
+        out << "no copies of data files from sync tools in " << *folder << '\n';
+    return result;
 }
 
 // The new password: from the environment variable named, or asked twice on the terminal.
@@ -526,14 +648,22 @@ int rekey(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!folder)
         return kFailure;
     platform::DataFolderLock lock(*folder);
-    if (!lockOut(lock, *folder, err))
+    if (!lockOut(lock, *folder, err) || !finishCutOffChange(lock, *folder, err))
         return kFailure;
     const auto password = newPassword(args.mid(1), err);
     if (!password)
         return kFailure;
     int rewritten = 0;
-    if (Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten); !done)
+    const Status done = rekeyRecordFolder(*folder, configuredRecordPassword(), *password, rewritten);
+    if (!done && rewritten == 0)
         return fail(err, oneLine(done.message()));
+    if (!done) {
+        // The change stood: the files are under the new password, whatever is left to finish.
+        out << "the new password is in force; set KANDRELO_RECORD_PASSWORD to it before Kandrelo or "
+               "kandrelo-records next read "
+            << *folder << '\n';
+        return fail(err, oneLine(done.message()));
+    }
     out << rewritten << " record files now open with the new password; set KANDRELO_RECORD_PASSWORD to it "
                         "before Kandrelo or kandrelo-records next read "
         << *folder << '\n';
@@ -585,6 +715,8 @@ int runRecordsCommand(const QStringList &args, QTextStream &out, QTextStream &er
         return command == u"restore" ? restore(files[0], files[1], makeNew, out, err)
                                      : importJson(files[0], files[1], makeNew, out, err);
     }
+    if (command == u"conflicts")
+        return rest.size() == 1 ? conflicts(rest[0], out, err) : wrongCount();
     if (command == u"export")
         return rest.size() == 1 ? exportJson(rest[0], out, err) : wrongCount();
     if (command == u"rekey") {

@@ -254,7 +254,9 @@ std::variant<ImportOutcome, Status> writeImport(ParsedExport parsed, const QStri
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (isDataFileName(name) && !imported.contains(name))
             change.remove(folder + u'/' + name);
-    if (Status committed = change.commit(); !committed)
+    const ChangeResult committed = change.commit();
+    if (!committed.stands())
         return importRefused(committed.message());
+    outcome.unfinished = committed.message();
     return outcome;
 }

@@ -65,6 +65,9 @@ struct ImportOutcome
 {
     int fileCount = 0;
     int cutTexts = 0; // texts longer than their field allows, cut to fit
+    // The import stands, but steps of the change are left for the next save or start (why, for
+    // the user); empty when the change was done whole.
+    QString unfinished;
 };
 
 // Replaces the folder's data files with those of a parsed export as one all-or-nothing change:

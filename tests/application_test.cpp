@@ -1,8 +1,8 @@
 #include "app/application.h"
 #include "app/main_window.h"
-#include "view/launcher.h"
 #include "store/first_start.h"
 #include "store/settings.h"
+#include "view/launcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,10 +75,14 @@ private slots:
         {
             Application first(dir.path());
             QCOMPARE(first.prepareDataStore(), std::nullopt);
-            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowWidth), QStringLiteral("999")));
-            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowHeight), QStringLiteral("640")));
-            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowLeft), QStringLiteral("-30")));
-            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowLevel), QStringLiteral("2")));
+            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowWidth),
+                                 QStringLiteral("999")));
+            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowHeight),
+                                 QStringLiteral("640")));
+            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowLeft),
+                                 QStringLiteral("-30")));
+            QVERIFY(writeSetting(first.files(), first.paths(), int(Setting::WindowLevel),
+                                 QStringLiteral("2")));
         }
         Application app(dir.path());
         app.window().show();
@@ -100,7 +104,8 @@ private slots:
         BoxCloser closer;
         Application app(dir.path());
         QCOMPARE(app.run(), 1);
-        QCOMPARE(closer.texts, QStringList{QStringLiteral("错误:bcsj,创建数据库失败!,请检查是否程序文件夹错误")});
+        QCOMPARE(closer.texts,
+                 QStringList{QStringLiteral("错误:bcsj,创建数据库失败!,请检查是否程序文件夹错误")});
         QCOMPARE(closer.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     }
 
@@ -159,6 +164,46 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("not the one")), qPrintable(text));
         QCOMPARE(readAll(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))), categories);
+    }
+
+    // Copies a sync tool left in sjk/ are told once, with the file in use; a copy that cannot
+    // be read is not taken for one of ours, and no copy is touched.
+    void copiesFromSyncToolsAreToldOnceAndLeftAlone()
+    {
+        QTemporaryDir dir;
+        {
+            Application first(dir.path());
+            QCOMPARE(first.prepareDataStore(), std::nullopt);
+        }
+        const QString copy =
+            dir.filePath(QStringLiteral("sjk/lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk"));
+        const QString garbled = dir.filePath(QStringLiteral("sjk/lbzl (1).sjk"));
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("sjk/lb1lm1sj.sjk")), copy));
+        QFile g(garbled);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("not a record file");
+        g.close();
+        const QByteArray copyBytes = readAll(copy);
+
+        BoxCloser closer;
+        {
+            Application app(dir.path());
+            app.window().show();
+            QCOMPARE(app.createWindow(), std::nullopt);
+            QTRY_COMPARE(closer.texts.size(), 1);
+            QTest::qWait(50);
+        }
+        QCOMPARE(closer.texts.size(), 1);
+        const QString text = closer.texts[0];
+        QVERIFY2(text.contains(QStringLiteral("同步冲突副本")), qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral(
+                "lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk（正在使用的是 lb1lm1sj.sjk）")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("lbzl (1).sjk（正在使用的是 lbzl.sjk）")),
+                 qPrintable(text));
+        QCOMPARE(readAll(copy), copyBytes);
+        QCOMPARE(readAll(garbled), QByteArray("not a record file"));
     }
 
     void aLaterStartWritesNothing()

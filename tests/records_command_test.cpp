@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Lets GoogleTest show texts, and lists of them, readably when a comparison fails.
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -195,8 +199,10 @@ TEST_F(RecordsCommandTest, SetAndAppendAreRefusedWhileALauncherHoldsTheFolder)
     const QByteArray was = bytes(path);
     platform::DataFolderLock launcher(QFileInfo(path).absolutePath());
     ASSERT_EQ(launcher.acquire(), platform::DataFolderLock::Result::Taken);
-    for (const QStringList &args : {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")},
-                                    QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("set"), path, QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("x")},
+          QStringList{QStringLiteral("append"), path, QStringLiteral("x")}}) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 1) << args.first().toStdString();
         EXPECT_TRUE(r.err.contains(u"Kandrelo is running")) << r.err.toStdString();
@@ -316,9 +322,10 @@ TEST_F(RecordsCommandTest, ListNamesTheKindOfEveryRecordFile)
         // lb2lm3sj.sjk, checked above
         QStringLiteral("lb2lm12sj.sjk\tshortcuts of category 2 section 12\t0 records"),
         QStringLiteral("lb10lmzl.sjk\tsections of category 10\t0 records"),
-        QStringLiteral("lb3lm1sj(s).sjk\ttemporary\t0 records"),
-        QStringLiteral("ls.sjk\ttemporary\t0 records"),
-        QStringLiteral("lb01lmzl.sjk\tunknown\t0 records"),
+        // Only our own names are read as record files.
+        QStringLiteral("lb3lm1sj(s).sjk\ttemporary\tnot a data file, not read"),
+        QStringLiteral("ls.sjk\ttemporary\tnot a data file, not read"),
+        QStringLiteral("lb01lmzl.sjk\tunknown\tnot a data file, not read"),
     };
     EXPECT_EQ(lines, expected);
 
@@ -384,8 +391,10 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         ASSERT_TRUE(QDir(m_paths.dataDir()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(m_paths.dataDir()));
         make(m_paths.settingsFile(), schema::settingsFields(), {{QStringLiteral("260")}});
-        make(m_paths.categoryFile(), schema::categoryFields(), {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
-        make(m_paths.sectionFile(1), schema::sectionFields(), {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
+        make(m_paths.categoryFile(), schema::categoryFields(),
+             {{QStringLiteral("我的程序")}, {QStringLiteral("网址")}});
+        make(m_paths.sectionFile(1), schema::sectionFields(),
+             {{QStringLiteral("常用软件")}, {QStringLiteral("工具")}});
         make(m_paths.sectionFile(2), schema::sectionFields(), {{QStringLiteral("网址")}});
         make(m_paths.shortcutFile(1, 1), schema::shortcutFields(), {});
         make(m_paths.shortcutFile(1, 2), schema::shortcutFields(), {});
@@ -400,7 +409,8 @@ TEST_F(RecordsCommandTest, VerifyFailsWhenAFileTheDataNeedsIsMissingOrAFolder)
         const Result r = run({QStringLiteral("verify"), m_dir.path()});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.split(u'\n').contains(QString::fromUtf8(c.says))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.endsWith(QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
+        EXPECT_TRUE(r.out.endsWith(
+            QStringLiteral("6 of 6 record files are fine\n1 needed record file is missing\n")))
             << r.out.toStdString();
     }
 }
@@ -451,7 +461,8 @@ TEST_F(RecordsToolTest, KillingAnAppendLeavesTheOldOrTheNewFile)
 TEST_F(RecordsToolTest, FailedSaveLeavesTheFileUnchanged)
 {
 #ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
+    GTEST_SKIP()
+        << "fiu-run preloads its library ahead of the sanitizer runtime; the plain build runs this";
 #endif
     const QString fiuRun = QStandardPaths::findExecutable(QStringLiteral("fiu-run"));
     if (fiuRun.isEmpty())
@@ -509,9 +520,24 @@ protected:
     // Empties the data folder of its record files, leaving what is not ours.
     void deleteData()
     {
-        for (const QString &name : QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
+        for (const QString &name :
+             QDir(m_paths.dataDir()).entryList({QStringLiteral("*.sjk")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(m_paths.dataDir() + u'/' + name));
         ASSERT_TRUE(allRecords(m_paths.dataDir()).isEmpty());
+    }
+
+    // The data moves on: a category renamed, a section file added. Every record afterwards.
+    QMap<QString, QList<QStringList>> moveDataOn()
+    {
+        RecordFileService files;
+        EXPECT_TRUE(files.open(m_paths.categoryFile()).ok());
+        files.makeCurrent(m_paths.categoryFile());
+        files.goTo(2);
+        EXPECT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
+        EXPECT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(),
+                                 {{QStringLiteral("后来的")}}));
+        EXPECT_TRUE(files.flushAll().ok());
+        return allRecords(m_paths.dataDir());
     }
 
     QString m_file = m_dir.filePath(QStringLiteral("backup.kbak"));
@@ -522,7 +548,8 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
 {
     const Result backedUp = run({QStringLiteral("backup"), m_dir.path(), m_file});
     ASSERT_EQ(backedUp.status, 0) << backedUp.err.toStdString();
-    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories"))) << backedUp.out.toStdString();
+    EXPECT_TRUE(backedUp.out.contains(QStringLiteral("3 categories")))
+        << backedUp.out.toStdString();
     deleteData();
     ASSERT_TRUE(QFile::remove(m_paths.categoryIconDir() + QStringLiteral("/导入的.ico")));
 
@@ -538,7 +565,10 @@ TEST_F(CarryingDataTest, BackupThenRestoreGivesBackEveryRecord)
     // A backup never replaces a file, nor goes into the data folder.
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 1);
     EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.categoryFile()}).status, 1);
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")}).status, 1);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_paths.dataDir() + QStringLiteral("/x.kbak")})
+            .status,
+        1);
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 }
 
@@ -581,7 +611,8 @@ TEST_F(CarryingDataTest, ExportThenImportGivesBackEveryRecordAndTakesEdits)
 
 TEST_F(CarryingDataTest, ImportsThatCannotBeTakenWholeChangeNothing)
 {
-    const QString one = QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
+    const QString one =
+        QStringLiteral(R"({"name": "lbzl.sjk", "fields": ["类别名称"], "records": [["甲"]]})");
     const struct
     {
         const char *name;
@@ -819,32 +850,256 @@ TEST_F(CarryingDataTest, ChangesAreRefusedWhileALauncherHoldsTheFolder)
         EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
     }
     // A backup only reads, so it goes on beside a launcher.
-    EXPECT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))}).status, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("2.kbak"))})
+            .status,
+        0);
     // But never of a change of several files that the launcher is making: a file put aside
     // means one is under way (here it never ends).
-    ASSERT_TRUE(writeFile(m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
-    const Result midChange = run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
+    ASSERT_TRUE(writeFile(
+        m_paths.dataDir() + QStringLiteral("/.kandrelo-gone.0123abcd.lb1lm1sj.sjk"), "x"));
+    const Result midChange =
+        run({QStringLiteral("backup"), m_dir.path(), m_dir.filePath(QStringLiteral("3.kbak"))});
     EXPECT_EQ(midChange.status, 1);
-    EXPECT_TRUE(midChange.err.contains(QStringLiteral("kept changing"))) << midChange.err.toStdString();
+    EXPECT_TRUE(midChange.err.contains(QStringLiteral("not finished yet")))
+        << midChange.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("3.kbak"))));
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
 }
 
 TEST_F(CarryingDataTest, RekeyTakesTheNewPasswordFromTheNamedVariable)
 {
-    const Result unset = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                              QStringLiteral("KANDRELO_TEST_UNSET")});
+    const Result unset =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_UNSET")});
     EXPECT_EQ(unset.status, 1);
     EXPECT_TRUE(unset.err.contains(QStringLiteral("KANDRELO_TEST_UNSET is not set")));
 
     qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
-    const Result r = run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
-                          QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    const Result r =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
     qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("KANDRELO_RECORD_PASSWORD")));
     EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before);
-    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1) << "the old password opens nothing";
+    EXPECT_EQ(run({QStringLiteral("verify"), m_dir.path()}).status, 1)
+        << "the old password opens nothing";
+}
+
+// The data folder's files, byte for byte, and putting them back.
+QMap<QString, QByteArray> folderBytes(const QString &dir)
+{
+    QMap<QString, QByteArray> all;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        all.insert(name, bytes(dir + u'/' + name));
+    return all;
+}
+
+void putBackBytes(const QString &dir, const QMap<QString, QByteArray> &all)
+{
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::remove(dir + u'/' + name));
+    for (auto f = all.cbegin(); f != all.cend(); ++f)
+        ASSERT_TRUE(writeFile(dir + u'/' + f.key(), f.value()));
+}
+
+// Runs the command in a child process whose disk goes away from the given step of a change
+// on (KANDRELO_CHANGE_FAIL_STEP=k+): 3 when the change stood with steps left, as the command's
+// words must say; else the command's exit status.
+int runWhileTheDiskGoesAway(const QStringList &command, int step, const QString &stoodSays)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qputenv("KANDRELO_CHANGE_FAIL_STEP", QByteArray::number(step) + '+');
+        const Result r = run(command);
+        std::_Exit(r.status == 1 && (r.err + r.out).contains(stoodSays) ? 3 : r.status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A restore, an import and a new password whose change stood and then could not go on: each says
+// that it stands (for a new password: that the new one is in force), never that nothing changed.
+// Each command of the tool met afterwards finishes the change first, so nothing it does is
+// undone by a later start, and a backup never holds half of it.
+TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    const auto later = moveDataOn();
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
+    const QMap<QString, QByteArray> laterBytes = folderBytes(m_paths.dataDir());
+
+    // The first step from which on a failing disk leaves the change standing, unfinished.
+    const auto standing = [&](const QStringList &command, const QString &says) {
+        for (int step = 1; step < 100; ++step) {
+            putBackBytes(m_paths.dataDir(), laterBytes);
+            const int exit = runWhileTheDiskGoesAway(command, step, says);
+            if (exit == 3) {
+                EXPECT_TRUE(FileChangeSet::isCutOff(m_paths.dataDir()));
+                return true;
+            }
+            // Before it stands, nothing changed and the command says so (what it could not put
+            // back, the next start does).
+            EXPECT_EQ(exit, 1) << "step " << step;
+            EXPECT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok()) << "step " << step;
+            EXPECT_EQ(allRecords(m_paths.dataDir()), later) << "step " << step;
+        }
+        return false;
+    };
+    qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
+    const QStringList rekey = {QStringLiteral("rekey"), m_dir.path(),
+                               QStringLiteral("--new-password-env"),
+                               QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")};
+    ASSERT_TRUE(standing({QStringLiteral("import"), json, m_dir.path()},
+                         QStringLiteral("the import stands")));
+    ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
+    EXPECT_EQ(allRecords(m_paths.dataDir()), later);
+    ASSERT_TRUE(standing(rekey, QStringLiteral("the new password is in force")));
+    ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
+    EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), later);
+
+    const QString copy = m_dir.filePath(QStringLiteral("copy.kbak"));
+    struct After
+    {
+        QStringList command;
+        std::function<void()> check;
+    };
+    const auto named = [&](const QString &name) {
+        auto expected = m_before;
+        expected[QStringLiteral("lbzl.sjk")][0][0] = name;
+        return expected;
+    };
+    const std::vector<After> commands = {
+        {{QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"),
+          QStringLiteral("新名字")},
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), named(QStringLiteral("新名字"))); }},
+        {{QStringLiteral("append"), m_paths.sectionFile(1), QStringLiteral("新栏目")},
+         [&] {
+             auto expected = m_before;
+             expected[QStringLiteral("lb1lmzl.sjk")].append(padded({QStringLiteral("新栏目")}, 5));
+             EXPECT_EQ(allRecords(m_paths.dataDir()), expected);
+         }},
+        {{QStringLiteral("backup"), m_dir.path(), copy},
+         [&] {
+             QTemporaryDir elsewhere;
+             ASSERT_EQ(run({QStringLiteral("restore"), copy, elsewhere.path()}).status, 0);
+             EXPECT_EQ(run({QStringLiteral("verify"), elsewhere.path()}).status, 0);
+             EXPECT_EQ(allRecords(DataPaths(elsewhere.path()).dataDir()), m_before);
+             QFile::remove(copy);
+         }},
+        {{QStringLiteral("restore"), m_file, m_dir.path()},
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), m_before); }},
+        {{QStringLiteral("import"), json, m_dir.path()},
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir()), later); }},
+        {rekey,
+         [&] { EXPECT_EQ(allRecords(m_paths.dataDir(), QByteArrayLiteral("新密码")), m_before); }},
+    };
+    for (const After &after : commands) {
+        SCOPED_TRACE(after.command[0].toStdString());
+        ASSERT_TRUE(standing({QStringLiteral("restore"), m_file, m_dir.path()},
+                             QStringLiteral("the restore stands")));
+        const Result r = run(after.command);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        // What a start does first: there is nothing left to finish, and nothing undoes the command.
+        EXPECT_FALSE(FileChangeSet::isCutOff(m_paths.dataDir()));
+        ASSERT_TRUE(FileChangeSet::recover(m_paths.dataDir()).ok());
+        after.check();
+    }
+    qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
+}
+
+// A record file the user made read-only keeps its mode through every command that writes it.
+TEST_F(CarryingDataTest, ModesOfRecordFilesAreKept)
+{
+    ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
+    const QString json = m_dir.filePath(QStringLiteral("records.json"));
+    ASSERT_TRUE(writeFile(json, run({QStringLiteral("export"), m_dir.path()}).out.toUtf8()));
+    const auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const mode_t readOnly = 0440;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_paths.categoryFile()).constData(), readOnly), 0);
+    qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
+    const QList<QStringList> commands = {
+        {QStringLiteral("set"), m_paths.categoryFile(), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("改")},
+        {QStringLiteral("import"), json, m_dir.path()},
+        {QStringLiteral("restore"), m_file, m_dir.path()},
+        {QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+         QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")},
+    };
+    for (const QStringList &command : commands) {
+        const QByteArray was = bytes(m_paths.categoryFile());
+        const Result r = run(command);
+        EXPECT_EQ(r.status, 0) << command[0].toStdString() << ": " << r.err.toStdString();
+        EXPECT_NE(bytes(m_paths.categoryFile()), was) << command[0].toStdString() << " wrote it";
+        EXPECT_EQ(modeOf(m_paths.categoryFile()), readOnly) << command[0].toStdString();
+    }
+    qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
+}
+
+// Copies a sync tool left beside our files are never read as record files, rewritten or
+// counted: verify names them apart, rekey leaves them, and conflicts shows what they hold that
+// ours lacks, as append commands.
+TEST_F(CarryingDataTest, SyncToolsCopiesAreNamedApartAndNeverTouched)
+{
+    const QString dir = m_paths.dataDir();
+    // A copy of a shortcut file with one shortcut more, and a copy of the category file.
+    const QString syncthing =
+        dir + QStringLiteral("/lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk");
+    ASSERT_TRUE(QFile::copy(m_paths.shortcutFile(1, 1), syncthing));
+    {
+        RecordFileService files;
+        ASSERT_TRUE(files.open(syncthing).ok());
+        files.makeCurrent(syncthing);
+        ASSERT_TRUE(
+            files.append({QStringLiteral("它's 新"), QStringLiteral("https://example.org/a b")}));
+        ASSERT_TRUE(files.close(syncthing).ok());
+    }
+    const QString dropbox = dir + QStringLiteral("/lbzl (1).sjk");
+    ASSERT_TRUE(QFile::copy(m_paths.categoryFile(), dropbox));
+    const QString stray = dir + QStringLiteral("/lbzl.sjk\n");
+    ASSERT_TRUE(writeFile(stray, "not ours"));
+    const QByteArray copyBytes = bytes(syncthing), dropboxBytes = bytes(dropbox);
+
+    const Result verified = run({QStringLiteral("verify"), m_dir.path()});
+    EXPECT_EQ(verified.status, 0) << verified.out.toStdString() << verified.err.toStdString();
+    const int ours = int(m_before.size());
+    EXPECT_TRUE(verified.out.contains(QStringLiteral("%1 of %1 record files are fine").arg(ours)))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(
+        QStringLiteral("lb1lm1sj.sync-conflict-20261214-101010-ABCDEFG.sjk: 同步冲突副本, a copy a "
+                       "sync tool left of lb1lm1sj.sjk")))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(
+        QStringLiteral("lbzl (1).sjk: 同步冲突副本, a copy a sync tool left of lbzl.sjk")));
+
+    const Result conflicts = run({QStringLiteral("conflicts"), m_dir.path()});
+    EXPECT_EQ(conflicts.status, 0) << conflicts.err.toStdString();
+    const QStringList appends =
+        conflicts.out.split(u'\n').filter(QStringLiteral("kandrelo-records append"));
+    ASSERT_EQ(appends.size(), 1) << conflicts.out.toStdString();
+    EXPECT_EQ(appends[0],
+              QStringLiteral("kandrelo-records append '%1' '它'\\''s 新' 'https://example.org/a b'")
+                  .arg(m_paths.shortcutFile(1, 1)));
+    EXPECT_TRUE(
+        conflicts.out.contains(QStringLiteral("not a shortcut file: compare it with lbzl.sjk")));
+
+    qputenv("KANDRELO_TEST_NEW_PASSWORD", "新密码");
+    const Result rekeyed =
+        run({QStringLiteral("rekey"), m_dir.path(), QStringLiteral("--new-password-env"),
+             QStringLiteral("KANDRELO_TEST_NEW_PASSWORD")});
+    qunsetenv("KANDRELO_TEST_NEW_PASSWORD");
+    EXPECT_EQ(rekeyed.status, 0) << rekeyed.err.toStdString();
+    EXPECT_TRUE(rekeyed.out.startsWith(QStringLiteral("%1 record files").arg(ours)))
+        << rekeyed.out.toStdString();
+    EXPECT_EQ(bytes(syncthing), copyBytes);
+    EXPECT_EQ(bytes(dropbox), dropboxBytes);
+    EXPECT_EQ(bytes(stray), QByteArray("not ours"));
 }
 
 // The real tool, killed at random moments of a restore: each kill is followed by what a start
@@ -854,20 +1109,14 @@ TEST_F(CarryingDataTest, AKilledRestoreLeavesTheOldOrTheRestoredData)
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), m_file}).status, 0);
     // The data moves on after the backup: a category renamed, a section file added; that state
     // is a backup of its own, so that the rounds can go both ways.
-    RecordFileService files;
-    ASSERT_TRUE(files.open(m_paths.categoryFile()).ok());
-    files.makeCurrent(m_paths.categoryFile());
-    files.goTo(2);
-    ASSERT_TRUE(files.writeField(CategoryName, QStringLiteral("后来改的")));
-    ASSERT_TRUE(files.create(m_paths.sectionFile(5), schema::sectionFields(), {{QStringLiteral("后来的")}}));
-    ASSERT_TRUE(files.flushAll().ok());
-    const auto later = allRecords(m_paths.dataDir());
+    const auto later = moveDataOn();
     const QString laterFile = m_dir.filePath(QStringLiteral("later.kbak"));
     ASSERT_EQ(run({QStringLiteral("backup"), m_dir.path(), laterFile}).status, 0);
 
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE), {QStringLiteral("restore"), m_file, m_dir.path()}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KANDRELO_RECORDS_EXE),
+                                {QStringLiteral("restore"), m_file, m_dir.path()}),
               0);
     const int fullRun = int(std::max<qint64>(timer.elapsed(), 5));
     ASSERT_EQ(allRecords(m_paths.dataDir()), m_before);
@@ -902,7 +1151,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     const auto typed = [&](const QByteArray &input) {
         QProcess tool;
         tool.start(script, {QStringLiteral("-qec"),
-                            QStringLiteral("'%1' rekey '%2'").arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
+                            QStringLiteral("'%1' rekey '%2'")
+                                .arg(QStringLiteral(KANDRELO_RECORDS_EXE), m_dir.path()),
                             QStringLiteral("/dev/null")});
         EXPECT_TRUE(tool.waitForStarted());
         tool.write(input);
@@ -912,7 +1162,8 @@ TEST_F(CarryingDataTest, RekeyAsksTheNewPasswordTwiceOnTheTerminal)
     };
     const auto [differ, saidDiffer] = typed("新密码\n别的密码\n");
     EXPECT_EQ(differ, 1);
-    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ"))) << saidDiffer.toStdString();
+    EXPECT_TRUE(saidDiffer.contains(QStringLiteral("the two passwords differ")))
+        << saidDiffer.toStdString();
     EXPECT_EQ(allRecords(m_paths.dataDir()), m_before);
 
     const auto [status, said] = typed("新密码\n新密码\n");

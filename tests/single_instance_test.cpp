@@ -11,6 +11,17 @@
 
 #include <unistd.h>
 
+// The real program in a folder of its own, which is then its program folder: a hard link, or a
+// copy. Empty when neither could be made.
+QString programIn(const QTemporaryDir &dir)
+{
+    const QString exe = dir.filePath(QStringLiteral("kandrelo"));
+    if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0 &&
+        !QFile::copy(QStringLiteral(KANDRELO_EXE), exe))
+        return {};
+    return exe;
+}
+
 class SingleInstanceTest final : public QObject
 {
     Q_OBJECT
@@ -43,7 +54,8 @@ private slots:
     void oneHolderThroughALinkAndOnExFat()
     {
         QTemporaryDir dir;
-        const QString real = dir.filePath(QStringLiteral("stick/sjk")), link = dir.filePath(QStringLiteral("sjk"));
+        const QString real = dir.filePath(QStringLiteral("stick/sjk")),
+                      link = dir.filePath(QStringLiteral("sjk"));
         QVERIFY(QDir().mkpath(real));
         QVERIFY(QFile::link(real, link));
         platform::SingleInstance running(real);
@@ -70,12 +82,11 @@ private slots:
     // goes on; once the first is killed, its lock is gone with it.
     void aSecondLauncherOnTheSameFolderEnds()
     {
-        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/single-XXXXXX"));
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/single-XXXXXX"));
         QVERIFY(dir.isValid());
-        const QString exe = dir.filePath(QStringLiteral("kandrelo"));
-        // A hard link, so that the program folder is the temporary one.
-        if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0)
-            QVERIFY(QFile::copy(QStringLiteral(KANDRELO_EXE), exe));
+        const QString exe = programIn(dir);
+        QVERIFY(!exe.isEmpty());
 
         auto start = [&](QProcess &p) {
             p.setProgram(exe);
@@ -85,7 +96,8 @@ private slots:
         };
         QProcess first;
         start(first);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))),
+                                 20000);
 
         QProcess second;
         start(second);
@@ -101,6 +113,51 @@ private slots:
         QVERIFY(!third.waitForFinished(1500)); // holds the folder now
         third.kill();
         QVERIFY(third.waitForFinished(10000));
+    }
+
+    // A start while kandrelo-records holds the folder (a restore, an import, a new password):
+    // it says it waits, then starts once the folder is free; when the folder stays held it says
+    // why it does not start. Never a silent end.
+    void aStartWaitsForTheRecordsToolThenStartsOrSaysWhyNot()
+    {
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/single-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString exe = programIn(dir);
+        QVERIFY(!exe.isEmpty());
+        const QString data = dir.filePath(QStringLiteral("sjk"));
+        QVERIFY(QDir().mkpath(data));
+
+        for (const bool letGo : {true, false}) {
+            auto tool = std::make_unique<platform::DataFolderLock>(data);
+            QCOMPARE(tool->acquire(), platform::DataFolderLock::Result::Taken);
+            QProcess launcher;
+            launcher.start(exe, {});
+            QVERIFY(launcher.waitForStarted());
+            QString said;
+            const auto says = [&](const QString &text) {
+                said += QString::fromUtf8(launcher.readAllStandardError());
+                return said.contains(text);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(says(QStringLiteral("Kandrelo 正在等待")), 10000);
+            QCOMPARE(launcher.state(), QProcess::Running);
+            if (letGo) {
+                tool.reset();
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    QFile::exists(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))), 20000);
+                QCOMPARE(platform::DataFolderLock(data).acquire(),
+                         platform::DataFolderLock::Result::HeldElsewhere);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(says(QStringLiteral("Kandrelo 没有启动")), 30000);
+                QVERIFY(said.contains(QDir::toNativeSeparators(data)));
+                QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sjk/lbzl.sjk"))));
+            }
+            launcher.kill();
+            QVERIFY(launcher.waitForFinished(10000));
+            if (letGo)
+                for (const QString &name : QDir(data).entryList(QDir::Files))
+                    QFile::remove(data + u'/' + name);
+        }
     }
 };
 
