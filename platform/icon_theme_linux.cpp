@@ -130,6 +130,32 @@ void IconThemeFiles::list(const QStringList &folders)
     }
 }
 
+QString IconThemeFiles::exactPicture(const QString &name, int pixels)
+{
+    const QString theme = QIcon::themeName();
+    if (name.isEmpty() || name.contains(u'/') || theme.isEmpty() || theme.contains(u'/'))
+        return {};
+    const QString sizeFolder = QStringLiteral("/%1x%1").arg(pixels);
+    QStringList sizes;
+    for (const QString &base : QIcon::themeSearchPaths())
+        if (!base.startsWith(u':'))
+            sizes << base + u'/' + theme + sizeFolder;
+    list(sizes);
+    QStringList contexts;
+    for (const QString &size : std::as_const(sizes)) {
+        QStringList names(m_listed[size].cbegin(), m_listed[size].cend());
+        names.sort();
+        for (const QString &context : std::as_const(names))
+            contexts << size + u'/' + context;
+    }
+    list(contexts);
+    const QString file = name + QStringLiteral(".png");
+    for (const QString &context : std::as_const(contexts))
+        if (m_listed[context].contains(file))
+            return context + u'/' + file;
+    return {};
+}
+
 QString IconThemeFiles::find(const QString &name, int pixels)
 {
     if (name.isEmpty() || name.contains(u'/'))

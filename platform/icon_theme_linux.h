@@ -19,6 +19,10 @@ class IconThemeFiles final
 public:
     // The file that suits a pixels x pixels icon best; empty when no theme has the name.
     QString find(const QString &name, int pixels);
+    // The current theme's own PNG of exactly pixels x pixels in a "<size>x<size>/<context>"
+    // folder, found without reading the theme's index (the start's first icons are such);
+    // empty when there is none.
+    QString exactPicture(const QString &name, int pixels);
 
 private:
     struct Folder
