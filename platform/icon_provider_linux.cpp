@@ -437,7 +437,6 @@ void LinuxIconProvider::clearCache()
     m_byThemeName.clear();
     m_probed.clear();
     m_applicationEntries.reset();
-    m_themeFiles = IconThemeFiles();
 }
 
 namespace {
