@@ -18,12 +18,16 @@ namespace platform {
 // was answered; the thread is left with the path it is in (and asks nothing more), to end
 // whenever the disk answers, and the next list gets a new thread.
 //
-// The disk a thread has been left waiting on is remembered until it answers: its device, found
-// by the longest mount point the path lies in (by name, from the kernel's mount table: links
-// are not followed and the disk is not asked). Paths on it are passed over unanswered at once,
-// by every DiskThread, so a dead network mount costs one wait, not one per file or folder. The
-// root file system is never passed over. While kMostWaitingThreads threads wait, a new list is
-// not asked at all (every path unanswered).
+// The disk a thread has been left waiting on is remembered until it answers. A file system no
+// local disk holds (a network share, FUSE, anything whose device has no block device behind
+// it: the ones that stop answering) is remembered by its device, found by the longest mount
+// point the path lies in (by name, from the kernel's mount table: the disk is not asked), and
+// every path on it is passed over. On a local disk or the root file system the path may have
+// come there through a link into a dead mount, which cannot be asked about, so only the folder
+// it lies in (by name) and what is below it are passed over. Passed over is unanswered at
+// once, by every DiskThread: a dead network mount costs one wait, not one per file or folder.
+// While kMostWaitingThreads threads wait, a new list is not asked at all (every path
+// unanswered).
 inline constexpr int kMostWaitingThreads = 8;
 
 class DiskThread final

@@ -77,9 +77,8 @@ QList<Mount> readMounts()
 }
 
 // The mount path lies on, by its name alone: the longest mount point it lies in. Links are not
-// followed, since that would ask the disk. Nothing for the root file system, which is never
-// passed over, and for anything but an absolute path (a relative name, a web address, a
-// resource).
+// followed, since that would ask the disk. Nothing for anything but an absolute path (a
+// relative name, a web address, a resource).
 std::optional<Mount> mountOf(const QList<Mount> &mounts, const QString &path)
 {
     if (!path.startsWith(u'/'))
@@ -92,9 +91,25 @@ std::optional<Mount> mountOf(const QList<Mount> &mounts, const QString &path)
         if (lies && (!best || mount.point.size() >= best->point.size()))
             best = &mount;
     }
-    if (!best || best->point == "/")
+    if (!best)
         return std::nullopt;
     return *best;
+}
+
+// The folder path lies in, by its name alone. Empty for the root and for anything but an
+// absolute path.
+QString folderOf(const QString &path)
+{
+    if (!path.startsWith(u'/'))
+        return {};
+    const QString clean = QDir::cleanPath(path);
+    const QString folder = clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 1));
+    return folder == u"/" ? QString() : folder;
+}
+
+bool lies(const QString &path, const QString &folder)
+{
+    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
 }
 
 // The devices a thread was left waiting on, each with how many threads still wait there, and
@@ -104,6 +119,7 @@ struct Waiting
 {
     std::mutex mutex;
     QHash<quint64, int> devices;
+    QHash<QString, int> folders;
     int abandoned = 0;
     QList<Mount> mounts;
     std::chrono::steady_clock::time_point mountsRead;
@@ -126,28 +142,45 @@ const QList<Mount> &mounts(Waiting &w)
     return w.mounts;
 }
 
-// A thread is left waiting in path: its device is passed over from now on.
-std::optional<quint64> markWaiting(const QString &path)
+// What a thread left waiting keeps passed over: a device, or a folder by its name.
+struct WaitingOn
+{
+    std::optional<quint64> device;
+    QString folder;
+};
+
+// A thread is left waiting in path. A file system that no local disk holds (a network share,
+// FUSE: the ones that stop answering) is passed over whole, by its device. On a local disk,
+// and on the root file system, the path may have come there through a link from a dead
+// mount, so only its folder is passed over, by name, as nothing about the link can be asked.
+WaitingOn markWaiting(const QString &path)
 {
     Waiting &w = waiting();
     const std::lock_guard lock(w.mutex);
     ++w.abandoned;
     const std::optional<Mount> mount = mountOf(mounts(w), path);
-    if (!mount)
-        return std::nullopt;
-    ++w.devices[mount->device];
-    return mount->device;
+    if (mount && mount->point != "/" && major(dev_t(mount->device)) == 0) {
+        ++w.devices[mount->device];
+        return {mount->device, {}};
+    }
+    const QString folder = folderOf(path);
+    if (!folder.isEmpty())
+        ++w.folders[folder];
+    return {std::nullopt, folder};
 }
 
-void unmarkWaiting(std::optional<quint64> device)
+void unmarkWaiting(const WaitingOn &on)
 {
     Waiting &w = waiting();
     const std::lock_guard lock(w.mutex);
     --w.abandoned;
-    if (!device)
-        return;
-    if (auto found = w.devices.find(*device); found != w.devices.end() && --*found <= 0)
-        w.devices.erase(found);
+    if (on.device) {
+        if (auto found = w.devices.find(*on.device); found != w.devices.end() && --*found <= 0)
+            w.devices.erase(found);
+    } else if (!on.folder.isEmpty()) {
+        if (auto found = w.folders.find(on.folder); found != w.folders.end() && --*found <= 0)
+            w.folders.erase(found);
+    }
 }
 
 bool tooManyWaiting()
@@ -163,6 +196,12 @@ bool onWaitingDisk(const QString &path)
 {
     Waiting &w = waiting();
     const std::lock_guard lock(w.mutex);
+    if ((w.devices.isEmpty() && w.folders.isEmpty()) || !path.startsWith(u'/'))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    for (auto it = w.folders.cbegin(); it != w.folders.cend(); ++it)
+        if (lies(clean, it.key()))
+            return true;
     if (w.devices.isEmpty())
         return false;
     const std::optional<Mount> mount = mountOf(mounts(w), path);
@@ -194,7 +233,7 @@ struct DiskThread::Worker
     bool asked = false;
     bool abandoned = false;
     bool leftWaiting = false;         // abandoned inside a step
-    std::optional<quint64> waitingOn; // the device it was left waiting on, when known
+    WaitingOn waitingOn; // what it keeps passed over
 };
 
 DiskThread::~DiskThread()

@@ -31,7 +31,6 @@
 #include <thread>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -740,17 +739,12 @@ const QHash<QString, QString> &LinuxIconProvider::applicationEntries()
     // One listing per folder instead of a question per program and folder; the first folder
     // holding a name wins, as it does for the desktop.
     QHash<QString, QString> &entries = m_applicationEntries.emplace();
-    for (const QString &dir : std::as_const(m_applicationDirs)) {
-        DIR *listing = ::opendir(QFile::encodeName(dir).constData());
-        if (!listing)
-            continue;
-        while (const dirent *entry = ::readdir(listing)) {
-            const QString name = QFile::decodeName(entry->d_name);
+    // Listed through the disk thread: a folder of the data path may be on a dead mount.
+    const QList<std::optional<QStringList>> listings = listOutsideFolders(m_applicationDirs);
+    for (qsizetype i = 0; i < m_applicationDirs.size(); ++i)
+        for (const QString &name : listings.value(i).value_or(QStringList()))
             if (name.endsWith(u".desktop") && !entries.contains(name))
-                entries.insert(name, dir + u'/' + name);
-        }
-        ::closedir(listing);
-    }
+                entries.insert(name, m_applicationDirs[i] + u'/' + name);
     return entries;
 }
 
@@ -821,30 +815,18 @@ namespace {
 // The theme's own picture of exactly this size, read as PNG directly: through QIcon, Qt would
 // not name the format and would load every image plugin to ask it first. Empty when the theme
 // has no such file; the theme's index then finds it (IconThemeFiles).
-QImage exactThemePicture(const QString &name, int size)
+QImage exactThemePicture(IconThemeFiles &themeFiles, const QString &name, int size)
 {
-    const QString theme = QIcon::themeName();
-    const QString sizeDir = QStringLiteral("%1x%1").arg(size);
-    for (const QString &base : QIcon::themeSearchPaths()) {
-        const QDir dir(base + u'/' + theme + u'/' + sizeDir);
-        if (!dir.exists())
-            continue;
-        for (const QString &context : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString file = dir.filePath(context + u'/' + name + QStringLiteral(".png"));
-            if (!QFileInfo::exists(file))
-                continue;
-            // Read as every outside file is: a theme in the home folder is the user's to fill.
-            QBuffer buffer;
-            buffer.setData(readOutsideFile(file, kPictureFileLimit).data);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "png");
-            reader.setAutoDetectImageFormat(false);
-            const QImage image = reader.read();
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return {};
+    const QString file = themeFiles.exactPicture(name, size);
+    if (file.isEmpty())
+        return {};
+    // Read as every outside file is: a theme in the home folder is the user's to fill.
+    QBuffer buffer;
+    buffer.setData(readOutsideFile(file, kPictureFileLimit).data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 } // namespace
 
@@ -855,7 +837,7 @@ QPixmap LinuxIconProvider::themed(const QStringList &names, int size)
         auto found = m_byThemeName.constFind(key);
         if (found == m_byThemeName.cend()) {
             QPixmap pixmap;
-            if (const QImage exact = exactThemePicture(name, size); !exact.isNull())
+            if (const QImage exact = exactThemePicture(m_themeFiles, name, size); !exact.isNull())
                 pixmap = fitted(exact, size);
             else if (const QString file = m_themeFiles.find(name, size); !file.isEmpty())
                 pixmap = pictureIcon(file, size);

@@ -130,7 +130,43 @@ void IconThemeFiles::list(const QStringList &folders)
     }
 }
 
+QString IconThemeFiles::exactPicture(const QString &name, int pixels)
+{
+    const QString theme = QIcon::themeName();
+    if (name.isEmpty() || name.contains(u'/') || theme.isEmpty() || theme.contains(u'/'))
+        return {};
+    const QString sizeFolder = QStringLiteral("/%1x%1").arg(pixels);
+    QStringList sizes;
+    for (const QString &base : QIcon::themeSearchPaths())
+        if (!base.startsWith(u':'))
+            sizes << base + u'/' + theme + sizeFolder;
+    list(sizes);
+    QStringList contexts;
+    for (const QString &size : std::as_const(sizes)) {
+        QStringList names(m_listed[size].cbegin(), m_listed[size].cend());
+        names.sort();
+        for (const QString &context : std::as_const(names))
+            contexts << size + u'/' + context;
+    }
+    list(contexts);
+    const QString file = name + QStringLiteral(".png");
+    for (const QString &context : std::as_const(contexts))
+        if (m_listed[context].contains(file))
+            return context + u'/' + file;
+    return {};
+}
+
 QString IconThemeFiles::find(const QString &name, int pixels)
+{
+    const std::pair key(name, pixels);
+    if (const auto found = m_found.constFind(key); found != m_found.cend())
+        return *found;
+    const QString file = search(name, pixels);
+    m_found.insert(key, file);
+    return file;
+}
+
+QString IconThemeFiles::search(const QString &name, int pixels)
 {
     if (name.isEmpty() || name.contains(u'/'))
         return {};
@@ -144,33 +180,38 @@ QString IconThemeFiles::find(const QString &name, int pixels)
 
     for (const QString &themeName : std::as_const(chain)) {
         const Theme &t = theme(themeName);
-        QStringList folders;
-        for (const Folder &folder : t.folders)
-            for (const QString &root : t.roots)
-                folders << root + u'/' + folder.name;
-        list(folders);
-        // The nearest size wins; between equals, the first folder and suffix.
-        QString best;
-        int bestDistance = std::numeric_limits<int>::max();
-        for (const Folder &folder : t.folders) {
-            const int distance = folder.distance(pixels);
-            if (distance >= bestDistance)
-                continue;
-            for (const QString &root : t.roots) {
-                const QString path = root + u'/' + folder.name;
-                const QSet<QString> &names = m_listed[path];
-                const auto suffix =
-                    std::find_if(kSuffixes.cbegin(), kSuffixes.cend(),
-                                 [&](const QString &s) { return names.contains(name + s); });
-                if (suffix != kSuffixes.cend()) {
-                    best = path + u'/' + name + *suffix;
-                    bestDistance = distance;
-                    break;
+        // The folders of the size first, listed on their own: most names are found there, and
+        // the rest of a large theme is then never listed.
+        for (const bool ofTheSize : {true, false}) {
+            QStringList folders;
+            for (const Folder &folder : t.folders)
+                if ((folder.distance(pixels) == 0) == ofTheSize)
+                    for (const QString &root : t.roots)
+                        folders << root + u'/' + folder.name;
+            list(folders);
+            // The nearest size wins; between equals, the first folder and suffix.
+            QString best;
+            int bestDistance = std::numeric_limits<int>::max();
+            for (const Folder &folder : t.folders) {
+                const int distance = folder.distance(pixels);
+                if ((distance == 0) != ofTheSize || distance >= bestDistance)
+                    continue;
+                for (const QString &root : t.roots) {
+                    const QString path = root + u'/' + folder.name;
+                    const QSet<QString> &names = m_listed[path];
+                    const auto suffix =
+                        std::find_if(kSuffixes.cbegin(), kSuffixes.cend(),
+                                     [&](const QString &s) { return names.contains(name + s); });
+                    if (suffix != kSuffixes.cend()) {
+                        best = path + u'/' + name + *suffix;
+                        bestDistance = distance;
+                        break;
+                    }
                 }
             }
+            if (!best.isEmpty())
+                return best;
         }
-        if (!best.isEmpty())
-            return best;
     }
     // Pictures of no theme, as the oldest programs install them.
     const QStringList plain = QIcon::fallbackSearchPaths();

@@ -60,6 +60,11 @@ TEST(DiskThread, ADiskThatDoesNotAnswerCostsOneWait)
     EXPECT_FALSE(platform::onWaitingDisk(QStringLiteral("/net/b/two")));
     EXPECT_FALSE(platform::onWaitingDisk(QStringLiteral("/procx/a")));
     EXPECT_FALSE(platform::onWaitingDisk(QStringLiteral("proc/a")));
+    // On the root file system only the folder, by name: the path may have come through a link.
+    const QStringList rooted{QStringLiteral("/net/c/stuck")};
+    EXPECT_EQ(thread.run(rooted, step(rooted), 100ms), std::vector<bool>{false});
+    EXPECT_TRUE(platform::onWaitingDisk(QStringLiteral("/net/c/deeper/five")));
+    EXPECT_FALSE(platform::onWaitingDisk(QStringLiteral("/net/b/two")));
 
     // A new thread takes the next list; the waiting disk is not asked at all.
     *asked = 0;
@@ -78,8 +83,8 @@ TEST(DiskThread, ADiskThatDoesNotAnswerCostsOneWait)
     EXPECT_EQ(thread.run(second, step(second), 5s), (std::vector<bool>{true, true}));
 }
 
-// Threads left waiting are not let pile up: once kMostWaitingThreads wait (here on paths the
-// memory of disks does not cover), a new list is not asked at all, until one comes back.
+// Threads left waiting are not let pile up: once kMostWaitingThreads wait (each in a folder of
+// its own here), a new list is not asked at all, until one comes back.
 TEST(DiskThread, NoMoreThanSoManyThreadsAreLeftWaiting)
 {
     for (int i = 0; i < 500 && platform::waitingThreads() > 0; ++i)
@@ -97,14 +102,14 @@ TEST(DiskThread, NoMoreThanSoManyThreadsAreLeftWaiting)
     for (int i = 0; i < 10 * platform::kMostWaitingThreads &&
                     platform::waitingThreads() < platform::kMostWaitingThreads;
          ++i)
-        EXPECT_EQ(thread.run({QStringLiteral("/net/stuck")}, stuck, 50ms),
+        EXPECT_EQ(thread.run({QStringLiteral("/net/%1/stuck").arg(i)}, stuck, 50ms),
                   std::vector<bool>{false});
     ASSERT_EQ(platform::waitingThreads(), platform::kMostWaitingThreads);
     const int askedBefore = *asked;
 
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(thread.run(
-                  {QStringLiteral("/net/fine")}, [asked](qsizetype) { ++*asked; }, 5s),
+                  {QStringLiteral("/elsewhere/fine")}, [asked](qsizetype) { ++*asked; }, 5s),
               std::vector<bool>{false});
     EXPECT_LT(std::chrono::steady_clock::now() - began, 4s);
     EXPECT_EQ(*asked, askedBefore);
@@ -114,6 +119,6 @@ TEST(DiskThread, NoMoreThanSoManyThreadsAreLeftWaiting)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(platform::waitingThreads(), 0);
     EXPECT_EQ(thread.run(
-                  {QStringLiteral("/net/fine")}, [](qsizetype) {}, 5s),
+                  {QStringLiteral("/elsewhere/fine")}, [](qsizetype) {}, 5s),
               std::vector<bool>{true});
 }

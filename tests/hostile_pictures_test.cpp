@@ -154,6 +154,15 @@ private slots:
         });
         QCOMPARE(state().selection.currentCategory, 1);
         QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
+        // A good picture drawn later than the window waits for (a loaded machine) is kept when
+        // done, and the next start shows it.
+        for (int tries = 0; shown && tries < 20 && pictureOf(canvases().categoryBar, state().categoryIconSprites.value(0)) ==
+                                                         pictureOf(canvases().categoryBar, state().categoryIconSprites.value(1));
+             ++tries) {
+            QTest::qWait(200);
+            restart();
+            QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
+        }
         QCOMPARE(state().shortcutIconSprites.size(), 4);
 
         // The category's icon: its own, or the one a missing file shows.
