@@ -518,7 +518,11 @@ TEST_P(JournalOnDisk, ACrashAtEveryStepOfAnImportARestoreOrANewPasswordLeavesBef
         SCOPED_TRACE("import");
         crashAtEveryStep(
             [&](RecordFileService &files) {
-                auto imported = importRecords(json, paths.dataDir(), files);
+                auto parsed = parseExport(json);
+                if (const Status *refused = std::get_if<Status>(&parsed))
+                    return *refused;
+                auto imported = writeImport(std::get<ParsedExport>(std::move(parsed)),
+                                            paths.dataDir(), files);
                 return std::holds_alternative<ImportOutcome>(imported) ? Status::success()
                                                                        : std::get<Status>(imported);
             },
