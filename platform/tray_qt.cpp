@@ -11,7 +11,8 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &toolTip, QObject *parent) :
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setToolTip(toolTip);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        // A double click reports a click first: the window toggles once.
+        if (reason == QSystemTrayIcon::Trigger)
             emit clicked();
     });
     m_icon->show();
@@ -26,6 +27,17 @@ TrayIcon::~TrayIcon()
 bool TrayIcon::isShown() const
 {
     return m_icon && m_icon->isVisible();
+}
+
+void TrayIcon::setMenu(QMenu *menu)
+{
+    if (m_icon)
+        m_icon->setContextMenu(menu);
+}
+
+QRect TrayIcon::geometry() const
+{
+    return m_icon ? m_icon->geometry() : QRect();
 }
 
 QString TrayIcon::toolTip() const
