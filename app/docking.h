@@ -34,7 +34,8 @@ struct EdgeStrips
 // over right, right over top. A window at the right edge counts as hidden while no more of it
 // than its strip is on the screen. Returns the window's new top-left corner (its own when
 // nothing changes).
-QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer, const EdgeStrips &strips = {});
+QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer,
+                    const EdgeStrips &strips = {});
 // True when no more of the window than its strip at the left, right or top edge is on the
 // desktop.
 bool hiddenAtEdge(const QRect &window, QSize desktop, const EdgeStrips &strips);

@@ -10,9 +10,9 @@ namespace platform {
 // What the properties of a file or folder show, read without opening it.
 struct FileProperties
 {
-    QString name;     // the file name ("/" for the root)
-    QString location; // the folder holding it
-    QString type;     // the desktop's name of its type ("文件夹" for a folder)
+    QString name;               // the file name ("/" for the root)
+    QString location;           // the folder holding it
+    QString type;               // the desktop's name of its type ("文件夹" for a folder)
     std::optional<qint64> size; // bytes of a file, none for a folder
     QDateTime modified;
     QString permissions; // "rwxr-xr-x" with its owner and group: "rwxr-xr-x（root:root）"
@@ -23,7 +23,7 @@ struct FileProperties
 // target. nullopt when it does not exist.
 std::optional<FileProperties> readFileProperties(const QString &path);
 
-// A size as the file managers write it: "1.5 MB（1572864 字节）", "12 字节".
+// A size as the file managers write it: "1.5 MB（1572864 字节）", "1.5 kB（1536 字节）", "12 字节".
 QString sizeText(qint64 bytes);
 
 } // namespace platform

@@ -74,7 +74,9 @@ QString typeText(const QString &path, const struct stat &target, bool targetKnow
 std::optional<FileProperties> readFileProperties(const QString &path)
 {
     const QByteArray native = nativePath(path);
-    struct stat own{};
+    struct stat own
+    {
+    };
     if (::lstat(native.constData(), &own) != 0)
         return std::nullopt;
     struct stat target = own;
@@ -99,7 +101,8 @@ std::optional<FileProperties> readFileProperties(const QString &path)
     const struct stat &shownStat = targetKnown ? target : own;
     p.modified = QDateTime::fromSecsSinceEpoch(shownStat.st_mtim.tv_sec);
     p.permissions = QStringLiteral("%1（%2:%3）")
-                        .arg(modeText(shownStat.st_mode), ownerName(shownStat.st_uid), groupName(shownStat.st_gid));
+                        .arg(modeText(shownStat.st_mode), ownerName(shownStat.st_uid),
+                             groupName(shownStat.st_gid));
     return p;
 }
 
@@ -109,7 +112,8 @@ QString sizeText(qint64 bytes)
     const QString exact = QStringLiteral("%1 字节").arg(c.toString(bytes));
     if (bytes < 1024)
         return exact;
-    return QStringLiteral("%1（%2）").arg(c.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat), exact);
+    return QStringLiteral("%1（%2）")
+        .arg(c.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat), exact);
 }
 
 } // namespace platform

@@ -199,14 +199,17 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     // A start with a show mode carries a startup notification id, which toolkits put on the
     // program's first window: that is how the window is told from others.
     static int starts = 0;
-    const QByteArray startupId =
-        mode == ShowMode::Normal ? QByteArray() : QByteArray("kandrelo-") + QByteArray::number(::getpid()) + '-' + QByteArray::number(++starts);
+    const QByteArray startupId = mode == ShowMode::Normal
+                                     ? QByteArray()
+                                     : QByteArray("kandrelo-") + QByteArray::number(::getpid()) +
+                                           '-' + QByteArray::number(++starts);
     if (!own.isEmpty() || !startupId.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QByteArray &name : own)
             environment.remove(QString::fromLatin1(name));
         if (!startupId.isEmpty())
-            environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(startupId));
+            environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
+                               QString::fromLatin1(startupId));
         process.setProcessEnvironment(environment);
     }
     qint64 pid = 0;
@@ -492,10 +495,14 @@ QString shownAddress(const QString &text)
     // disk asked on the way.
     const QString line = text.trimmed();
     if (line.startsWith(kExplorer, Qt::CaseInsensitive) &&
-        (line.contains(u"::{") || line.compare(kExplorer, Qt::CaseInsensitive) == 0))
+        (line.contains(u"::{") || line.compare(kExplorer, Qt::CaseInsensitive) == 0)) {
         if (const std::optional<ShellAction> place = explorerAction(line, schemeUnderstood);
             place && !place->target.isEmpty())
             return place->target;
+        // No trash yet and no gvfs: still the trash.
+        if (line.contains(kTrashGuid, Qt::CaseInsensitive))
+            return QStringLiteral("trash:///");
+    }
     return shownPath(text);
 }
 

@@ -21,8 +21,7 @@ struct FreeReply
 {
     void operator()(void *reply) const { std::free(reply); }
 };
-template<typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -31,7 +30,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-QByteArray windowProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t longs)
+QByteArray windowProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
+                          xcb_atom_t type, uint32_t longs)
 {
     const ReplyPtr<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longs), nullptr));
@@ -65,7 +65,8 @@ class Watch final : public QObject
 {
 public:
     Watch(xcb_connection_t *c, qint64 pid, QByteArray startupId, ShowMode mode)
-        : QObject(QCoreApplication::instance()), m_c(c), m_pid(pid), m_startupId(std::move(startupId)), m_mode(mode)
+        : QObject(QCoreApplication::instance()), m_c(c), m_pid(pid),
+          m_startupId(std::move(startupId)), m_mode(mode)
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         m_clientList = atom(c, "_NET_CLIENT_LIST");
@@ -94,7 +95,8 @@ private:
     bool isOurs(xcb_window_t w) const
     {
         const QByteArray pid = windowProperty(m_c, w, m_wmPid, XCB_ATOM_CARDINAL, 1);
-        if (pid.size() == 4 && startedBy(*reinterpret_cast<const uint32_t *>(pid.constData()), m_pid))
+        if (pid.size() == 4 &&
+            startedBy(*reinterpret_cast<const uint32_t *>(pid.constData()), m_pid))
             return true;
         if (m_startupId.isEmpty())
             return false;
@@ -103,7 +105,9 @@ private:
         if (id.isEmpty()) {
             const QByteArray leader = windowProperty(m_c, w, m_leader, XCB_ATOM_WINDOW, 1);
             if (leader.size() == 4)
-                id = windowProperty(m_c, *reinterpret_cast<const xcb_window_t *>(leader.constData()), m_startup, m_utf8, 256);
+                id =
+                    windowProperty(m_c, *reinterpret_cast<const xcb_window_t *>(leader.constData()),
+                                   m_startup, m_utf8, 256);
         }
         return id == m_startupId;
     }
@@ -117,7 +121,8 @@ private:
         int i = 0;
         for (uint32_t d : data)
             event.data.data32[i++] = d;
-        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(m_c, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
     }
     void apply(xcb_window_t w)
@@ -125,8 +130,8 @@ private:
         if (m_mode == ShowMode::Maximised) {
             constexpr uint32_t add = 1, fromApplication = 1;
             send(w, atom(m_c, "_NET_WM_STATE"),
-                 {add, atom(m_c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(m_c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                  fromApplication});
+                 {add, atom(m_c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                  atom(m_c, "_NET_WM_STATE_MAXIMIZED_HORZ"), fromApplication});
         } else {
             constexpr uint32_t iconic = 3;
             send(w, atom(m_c, "WM_CHANGE_STATE"), {iconic});
@@ -168,7 +173,8 @@ bool watchStartedWindow(qint64 pid, const QByteArray &startupId, ShowMode mode)
 {
     if (mode == ShowMode::Normal)
         return true;
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return false;

@@ -10,11 +10,12 @@ TrayIcon::TrayIcon(const QIcon &icon, const QString &toolTip, QObject *parent) :
         return;
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setToolTip(toolTip);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A double click reports a click first: the window toggles once.
-        if (reason == QSystemTrayIcon::Trigger)
-            emit clicked();
-    });
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                // A double click reports a click first: the window toggles once.
+                if (reason == QSystemTrayIcon::Trigger)
+                    emit clicked();
+            });
     m_icon->show();
 }
 

@@ -60,7 +60,8 @@ void DeadShortcutsDialog::check()
     m_list->clear();
     for (const DeadShortcut &s : std::as_const(m_dead)) {
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
-                                             .arg(s.sectionTitle, s.title, targetStateText(s.state), platform::shownAddress(s.address)),
+                                             .arg(s.sectionTitle, s.title, targetStateText(s.state),
+                                                  platform::shownAddress(s.address)),
                                          m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

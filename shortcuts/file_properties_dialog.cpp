@@ -43,7 +43,8 @@ QList<std::pair<QString, QString>> FilePropertiesDialog::rows(const platform::Fi
         rows.append({QStringLiteral("链接到："), p.linkTarget});
     if (p.size)
         rows.append({QStringLiteral("大小："), platform::sizeText(*p.size)});
-    rows.append({QStringLiteral("修改时间："), p.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    rows.append(
+        {QStringLiteral("修改时间："), p.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     rows.append({QStringLiteral("权限："), p.permissions});
     return rows;
 }
@@ -52,7 +53,8 @@ void showFileProperties(const CommandContext &context, const QString &path)
 {
     const std::optional<platform::FileProperties> properties = platform::readFileProperties(path);
     if (!properties) {
-        showNotice(QStringLiteral("找不到“%1”，请检查它是否还在。").arg(path), {NoticeButtons::Ok, NoticeIcon::Warning});
+        showNotice(QStringLiteral("找不到“%1”，请检查它是否还在。").arg(path),
+                   {NoticeButtons::Ok, NoticeIcon::Warning});
         return;
     }
     FilePropertiesDialog dialog(context, *properties);

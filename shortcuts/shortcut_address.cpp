@@ -3,9 +3,9 @@
 #include "platform/desktop.h"
 #include "platform/outside_file.h"
 #include "platform/path_text.h"
-#include "store/data_paths.h"
 #include "shortcuts/file_properties_dialog.h"
 #include "shortcuts/selected_shortcut.h"
+#include "store/data_paths.h"
 #include "view/command_context.h"
 #include "view/grid_hit.h"
 #include "view/launcher.h"
@@ -133,8 +133,9 @@ void showProperties(const CommandContext &context)
         return;
     // Where no file manager answers, the program's own dialog; the answer may come after the
     // window has gone.
-    context.desktop.showItemProperties(item, [&context, owner = QPointer<QWidget>(&context.window), item] {
-        if (owner)
-            showFileProperties(context, item);
-    });
+    context.desktop.showItemProperties(
+        item, [&context, owner = QPointer<QWidget>(&context.window), item] {
+            if (owner)
+                showFileProperties(context, item);
+        });
 }

@@ -121,8 +121,10 @@ private slots:
         qputenv("KANDRELO_RECORD_PASSWORD", "my own words");
         QVERIFY(recordPasswordIsOwn());
         const QString text = backupDoneText(QStringLiteral("/tmp/a.kbak"), {}, true);
-        QVERIFY2(text.contains(QStringLiteral("记录密码（KANDRELO_RECORD_PASSWORD）")), qPrintable(text));
-        QVERIFY(!backupDoneText(QStringLiteral("/tmp/a.kbak"), {}, false).contains(QStringLiteral("密码")));
+        QVERIFY2(text.contains(QStringLiteral("记录密码（KANDRELO_RECORD_PASSWORD）")),
+                 qPrintable(text));
+        QVERIFY(!backupDoneText(QStringLiteral("/tmp/a.kbak"), {}, false)
+                     .contains(QStringLiteral("密码")));
     }
 
     void aDamagedOrRefusedRestoreChangesNothing()

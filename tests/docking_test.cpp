@@ -147,10 +147,14 @@ private slots:
             << QRect(sw - 26, 100, w, h) << QPoint(sw - 26, 300) << QPoint(sw - w, 100) << true;
         QTest::newRow("right, crossing by more, pointer on it")
             << QRect(sw - 100, 100, w, h) << QPoint(sw - 50, 300) << QPoint(sw - 100, 100) << false;
-        QTest::newRow("left, kept at 26") << QRect(26 - w, 100, w, h) << QPoint(0, 300) << QPoint(0, 100) << true;
-        QTest::newRow("top, kept at 50") << QRect(500, 50 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << true;
-        QTest::newRow("top, showing 60") << QRect(500, 60 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << false;
-        QTest::newRow("open") << QRect(500, 100, w, h) << QPoint(600, 300) << QPoint(500, 100) << false;
+        QTest::newRow("left, kept at 26")
+            << QRect(26 - w, 100, w, h) << QPoint(0, 300) << QPoint(0, 100) << true;
+        QTest::newRow("top, kept at 50")
+            << QRect(500, 50 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << true;
+        QTest::newRow("top, showing 60")
+            << QRect(500, 60 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << false;
+        QTest::newRow("open") << QRect(500, 100, w, h) << QPoint(600, 300) << QPoint(500, 100)
+                              << false;
     }
     void edgeRulesUnderAWindowManager()
     {

@@ -9,15 +9,15 @@
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
 
+#include "platform/shell.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
-#include "platform/shell.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -236,7 +236,9 @@ private slots:
         first[2] = "Explorer.exe";
         second[1] = documents;
         third[1] = trash;
-        start([&](const DataPaths &p) { replaceRecords(p.shortcutFile(1, 1), {first, second, third}); });
+        start([&](const DataPaths &p) {
+            replaceRecords(p.shortcutFile(1, 1), {first, second, third});
+        });
         const QString documentsFolder = platform::shownAddress(documents);
         QVERIFY2(documentsFolder.startsWith(u'/'), qPrintable(documentsFolder));
         const QStringList computerShown{"computer:///", "/"};
@@ -244,7 +246,8 @@ private slots:
 
         auto d = open(1);
         QVERIFY(d);
-        QVERIFY2(computerShown.contains(d->addressBox()->text()), qPrintable(d->addressBox()->text()));
+        QVERIFY2(computerShown.contains(d->addressBox()->text()),
+                 qPrintable(d->addressBox()->text()));
         QVERIFY2(computerShown.contains(d->iconBox()->text()), qPrintable(d->iconBox()->text()));
         click(d->confirmButton());
         QCOMPARE(stored(1), first);
@@ -384,8 +387,9 @@ private slots:
         QCOMPARE(said, QStringLiteral("Kandrelo|") + EditShortcutDialog::parametersHelp());
         const QStringList lines = EditShortcutDialog::parametersHelp().split("\r\n");
         QCOMPARE(lines.mid(0, 5),
-                 (QStringList{"[非重复]  :如果该进程已经存在,则不启动", "[非显示]  :以隐藏的方式启动程序",
-                              "[最小]   :以最小化的方式启动程序", "[最大]   :以最大化的方式启动程序", ""}));
+                 (QStringList{"[非重复]  :如果该进程已经存在,则不启动",
+                              "[非显示]  :以隐藏的方式启动程序", "[最小]   :以最小化的方式启动程序",
+                              "[最大]   :以最大化的方式启动程序", ""}));
         // Then what this desktop does with them.
         QVERIFY(lines.value(5).startsWith("在 Linux 上："));
     }

@@ -14,13 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -445,7 +445,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1536, 'x'));
         f.close();
-        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup));
         const QString link = dir.filePath(QStringLiteral("链接"));
         QVERIFY(QFile::link(file, link));
         start([&](const DataPaths &p) {
@@ -456,7 +457,8 @@ private slots:
         RecordingDesktop desktop;
         desktop.noFileManager = true;
         const CommandContext &c = app().commands().context();
-        const CommandContext context{c.files, c.paths, c.launcher, c.icons, c.shell, desktop, c.pickers, c.window,
+        const CommandContext context{c.files,       c.paths,         c.launcher, c.icons,
+                                     c.shell,       desktop,         c.pickers,  c.window,
                                      c.alwaysOnTop, c.pinyinMatching};
         click(grid(), iconCentre(1), Qt::RightButton);
         QTRY_VERIFY(menus().shortcutMenu()->isVisible());
@@ -474,15 +476,19 @@ private slots:
         });
         showProperties(context);
         QCOMPARE(caption, QStringLiteral("“链接”的属性"));
-        for (const QString &value : {QStringLiteral("链接"), dir.path(), file, QStringLiteral("1.5 KB（1536 字节）")})
+        for (const QString &value :
+             {QStringLiteral("链接"), dir.path(), file, QStringLiteral("1.5 kB（1536 字节）")})
             QVERIFY2(shown.contains(value), qPrintable(shown.join(u'|')));
-        QVERIFY2(std::any_of(shown.begin(), shown.end(), [](const QString &t) { return t.startsWith(u"rw-r-----（"); }),
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &t) { return t.startsWith(u"rw-r-----（"); }),
                  qPrintable(shown.join(u'|')));
-        QVERIFY2(std::any_of(shown.begin(), shown.end(), [](const QString &t) { return t.contains(u"text/plain"); }),
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &t) { return t.contains(u"text/plain"); }),
                  qPrintable(shown.join(u'|')));
 
         // A folder has no size; something gone is said to be gone.
-        const std::optional<platform::FileProperties> folder = platform::readFileProperties(dir.path());
+        const std::optional<platform::FileProperties> folder =
+            platform::readFileProperties(dir.path());
         QVERIFY(folder);
         QCOMPARE(folder->type, QStringLiteral("文件夹"));
         QVERIFY(!folder->size);

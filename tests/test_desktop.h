@@ -63,8 +63,9 @@ public:
             m_wm.start(m_windowManager, {QStringLiteral("--sm-disable")});
         if (!m_wm.waitForStarted())
             return fail(m_windowManager + QStringLiteral(" is not installed"));
-        if (!QTest::qWaitFor([this] { return windowManagerRuns() || m_wm.state() == QProcess::NotRunning; },
-                             15000) ||
+        if (!QTest::qWaitFor(
+                [this] { return windowManagerRuns() || m_wm.state() == QProcess::NotRunning; },
+                15000) ||
             !windowManagerRuns())
             return fail(m_windowManager + QStringLiteral(" did not start"));
 
@@ -126,9 +127,10 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char *data = nullptr;
-        const bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
-                                              AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-                           count == 1;
+        const bool found =
+            XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            count == 1;
         if (data)
             XFree(data);
         return found;

@@ -656,7 +656,8 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    QString text = remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
+    QString text =
+        remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
     if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
         missing != m_missingTargets.cend())
         text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
