@@ -1,12 +1,28 @@
 #include "platform/tray.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QSystemTrayIcon>
 
 namespace platform {
 
+namespace {
+bool statusNotifierWatcherRuns()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()
+               ->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))
+               .value();
+}
+} // namespace
+
 TrayIcon::TrayIcon(const QIcon &icon, const QString &toolTip, QObject *parent) : QObject(parent)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    // Qt 6.4 answers no for a panel that speaks only StatusNotifierItem (its own check asks
+    // the bus before the item has a name), though its tray icon would use it: the watcher on
+    // the session bus is asked here too.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && !statusNotifierWatcherRuns())
         return;
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setToolTip(toolTip);
