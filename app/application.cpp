@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 
@@ -148,6 +149,20 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
         const LauncherState &state = m_launcher->state();
         m_desktopMenu->shortcutSaved({state.selection.currentCategory, state.selection.currentSection, k});
     });
+    // The tray's menu: showing and hiding, then the program menu's own entries, the same
+    // actions with the same ticks.
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->addAction(QStringLiteral("显示/隐藏"), m_docking.get(),
+                          [this] { m_docking->toggleShown(QCursor::pos()); });
+    m_trayMenu->addSeparator();
+    QObject::connect(m_trayMenu.get(), &QMenu::aboutToShow, m_trayMenu.get(), [this] {
+        // The program menu's entries as they are now (the desktop entries are added later).
+        const QList<QAction *> shown = m_trayMenu->actions();
+        for (QAction *a : shown.mid(2))
+            m_trayMenu->removeAction(a);
+        m_trayMenu->addActions(m_programMenu->menu()->actions());
+        m_desktopMenu->updateTicks();
+    });
     QObject::connect(&m_launcher->bottomBar(), &BottomBar::activated, m_programMenu.get(),
                      [this](BottomBar::Button button) {
                          if (button == BottomBar::ProgramMenu)
@@ -239,7 +254,9 @@ void Application::addDesktopServices()
     m_window->setWindowIcon(icon);
     m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("Kandrelo"));
     m_docking->setTrayIcon(m_tray.get());
-    QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(), &Docking::restoreFromTray);
+    m_tray->setMenu(m_trayMenu.get());
+    QObject::connect(m_tray.get(), &platform::TrayIcon::clicked, m_docking.get(),
+                     [this] { m_docking->toggleShown(QCursor::pos()); });
 
     m_gesture = platform::createPointerGesture();
     m_docking->setPointerGesture(m_gesture.get());

@@ -15,6 +15,7 @@ class Docking;
 class Launcher;
 class MainWindow;
 class ProgramMenu;
+class QMenu;
 namespace platform {
 class Desktop;
 class FilePickers;
@@ -55,6 +56,8 @@ public:
     ProgramMenu &programMenu() { return *m_programMenu; }
     CommandWiring &commands() { return *m_commands; }
     platform::TrayIcon *trayIcon() { return m_tray.get(); }
+    // The tray icon's menu: "显示/隐藏", then the program menu's entries.
+    QMenu &trayMenu() { return *m_trayMenu; }
     // The keys that work anywhere (taken with the desktop services) and the program menu's
     // entries for the desktop.
     DesktopKeys &desktopKeys() { return *m_desktopKeys; }
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<Docking> m_docking;
     std::unique_ptr<ProgramMenu> m_programMenu;
+    std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<platform::TrayIcon> m_tray;
     std::unique_ptr<platform::PointerGesture> m_gesture;
     std::unique_ptr<CommandWiring> m_commands;

@@ -5,6 +5,7 @@
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/file_change_set.h"
+#include "store/record_key.h"
 #include "store/settings.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
@@ -58,6 +59,21 @@ std::variant<DataBackup, Status> readBackupAside(QWidget &window, const QString 
 }
 } // namespace
 
+QString backupDoneText(const QString &file, const DataBackup::Summary &summary, bool ownPassword)
+{
+    QString text = QStringLiteral("数据已备份到:\n%1\n\n共 %2 个类别、%3 个栏目、%4 个快捷方式。")
+                       .arg(QDir::toNativeSeparators(file))
+                       .arg(summary.categories.size())
+                       .arg(summary.sectionCount)
+                       .arg(summary.shortcutCount);
+    // With the built-in record password any Kandrelo restores the backup; only a password of the
+    // user's own must be set again to restore it.
+    if (ownPassword)
+        text += QStringLiteral("\n\n备份用你设置的记录密码（KANDRELO_RECORD_PASSWORD）加密，"
+                               "恢复时也要设置同一个密码。");
+    return text;
+}
+
 void backUpData(const CommandContext &context)
 {
     const QString suggested = QDir::home().filePath(backupFileName(QDate::currentDate()));
@@ -85,12 +101,7 @@ void backUpData(const CommandContext &context)
         warn(written.message());
         return;
     }
-    showNotice(QStringLiteral("数据已备份到:\n%1\n\n共 %2 个类别、%3 个栏目、%4 个快捷方式。"
-                              "备份用数据密码加密,恢复时需要同一个密码。")
-                   .arg(QDir::toNativeSeparators(file))
-                   .arg(backup.summary.categories.size())
-                   .arg(backup.summary.sectionCount)
-                   .arg(backup.summary.shortcutCount));
+    showNotice(backupDoneText(file, backup.summary, recordPasswordIsOwn()));
 }
 
 void restoreData(const CommandContext &context)

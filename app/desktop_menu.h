@@ -56,8 +56,10 @@ public:
     // Opens the show/hide key dialog.
     void chooseShowHideKey();
 
-private:
+    // Reads the ticks from the files (a file removed by hand unticks its entry).
     void updateTicks();
+
+private:
     void startWithSession(bool on);
     void listInApplicationsMenu(bool on);
     void switchShortcutHotkeys(bool on);

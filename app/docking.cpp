@@ -12,14 +12,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
-// How much of a docked window stays on the screen.
-constexpr int kStrip = 2;
+// How much of a docked window is asked to stay on the screen.
+constexpr int kStrip = EdgeStrips::kAsked;
 // The gesture and the end of a slide-in put the pointer this far below the window's top.
 constexpr int kPointerBelowTop = 18;
 // ... and this far right of the minimise button's left edge.
@@ -28,7 +30,7 @@ constexpr int kPointerRightOfButton = 8;
 constexpr QPoint kNowhere(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
 } // namespace
 
-QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer)
+QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer, const EdgeStrips &strips)
 {
     const int l = window.x(), t = window.y(), w = window.width(), h = window.height();
     const int sw = desktop.width();
@@ -47,12 +49,20 @@ QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer)
     } else {
         if (l <= 0)
             to.setX(0);
-        else if (l == sw - kStrip)
+        else if (l + w >= sw && sw - l <= strips.right)
             to.setX(sw - w);
         else if (t <= 0)
             to.setY(0);
     }
     return to;
+}
+
+bool hiddenAtEdge(const QRect &window, QSize desktop, const EdgeStrips &strips)
+{
+    const int l = window.x(), t = window.y(), w = window.width(), h = window.height();
+    const int sw = desktop.width();
+    return (l <= 0 && l + w <= strips.left) || (l + w >= sw && sw - l <= strips.right) ||
+           (t <= 0 && t + h <= strips.top);
 }
 
 bool touchesEdge(const QRect &window, QSize desktop)
@@ -143,6 +153,7 @@ bool Docking::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
         if (m_systemMove)
             m_moveSettle.start();
+        learnStrip();
         updateEdgeWatch();
         break;
     case QEvent::Enter:
@@ -207,13 +218,49 @@ void Docking::edgeTick()
     }
     const QRect d = desktop();
     const QRect w = m_window.geometry().translated(-d.topLeft());
-    const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft());
+    const QPoint to = edgePosition(w, d.size(), QCursor::pos() - d.topLeft(), m_strips);
     // A window manager may keep part of a window on the screen and place it elsewhere than
     // asked; asking again every tick would not change its mind.
     if (to == w.topLeft() || to == m_askedEdgePosition)
         return;
     m_askedEdgePosition = to;
+    if (to.x() == kStrip - w.width())
+        m_hidingAt = Edge::Left;
+    else if (to.x() == d.width() - kStrip)
+        m_hidingAt = Edge::Right;
+    else if (to.y() == kStrip - w.height())
+        m_hidingAt = Edge::Top;
+    else
+        m_hidingAt = Edge::None;
     m_window.move(to + d.topLeft());
+}
+
+void Docking::learnStrip()
+{
+    if (m_hidingAt == Edge::None || m_moving)
+        return;
+    // The window manager's answer to a hide: as much of the window as it keeps on the screen,
+    // when it still keeps the window across that edge (one that refused the move teaches
+    // nothing).
+    const QRect d = desktop();
+    const QRect w = m_window.geometry().translated(-d.topLeft());
+    const auto learn = [](int &strip, int shown, int whole) {
+        if (shown < whole)
+            strip = std::max(shown, kStrip);
+    };
+    switch (m_hidingAt) {
+    case Edge::Left:
+        learn(m_strips.left, w.x() + w.width(), w.width());
+        break;
+    case Edge::Right:
+        learn(m_strips.right, d.width() - w.x(), w.width());
+        break;
+    case Edge::Top:
+        learn(m_strips.top, w.y() + w.height(), w.height());
+        break;
+    case Edge::None:
+        break;
+    }
 }
 
 void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
@@ -223,6 +270,7 @@ void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
     if (m_moving)
         finishMove(); // a press here means the last move is over, whether we saw its end or not
     m_moving = true;
+    m_hidingAt = Edge::None;
     stopEdgeWatch();
     m_moveStart = m_window.pos();
     QWindow *handle = m_window.windowHandle();
@@ -246,6 +294,7 @@ void Docking::followPointer(platform::SpriteCanvas *piece, QPoint at)
 void Docking::finishMove()
 {
     m_askedEdgePosition = kNowhere;
+    m_hidingAt = Edge::None;
     m_moving = false;
     m_systemMove = false;
     m_movePiece = nullptr;
@@ -275,6 +324,7 @@ void Docking::startSlidingAway()
     if (m_phase == Phase::Shown)
         m_restore = m_window.pos();
     m_slideInTimer.stop();
+    m_hidingAt = Edge::None;
     m_phase = Phase::SlidingAway;
     stopEdgeWatch();
     m_slideAwayTimer.start();
@@ -306,31 +356,58 @@ void Docking::restoreFromTray()
     showAgain();
 }
 
+QPoint Docking::placeAtPointer(QPoint globalPos) const
+{
+    return {globalPos.x() - m_window.minimiseButton()->x() - kPointerRightOfButton,
+            globalPos.y() - kPointerBelowTop};
+}
+
 void Docking::bringToPointer(QPoint globalPos)
 {
     if (m_moving)
         return; // the left button drags the window already
-    const int left = globalPos.x() - m_window.minimiseButton()->x() - kPointerRightOfButton;
+    m_hidingAt = Edge::None;
+    const QPoint to = placeAtPointer(globalPos);
     if (m_phase == Phase::SlidAway) {
-        m_window.move(left, m_window.y());
+        m_window.move(to.x(), m_window.y());
         m_phase = Phase::SlidingIn;
         m_window.show();
         m_slideInTimer.start();
         return;
     }
+    showAt(to);
+}
+
+void Docking::showAt(QPoint to)
+{
     m_slideAwayTimer.stop();
     m_slideInTimer.stop();
     if (m_window.isMinimized())
         m_window.showNormal();
-    m_window.move(left, globalPos.y() - kPointerBelowTop);
+    m_window.move(to);
     showAgain();
+}
+
+void Docking::bringOut(QPoint globalPos)
+{
+    // Wholly on the screen, clear of its edges and of the panels, or it would hide again at
+    // once: the pointer may be far away, on the panel's tray icon.
+    const QScreen *screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = m_window.screen();
+    const QRect area = screen ? screen->availableGeometry() : desktop();
+    QPoint to = placeAtPointer(globalPos);
+    to.setX(std::max(std::min(to.x(), area.right() - m_window.width()), area.left() + 1));
+    to.setY(std::max(std::min(to.y(), area.bottom() + 1 - m_window.height()), area.top() + 1));
+    m_hidingAt = Edge::None;
+    showAt(to);
 }
 
 bool Docking::isHiddenAtEdge() const
 {
     const QRect d = desktop();
-    const QRect shown = m_window.geometry().intersected(d);
-    return m_window.isVisible() && (shown.width() <= kStrip || shown.height() <= kStrip);
+    return m_window.isVisible() && !d.isEmpty() &&
+           hiddenAtEdge(m_window.geometry().translated(-d.topLeft()), d.size(), m_strips);
 }
 
 void Docking::toggleShown(QPoint globalPos)
@@ -351,7 +428,7 @@ void Docking::toggleShown(QPoint globalPos)
         restoreFromTray();
         showAgain();
     } else if (isHiddenAtEdge()) {
-        bringToPointer(globalPos);
+        bringOut(globalPos);
     } else if (!m_window.isActiveWindow()) {
         showAgain();
     } else {
@@ -376,6 +453,7 @@ void Docking::slideInTick()
 void Docking::showAgain()
 {
     m_askedEdgePosition = kNowhere;
+    m_hidingAt = Edge::None;
     m_phase = Phase::Shown;
     m_window.show();
     m_window.raise();

@@ -17,12 +17,28 @@ namespace platform {
 class SpriteCanvas;
 }
 
+// How much of a window hidden at each edge may stay on the screen: the 2 pixels asked for, or
+// more where the window manager keeps more of a window on the screen than that.
+struct EdgeStrips
+{
+    static constexpr int kAsked = 2;
+    int left = kAsked;
+    int right = kAsked;
+    int top = kAsked;
+    bool operator==(const EdgeStrips &) const = default;
+};
+
 // The edge rules, in coordinates relative to the desktop's top-left corner. A window that
 // touches or crosses the left, right or top edge hides to a 2-pixel strip there while the
 // pointer is away from it, and comes out again when the pointer touches the strip. Left wins
-// over right, right over top. Returns the window's new top-left corner (its own when nothing
-// changes).
-QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer);
+// over right, right over top. A window at the right edge counts as hidden while no more of it
+// than its strip is on the screen. Returns the window's new top-left corner (its own when
+// nothing changes).
+QPoint edgePosition(const QRect &window, QSize desktop, QPoint pointer,
+                    const EdgeStrips &strips = {});
+// True when no more of the window than its strip at the left, right or top edge is on the
+// desktop.
+bool hiddenAtEdge(const QRect &window, QSize desktop, const EdgeStrips &strips);
 // True when the window touches or crosses the left, right or top edge: only then can an edge
 // check move it.
 bool touchesEdge(const QRect &window, QSize desktop);
@@ -79,12 +95,16 @@ public:
     // The gesture: puts the window's minimise button under the pointer, sliding the window in
     // from below when it had slid away.
     void bringToPointer(QPoint globalPos);
-    // The show/hide key: a window in front goes away as the minimise button sends it (no tray
-    // is needed: the key brings it back); a slid-away or minimised one comes back at its place;
-    // one hidden at an edge comes to the pointer; one behind other windows comes to the front.
+    // The show/hide key and the tray icon's click: a window in front goes away as the minimise
+    // button sends it (no tray is needed: the key brings it back); a slid-away or minimised one
+    // comes back at its place; one hidden at an edge comes out at the pointer, wholly on the
+    // screen; one behind other windows comes to the front.
     void toggleShown(QPoint globalPos);
-    // The window is hidden at an edge, its 2-pixel strip all that shows.
+    // The window is hidden at an edge, its strip all that shows.
     bool isHiddenAtEdge() const;
+    // What the window manager left on the screen of a window hidden at each edge, learnt from
+    // where it put the window when asked to hide it.
+    EdgeStrips edgeStrips() const { return m_strips; }
     // Starts or stops the edge check for the window's current place.
     void updateEdgeWatch();
 
@@ -109,6 +129,9 @@ private:
     void slideAwayTick();
     void slideInTick();
     void showAgain();
+    QPoint placeAtPointer(QPoint globalPos) const;
+    void showAt(QPoint to);
+    void bringOut(QPoint globalPos);
     // The whole desktop: the edges between two monitors are no place to dock.
     QRect desktop() const;
 
@@ -130,6 +153,17 @@ private:
     QTimer m_edgeTimer;
     QTimer m_retryTimer;
     QPoint m_askedEdgePosition; // the last place an edge check asked for, relative to the desktop
+    // The edge the last check hid the window at, while the window manager may still answer.
+    enum class Edge
+    {
+        None,
+        Left,
+        Right,
+        Top
+    };
+    Edge m_hidingAt = Edge::None;
+    EdgeStrips m_strips;
+    void learnStrip();
     QTimer m_slideAwayTimer;
     QTimer m_slideInTimer;
     QPoint m_restore;

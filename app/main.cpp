@@ -40,5 +40,9 @@ int main(int argc, char *argv[])
     Application app(appDir, std::move(files));
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &instance,
                      [&app] { app.bringToFront(); });
-    return app.run();
+    const int code = app.run();
+    // The window has closed with every record file flushed (Application::shutDown). Tearing
+    // down the toolkit would only keep the desktop waiting: threads left on a disk that does not
+    // answer, the session bus, the input method's connection.
+    platform::endProcess(code);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -31,8 +32,9 @@ public:
     // The file manager shows the folder holding path with path selected; where no file
     // manager offers that, the folder opens.
     virtual void showItem(const QString &path) = 0;
-    // The file manager shows the properties of path; nothing happens where none offers it.
-    virtual void showItemProperties(const QString &path) = 0;
+    // The file manager shows the properties of path; where none offers that, otherwise runs
+    // (the program shows its own).
+    virtual void showItemProperties(const QString &path, std::function<void()> otherwise) = 0;
     virtual void setClipboardText(const QString &text) = 0;
 
 protected:

@@ -284,9 +284,9 @@ void LinuxDesktop::showItem(const QString &path)
     callFileManager(QStringLiteral("ShowItems"), path, [this, folder] { m_shell.shellOpen(folder); });
 }
 
-void LinuxDesktop::showItemProperties(const QString &path)
+void LinuxDesktop::showItemProperties(const QString &path, std::function<void()> otherwise)
 {
-    callFileManager(QStringLiteral("ShowItemProperties"), path, {});
+    callFileManager(QStringLiteral("ShowItemProperties"), path, std::move(otherwise));
 }
 
 void LinuxDesktop::setClipboardText(const QString &text)

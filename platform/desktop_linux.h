@@ -42,7 +42,7 @@ public:
 
     QString createDesktopLink(const DesktopLink &link) override;
     void showItem(const QString &path) override;
-    void showItemProperties(const QString &path) override;
+    void showItemProperties(const QString &path, std::function<void()> otherwise) override;
     void setClipboardText(const QString &text) override;
 
 private:

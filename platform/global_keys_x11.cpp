@@ -251,9 +251,12 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
     m_down = m_lastKey = event->detail;
     if (repeat)
         return true;
-    // A handler may end the program and this object with it.
-    emit activated(found);
-    return true;
+    // Qt sees the press too (it belongs to none of its windows): it takes the press's time as
+    // the user's last action, which a window manager compares before it lets a window the key
+    // shows take the focus. The handler runs once Qt has it.
+    QMetaObject::invokeMethod(
+        this, [this, found] { emit activated(found); }, Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace platform

@@ -34,4 +34,9 @@ QString programDir();
 // Returns freed heap memory to the system.
 void trimWorkingSet();
 
+// Ends the process at once with code, after the standard streams are flushed: no destructor
+// runs, no thread is waited for, the desktop's bus and input method are not said goodbye to.
+// For the end of the program, once every record file is on the disk.
+[[noreturn]] void endProcess(int code);
+
 } // namespace platform

@@ -103,9 +103,17 @@ QByteArray SessionEntries::entryText(bool withIcon) const
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Version=1.0\n");
     text += QStringLiteral("Type=Application\n");
+    // Menus find an entry by its name, generic name, comment and keywords, in the reader's
+    // language where the entry has it.
+    const QString comment = keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder));
     text += QStringLiteral("Name=Kandrelo\n");
-    text += QStringLiteral("Comment=") +
-            keyFileValue(QStringLiteral("快捷方式启动器 (%1)").arg(folder)) + u'\n';
+    text += QStringLiteral("Name[zh_CN]=Kandrelo\n");
+    text += QStringLiteral("GenericName=Shortcut Launcher\n");
+    text += QStringLiteral("GenericName[zh_CN]=快捷启动器\n");
+    text += QStringLiteral("Comment=") + comment + u'\n';
+    text += QStringLiteral("Comment[zh_CN]=") + comment + u'\n';
+    text += QStringLiteral("Keywords=launcher;shortcut;kandrelo;\n");
+    text += QStringLiteral("Keywords[zh_CN]=启动器;快捷方式;快捷启动;工具箱;kandrelo;\n");
     // A "%" is written "%%", as the standard says, but GIO looks for the program under the
     // unexpanded name and passes over such an entry: the path then goes to the shell as an
     // argument, where "%%" stands for "%" as in any argument.

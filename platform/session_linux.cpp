@@ -1,5 +1,9 @@
 #include "platform/session.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +73,12 @@ QString programDir()
 void trimWorkingSet()
 {
     malloc_trim(0);
+}
+
+void endProcess(int code)
+{
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 } // namespace platform

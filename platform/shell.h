@@ -78,4 +78,10 @@ protected:
 // The shell of this platform.
 std::unique_ptr<Shell> createShell();
 
+// What the user is shown of an address or icon text: for the Windows Explorer lines the first
+// start writes ("Explorer.exe /n,::{...}", and "Explorer.exe" alone as an icon), the Linux
+// place they open (computer:/// or "/", the documents folder, trash:///); any other text as a
+// path is shown (path_text.h). The stored text stays as it is.
+QString shownAddress(const QString &text);
+
 } // namespace platform

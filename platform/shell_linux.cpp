@@ -6,6 +6,7 @@
 #include "platform/path_text.h"
 #include "platform/program_file.h"
 #include "platform/session.h"
+#include "platform/start_modes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -186,20 +187,36 @@ LaunchContext launchContext()
 }
 #endif
 
-bool startProgram(const QString &program, const QStringList &arguments, const QString &folder)
+bool startProgram(const QString &program, const QStringList &arguments, const QString &folder,
+                  ShowMode mode = ShowMode::Normal)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (const QList<QByteArray> own = ownEnvironment(); !own.isEmpty()) {
+    const QList<QByteArray> own = ownEnvironment();
+    // A start with a show mode carries a startup notification id, which toolkits put on the
+    // program's first window: that is how the window is told from others.
+    static int starts = 0;
+    const QByteArray startupId = mode == ShowMode::Normal
+                                     ? QByteArray()
+                                     : QByteArray("kandrelo-") + QByteArray::number(::getpid()) +
+                                           '-' + QByteArray::number(++starts);
+    if (!own.isEmpty() || !startupId.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QByteArray &name : own)
             environment.remove(QString::fromLatin1(name));
+        if (!startupId.isEmpty())
+            environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
+                               QString::fromLatin1(startupId));
         process.setProcessEnvironment(environment);
     }
-    return process.startDetached();
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return false;
+    watchStartedWindow(pid, startupId, mode);
+    return true;
 }
 
 // Starts a program file in its own folder, detached, with no arguments, by the bytes of its
@@ -472,6 +489,23 @@ ShellAction shellActionFor(const QString &address, const SchemeCheck &understood
     return pathAction(expandHome(text));
 }
 
+QString shownAddress(const QString &text)
+{
+    // Only the shell places and the bare word: an Explorer line with a path would have the
+    // disk asked on the way.
+    const QString line = text.trimmed();
+    if (line.startsWith(kExplorer, Qt::CaseInsensitive) &&
+        (line.contains(u"::{") || line.compare(kExplorer, Qt::CaseInsensitive) == 0)) {
+        if (const std::optional<ShellAction> place = explorerAction(line, schemeUnderstood);
+            place && !place->target.isEmpty())
+            return place->target;
+        // No trash yet and no gvfs: still the trash.
+        if (line.contains(kTrashGuid, Qt::CaseInsensitive))
+            return QStringLiteral("trash:///");
+    }
+    return shownPath(text);
+}
+
 std::optional<QStringList> splitCommandLine(const QString &commandLine)
 {
 #ifdef KANDRELO_HAVE_GIO
@@ -494,7 +528,6 @@ std::optional<QStringList> splitCommandLine(const QString &commandLine)
 
 bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
 {
-    Q_UNUSED(mode); // X11 has no way to impose a show mode on another program's windows.
     if (std::optional<ShellAction> place = explorerAction(commandLine, schemeUnderstood))
         return perform(*place).started();
     std::optional<QStringList> words = splitCommandLine(commandLine);
@@ -508,7 +541,7 @@ bool LinuxShell::runCommandLine(const QString &commandLine, ShowMode mode)
         program = file.absoluteFilePath();
         folder = file.absolutePath();
     }
-    return startProgram(program, *words, folder);
+    return startProgram(program, *words, folder, mode);
 }
 
 StartOutcome LinuxShell::shellOpen(const QString &address)

@@ -63,8 +63,8 @@ std::optional<ShellAction> explorerAction(const QString &text, const SchemeCheck
 std::optional<QStringList> splitCommandLine(const QString &commandLine);
 
 // The shell of the Linux desktop. Through GIO when the build found it (desktop entries,
-// default applications, the gvfs places), else through QDesktopServices. Show modes are
-// ignored: X11 offers no way to impose one on another program's windows.
+// default applications, the gvfs places), else through QDesktopServices. A command line's show
+// mode is asked of the window manager for the started program's first window (start_modes.h).
 class LinuxShell final : public Shell
 {
 public:

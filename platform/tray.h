@@ -2,7 +2,9 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace platform {
@@ -20,8 +22,13 @@ public:
 
     bool isShown() const;
     QString toolTip() const;
+    // Where the icon is on the screen; empty where the panel does not say.
+    QRect geometry() const;
+    // The menu of a right click on the icon. Not owned; must outlive the icon.
+    void setMenu(QMenu *menu);
 
 signals:
+    // A left click. A double click counts once.
     void clicked();
 
 private:

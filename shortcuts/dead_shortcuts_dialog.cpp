@@ -1,6 +1,7 @@
 #include "shortcuts/dead_shortcuts_dialog.h"
 
 #include "platform/path_text.h"
+#include "platform/shell.h"
 
 #include "shortcuts/dialog_look.h"
 #include "view/command_context.h"
@@ -86,7 +87,8 @@ void DeadShortcutsDialog::fillSlice()
     while (m_filled < m_dead.size()) {
         const DeadShortcut &s = m_dead[m_filled++];
         auto *item = new QListWidgetItem(QStringLiteral("%1 › %2  (%3)\n    %4")
-                                             .arg(s.sectionTitle, s.title, targetStateText(s.state), platform::shownPath(s.address)),
+                                             .arg(s.sectionTitle, s.title, targetStateText(s.state),
+                                                  platform::shownAddress(s.address)),
                                          m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

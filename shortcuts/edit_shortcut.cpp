@@ -2,6 +2,7 @@
 
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
+#include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -52,7 +53,7 @@ QStringList titleSuggestions(const QString &title, const QString &address)
 
 QString keptOrTyped(const QString &stored, const QString &shown)
 {
-    return shown == platform::shownPath(stored) ? stored : shown;
+    return shown == platform::shownAddress(stored) ? stored : shown;
 }
 
 void editShortcut(const CommandContext &context, int k, const ShortcutFields &fields, ColourChoices choices)

@@ -1,16 +1,17 @@
 #include "shortcuts/edit_shortcut_dialog.h"
 
-#include "platform/icon_provider.h"
 #include "platform/file_pickers.h"
+#include "platform/icon_provider.h"
 #include "platform/path_text.h"
+#include "platform/shell.h"
 #include "shortcuts/add_shortcuts.h"
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
 #include "shortcuts/shortcut_address.h"
 #include "store/data_paths.h"
-#include "view/launcher.h"
 #include "view/dialog_frame.h"
+#include "view/launcher.h"
 #include "view/notice.h"
 #include "view/text_limit.h"
 
@@ -128,8 +129,13 @@ const std::array<std::pair<int, const char16_t *>, 8> &EditShortcutDialog::swatc
 
 QString EditShortcutDialog::parametersHelp()
 {
-    return QStringLiteral("[非重复]  :如果该进程已经存在,则不启动\r\n[非显示]  :以隐藏的方式启动程序\r\n"
-                          "[最小]   :以最小化的方式启动程序\r\n[最大]   :以最大化的方式启动程序");
+    // What the desktop does with them here: X11 lets the launcher ask the window manager, but
+    // not hide another program's window for good.
+    return QStringLiteral(
+        "[非重复]  :如果该进程已经存在,则不启动\r\n[非显示]  :以隐藏的方式启动程序\r\n"
+        "[最小]   :以最小化的方式启动程序\r\n[最大]   :以最大化的方式启动程序\r\n\r\n"
+        "在 Linux 上：只对作为命令行启动的地址有效，由窗口管理器作用于程序的第一个窗口；"
+        "[非显示] 的程序以最小化的方式启动；没有窗口管理器时照常启动。");
 }
 
 EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
@@ -173,9 +179,9 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
     m_title->setEditText(f.title);
     m_storedAddress = f.address;
     m_storedIcon = f.icon;
-    m_address->setText(platform::shownPath(f.address));
+    m_address->setText(platform::shownAddress(f.address));
     m_address->setCursorPosition(0);
-    m_icon->setText(platform::shownPath(f.icon));
+    m_icon->setText(platform::shownAddress(f.icon));
     m_icon->setCursorPosition(0);
     setColour(f.colour);
     m_remark->setPlainText(f.remark);

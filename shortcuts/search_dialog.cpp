@@ -2,6 +2,7 @@
 
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
+#include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "shortcuts/launch.h"
@@ -209,7 +210,7 @@ void SearchDialog::buildRow(int row)
     tmpl.setText(hit.title);
     r.title = m_canvas->createSprite(tmpl, kTextLeft, y + 5);
     tmpl.setTextColour(kAddressColour);
-    tmpl.setText(platform::shownPath(hit.address));
+    tmpl.setText(platform::shownAddress(hit.address));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
 }
 

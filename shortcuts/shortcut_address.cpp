@@ -3,8 +3,9 @@
 #include "platform/desktop.h"
 #include "platform/outside_file.h"
 #include "platform/path_text.h"
-#include "store/data_paths.h"
+#include "shortcuts/file_properties_dialog.h"
 #include "shortcuts/selected_shortcut.h"
+#include "store/data_paths.h"
 #include "view/command_context.h"
 #include "view/grid_hit.h"
 #include "view/launcher.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -126,6 +128,14 @@ void showProperties(const CommandContext &context)
     const int k = selectedShortcut(context);
     if (k == 0)
         return;
-    if (const QString item = answeredItem(context.launcher.shortcutField(k, ShortcutAddress)); !item.isEmpty())
-        context.desktop.showItemProperties(item);
+    const QString item = answeredItem(context.launcher.shortcutField(k, ShortcutAddress));
+    if (item.isEmpty())
+        return;
+    // Where no file manager answers, the program's own dialog; the answer may come after the
+    // window has gone.
+    context.desktop.showItemProperties(
+        item, [&context, owner = QPointer<QWidget>(&context.window), item] {
+            if (owner)
+                showFileProperties(context, item);
+        });
 }

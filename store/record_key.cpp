@@ -228,3 +228,8 @@ QByteArray configuredRecordPassword()
     const QByteArray password = qgetenv("KANDRELO_RECORD_PASSWORD");
     return password.isEmpty() ? QByteArray(kDefaultRecordPassword) : password;
 }
+
+bool recordPasswordIsOwn()
+{
+    return configuredRecordPassword() != kDefaultRecordPassword;
+}

@@ -113,3 +113,5 @@ private:
 
 // The record password: the setting KANDRELO_RECORD_PASSWORD, or the built-in value.
 QByteArray configuredRecordPassword();
+// True when the setting names a password of the user's own, not the built-in one.
+bool recordPasswordIsOwn();

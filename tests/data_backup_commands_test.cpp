@@ -1,4 +1,5 @@
 #include "app/data_backup_commands.h"
+#include "store/record_key.h"
 
 #include "data_folder.h"
 #include "launcher_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -88,6 +90,8 @@ private slots:
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].startsWith(QStringLiteral("数据已备份到")) && said[0].contains(QStringLiteral("共 3 个类别")),
                  qPrintable(said[0]));
+        // Under the built-in record password there is no password to speak of.
+        QVERIFY2(!said[0].contains(QStringLiteral("密码")), qPrintable(said[0]));
 
         renameFirstCategory(QStringLiteral("改过的"));
         f.app().launcher().loadAll(readSettings(f.app().files(), f.paths()));
@@ -106,6 +110,24 @@ private slots:
             QDir(f.folder()).entryList({QStringLiteral("Kandrelo恢复前的数据-*.kbak")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY(asked[1].contains(kept[0]));
+    }
+
+    // A record password of the user's own is named, with where it is set, since restoring
+    // needs it again.
+    void theNoticeNamesAPasswordOfTheUsersOwn()
+    {
+        const QByteArray before = qgetenv("KANDRELO_RECORD_PASSWORD");
+        const auto restore = qScopeGuard([&] { qputenv("KANDRELO_RECORD_PASSWORD", before); });
+        QVERIFY(!recordPasswordIsOwn());
+        qputenv("KANDRELO_RECORD_PASSWORD", "583071"); // the built-in one, spelt out
+        QVERIFY(!recordPasswordIsOwn());
+        qputenv("KANDRELO_RECORD_PASSWORD", "my own words");
+        QVERIFY(recordPasswordIsOwn());
+        const QString text = backupDoneText(QStringLiteral("/tmp/a.kbak"), {}, true);
+        QVERIFY2(text.contains(QStringLiteral("记录密码（KANDRELO_RECORD_PASSWORD）")),
+                 qPrintable(text));
+        QVERIFY(!backupDoneText(QStringLiteral("/tmp/a.kbak"), {}, false)
+                     .contains(QStringLiteral("密码")));
     }
 
     void aDamagedOrRefusedRestoreChangesNothing()

@@ -219,7 +219,9 @@ TEST(LinuxDesktop, WithoutASessionBusTheFolderOpens)
     RecordingShell shell;
     LinuxDesktop desktop(shell);
     desktop.showItem("/usr/bin/env");
-    desktop.showItemProperties("/usr/bin/env");
+    bool ownProperties = false;
+    desktop.showItemProperties("/usr/bin/env", [&] { ownProperties = true; });
     desktop.showItem(platform::pathText("/tmp/dir\xe9/caf\xe9.txt"));
     EXPECT_EQ(shell.opened, (QStringList{"/usr/bin", platform::pathText("/tmp/dir\xe9")}));
+    EXPECT_TRUE(ownProperties); // no file manager to show them: the program's own
 }

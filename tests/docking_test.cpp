@@ -132,6 +132,44 @@ private slots:
         QCOMPARE(edgePosition(window, QSize(kScreenWidth, kScreenHeight), pointer), expected);
     }
 
+    // A window manager that keeps 26 pixels of a window on the screen (openbox keeps a tenth):
+    // the window counts as hidden while no more of it shows, and comes out from there.
+    void edgeRulesUnderAWindowManager_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QPoint>("expected");
+        QTest::addColumn<bool>("hidden");
+        const int w = 260, h = 500, sw = kScreenWidth;
+        QTest::newRow("right, kept at 26, pointer on it")
+            << QRect(sw - 26, 100, w, h) << QPoint(sw - 1, 300) << QPoint(sw - w, 100) << true;
+        QTest::newRow("right, kept at 26, pointer at its inner border")
+            << QRect(sw - 26, 100, w, h) << QPoint(sw - 26, 300) << QPoint(sw - w, 100) << true;
+        QTest::newRow("right, crossing by more, pointer on it")
+            << QRect(sw - 100, 100, w, h) << QPoint(sw - 50, 300) << QPoint(sw - 100, 100) << false;
+        QTest::newRow("left, kept at 26")
+            << QRect(26 - w, 100, w, h) << QPoint(0, 300) << QPoint(0, 100) << true;
+        QTest::newRow("top, kept at 50")
+            << QRect(500, 50 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << true;
+        QTest::newRow("top, showing 60")
+            << QRect(500, 60 - h, w, h) << QPoint(600, 0) << QPoint(500, 0) << false;
+        QTest::newRow("open") << QRect(500, 100, w, h) << QPoint(600, 300) << QPoint(500, 100)
+                              << false;
+    }
+    void edgeRulesUnderAWindowManager()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QPoint, pointer);
+        QFETCH(QPoint, expected);
+        QFETCH(bool, hidden);
+        const EdgeStrips kept{26, 26, 50};
+        const QSize desktop(kScreenWidth, kScreenHeight);
+        QCOMPARE(edgePosition(window, desktop, pointer, kept), expected);
+        QCOMPARE(hiddenAtEdge(window, desktop, kept), hidden);
+        // Without a window manager only the 2-pixel strip is hidden.
+        QVERIFY(!hiddenAtEdge(window, desktop, {}));
+    }
+
     void slideSteps()
     {
         // A fifth of 1080 down per step, half of it up; truncated toward zero.

@@ -9,14 +9,17 @@
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/picture_box.h"
 
+#include "platform/shell.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -221,6 +224,47 @@ private slots:
         QCOMPARE(stored(2), record);
     }
 
+    // The first start's places show as the Linux places they open, and stay stored as they
+    // were written unless the user types another address.
+    void theFirstStartPlacesShowAsLinuxPlaces()
+    {
+        const QString computer = "Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+        const QString documents = "Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
+        const QString trash = "Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}";
+        QStringList first = m_second, second = m_second, third = m_second;
+        first[1] = computer;
+        first[2] = "Explorer.exe";
+        second[1] = documents;
+        third[1] = trash;
+        start([&](const DataPaths &p) {
+            replaceRecords(p.shortcutFile(1, 1), {first, second, third});
+        });
+        const QString documentsFolder = platform::shownAddress(documents);
+        QVERIFY2(documentsFolder.startsWith(u'/'), qPrintable(documentsFolder));
+        const QStringList computerShown{"computer:///", "/"};
+        const QStringList trashShown{"trash:///", QDir::homePath() + "/.local/share/Trash/files"};
+
+        auto d = open(1);
+        QVERIFY(d);
+        QVERIFY2(computerShown.contains(d->addressBox()->text()),
+                 qPrintable(d->addressBox()->text()));
+        QVERIFY2(computerShown.contains(d->iconBox()->text()), qPrintable(d->iconBox()->text()));
+        click(d->confirmButton());
+        QCOMPARE(stored(1), first);
+        d = open(2);
+        QVERIFY(d);
+        QCOMPARE(d->addressBox()->text(), documentsFolder);
+        click(d->confirmButton());
+        QCOMPARE(stored(2), second);
+        d = open(3);
+        QVERIFY(d);
+        QVERIFY2(trashShown.contains(d->addressBox()->text()), qPrintable(d->addressBox()->text()));
+        typeOver(d->addressBox(), "/tmp");
+        click(d->confirmButton());
+        third[1] = "/tmp"; // a typed address replaces the place
+        QCOMPARE(stored(3), third);
+    }
+
     // Enter in a box confirms, as 确定 does.
     void enterConfirms_data()
     {
@@ -341,9 +385,13 @@ private slots:
         });
         click(d->helpButton());
         QCOMPARE(said, QStringLiteral("Kandrelo|") + EditShortcutDialog::parametersHelp());
-        QCOMPARE(EditShortcutDialog::parametersHelp().split("\r\n"),
-                 (QStringList{"[非重复]  :如果该进程已经存在,则不启动", "[非显示]  :以隐藏的方式启动程序",
-                              "[最小]   :以最小化的方式启动程序", "[最大]   :以最大化的方式启动程序"}));
+        const QStringList lines = EditShortcutDialog::parametersHelp().split("\r\n");
+        QCOMPARE(lines.mid(0, 5),
+                 (QStringList{"[非重复]  :如果该进程已经存在,则不启动",
+                              "[非显示]  :以隐藏的方式启动程序", "[最小]   :以最小化的方式启动程序",
+                              "[最大]   :以最大化的方式启动程序", ""}));
+        // Then what this desktop does with them.
+        QVERIFY(lines.value(5).startsWith("在 Linux 上："));
     }
 };
 

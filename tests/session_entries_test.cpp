@@ -178,6 +178,17 @@ TEST(SessionEntries, ApplicationsMenuEntryComesWithItsIcons)
     EXPECT_TRUE(entries.inApplicationsMenu());
     EXPECT_EQ(QFileInfo(entries.menuFile()).absolutePath(), data + QStringLiteral("/applications"));
     EXPECT_EQ(entryValue(entries.menuFile(), QStringLiteral("Icon")), entries.entryName());
+    // A menu's search in Chinese finds it by what it is, not only by its name.
+    EXPECT_EQ(entryValue(entries.menuFile(), QStringLiteral("GenericName[zh_CN]")),
+              QStringLiteral("快捷启动器"));
+    const QStringList keywords =
+        entryValue(entries.menuFile(), QStringLiteral("Keywords[zh_CN]")).split(u';');
+    for (const QString &word : {QStringLiteral("启动器"), QStringLiteral("快捷方式")})
+        EXPECT_TRUE(keywords.contains(word)) << word.toStdString();
+    EXPECT_TRUE(entryValue(entries.menuFile(), QStringLiteral("Comment[zh_CN]"))
+                    .startsWith(QStringLiteral("快捷方式启动器")));
+    EXPECT_EQ(entryValue(entries.menuFile(), QStringLiteral("Name[zh_CN]")),
+              QStringLiteral("Kandrelo"));
     for (int size : {16, 24, 32, 48, 64, 128}) {
         const QImage icon(entries.iconFile(size));
         EXPECT_EQ(icon.size(), QSize(size, size)) << size;

@@ -1,4 +1,6 @@
 #include "launcher_fixture.h"
+#include "platform/file_properties.h"
+#include "shortcuts/file_properties_dialog.h"
 
 #include "app/command_wiring.h"
 #include "platform/desktop.h"
@@ -6,6 +8,8 @@
 #include "shortcuts/shortcut_address.h"
 #include "shortcuts/sort_shortcuts_dialog.h"
 #include "view/context_menus.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -55,7 +61,13 @@ public:
         return QStringLiteral("/made");
     }
     void showItem(const QString &path) override { calls.append(QStringLiteral("show ") + path); }
-    void showItemProperties(const QString &path) override { calls.append(QStringLiteral("properties ") + path); }
+    void showItemProperties(const QString &path, std::function<void()> otherwise) override
+    {
+        calls.append(QStringLiteral("properties ") + path);
+        if (noFileManager && otherwise)
+            otherwise();
+    }
+    bool noFileManager = false; // where none runs, the program shows its own
     void setClipboardText(const QString &text) override { calls.append(QStringLiteral("clipboard ") + text); }
 
     QList<platform::DesktopLink> links;
@@ -421,6 +433,66 @@ private slots:
             if (!call.isEmpty())
                 expected.append(call);
         QCOMPARE(desktop.calls, expected);
+    }
+
+    // Where no file manager shows properties, the program shows its own: for a link, what it
+    // points to and that file's size, type and permissions.
+    void withoutAFileManagerTheProgramShowsItsOwnProperties()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("报告.txt"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1536, 'x'));
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup));
+        const QString link = dir.filePath(QStringLiteral("链接"));
+        QVERIFY(QFile::link(file, link));
+        start([&](const DataPaths &p) {
+            QStringList r = full(1);
+            r[1] = link;
+            replaceRecords(p.shortcutFile(1, 1), {r});
+        });
+        RecordingDesktop desktop;
+        desktop.noFileManager = true;
+        const CommandContext &c = app().commands().context();
+        const CommandContext context{c.files,       c.paths,         c.launcher, c.icons,
+                                     c.shell,       desktop,         c.pickers,  c.window,
+                                     c.alwaysOnTop, c.pinyinMatching};
+        click(grid(), iconCentre(1), Qt::RightButton);
+        QTRY_VERIFY(menus().shortcutMenu()->isVisible());
+        menus().shortcutMenu()->close();
+
+        QStringList shown;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<FilePropertiesDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                shown.append(label->text());
+            dialog->confirmButton()->click();
+        });
+        showProperties(context);
+        QCOMPARE(caption, QStringLiteral("“链接”的属性"));
+        for (const QString &value :
+             {QStringLiteral("链接"), dir.path(), file, QStringLiteral("1.5 kB（1536 字节）")})
+            QVERIFY2(shown.contains(value), qPrintable(shown.join(u'|')));
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &t) { return t.startsWith(u"rw-r-----（"); }),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &t) { return t.contains(u"text/plain"); }),
+                 qPrintable(shown.join(u'|')));
+
+        // A folder has no size; something gone is said to be gone.
+        const std::optional<platform::FileProperties> folder =
+            platform::readFileProperties(dir.path());
+        QVERIFY(folder);
+        QCOMPARE(folder->type, QStringLiteral("文件夹"));
+        QVERIFY(!folder->size);
+        QVERIFY(!platform::readFileProperties(dir.filePath(QStringLiteral("没有"))));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "assets/skin_palette.h"
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
+#include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "platform/picture_file.h"
@@ -655,7 +656,8 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    QString text = remark.isEmpty() ? platform::shownPath(m_files.readField(ShortcutAddress)) : remark;
+    QString text =
+        remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
     if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
         missing != m_missingTargets.cend())
         text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
