@@ -985,7 +985,10 @@ TEST_F(CarryingDataTest, AChangeThatStoodIsToldSoAndFinishedBeforeAnyCommand)
         {{QStringLiteral("backup"), m_dir.path(), copy},
          [&] {
              QTemporaryDir elsewhere;
-             ASSERT_EQ(run({QStringLiteral("restore"), copy, elsewhere.path()}).status, 0);
+             ASSERT_EQ(
+                 run({QStringLiteral("restore"), QStringLiteral("--new"), copy, elsewhere.path()})
+                     .status,
+                 0);
              EXPECT_EQ(run({QStringLiteral("verify"), elsewhere.path()}).status, 0);
              EXPECT_EQ(allRecords(DataPaths(elsewhere.path()).dataDir()), m_before);
              QFile::remove(copy);
