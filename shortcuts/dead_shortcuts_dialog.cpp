@@ -4,6 +4,7 @@
 
 #include "shortcuts/dialog_look.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
@@ -40,6 +41,7 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
     connect(m_delete, &QPushButton::clicked, this, &DeadShortcutsDialog::deleteChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     check();
+    settleDialogFrame(*this);
 }
 
 void DeadShortcutsDialog::check()

@@ -300,6 +300,20 @@ bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
     return true;
 }
 
+bool RecordFileService::sortRecords(QStringView fieldName, bool ascending,
+                                    const std::function<int(const QString &, const QString &)> &compare)
+{
+    OpenFile *f = current();
+    if (!f)
+        return false;
+    const int field = f->file->fieldNumber(fieldName);
+    if (field == 0)
+        return false;
+    f->file->replaceRecords(f->file->sortedRecords(field, ascending, compare));
+    f->marked.clear();
+    return true;
+}
+
 bool RecordFileService::sortTo(const QString &target, QStringView fieldName, bool ascending)
 {
     const OpenFile *f = current();

@@ -304,7 +304,7 @@ private slots:
         QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
         QCOMPARE(box->y(), top);
         QCOMPARE(d->addressBox()->text(), address);
-        QCOMPARE(m_pickers.asked, QStringList{"folder 添加目录："});
+        QCOMPARE(m_pickers.asked, QStringList{"folder 添加目录:"});
 
         m_pickers.fileAnswers = {{"/usr/bin/env"}};
         click(d->browseFileBox());

@@ -130,23 +130,23 @@ private slots:
         const QString bin = "/bin/true";
         QTest::newRow("section") << int(SearchScope::Section) << "kw" << true
                                  << QStringList{
-                                        "kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                        "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件"};
+                                        "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                        "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
         QTest::newRow("category") << int(SearchScope::Category) << "kw" << true
                                   << QStringList{
-                                         "kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                         "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件",
-                                         "三kw | " + script(3) + " | 位置：我的程序 - 第二栏"};
+                                         "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                         "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                         "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("all") << int(SearchScope::All) << "kw" << true
-                             << QStringList{"kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                            "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件",
-                                            "三kw | " + script(3) + " | 位置：我的程序 - 第二栏",
-                                            "kw四 | " + bin + " | 位置：我的文件夹 - 文件夹",
-                                            "无 | /kw/path | 位置：网址 - 网址"};
+                             << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                            "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                            "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏",
+                                            "kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹",
+                                            "无 | /kw/path | 位置: 网址 - 网址"};
         QTest::newRow("case") << int(SearchScope::All) << "KW" << true
-                              << QStringList{"KW大写 | " + bin + " | 位置：我的程序 - 第二栏"};
+                              << QStringList{"KW大写 | " + bin + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("exact") << int(SearchScope::All) << "kw四" << false
-                               << QStringList{"kw四 | " + bin + " | 位置：我的文件夹 - 文件夹"};
+                               << QStringList{"kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹"};
         QTest::newRow("exact, part") << int(SearchScope::All) << "kw" << false << QStringList{};
     }
     void findsInEachScope()
@@ -260,7 +260,7 @@ private slots:
         moveTo(*d, rowPoint(*d, 3));
         QTest::qWait(500);
         QCOMPARE(d->tooltipText(), QString());
-        QTRY_COMPARE(d->tooltipText(), QStringLiteral("位置：我的程序 - 第二栏"));
+        QTRY_COMPARE(d->tooltipText(), QStringLiteral("位置: 我的程序 - 第二栏"));
         moveTo(*d, {200, 5 + 37 * 3 + 40});
         QCOMPARE(d->tooltipText(), QString());
     }
@@ -319,7 +319,7 @@ private slots:
         d->scrollBar()->setValue(37 * 100);
         QCOMPARE(d->rowTop(101), 5);
         QCOMPARE(shownRows(*d).first(),
-                 QStringLiteral("行101 | /bin/true | 位置：我的程序 - 常用软件"));
+                 QStringLiteral("行101 | /bin/true | 位置: 我的程序 - 常用软件"));
         QVERIFY(d->canvas()->spriteCount() <= 3 * (h / 37 + 2));
 
         d->canvas()->setFocus();

@@ -35,7 +35,8 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
       m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
       m_menus(std::make_unique<ContextMenus>(m_state)),
-      m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip))
+      m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip,
+                                                    *canvases.bottomLeft, *canvases.bottomEdge))
 {
     m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,
