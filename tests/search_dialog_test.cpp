@@ -1,3 +1,4 @@
+#include "dialog_checks.h"
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
@@ -359,11 +360,15 @@ private slots:
         QVERIFY(!d->scrollBar()->isVisible());
         QCOMPARE(d->scrollBar()->maximum(), 0);
         d->resize(300, 150);
-        QCOMPARE(d->size(), QSize(345, 200));
+        // The least width holds the scope row and the cancel button side by side.
+        const int least = d->minimumWidth();
+        QVERIFY(least >= 345);
+        QCOMPARE(d->size(), QSize(least, 200));
+        QCOMPARE(layoutFaults(*d), QStringList());
         // 5 rows no longer fit: the bar appears, with the overflow as its range.
         QVERIFY(d->scrollBar()->isVisible());
         QCOMPARE(d->scrollBar()->maximum(), 37 * 5 + 5 - d->canvas()->height());
-        QCOMPARE(d->canvas()->width(), 345 - 2 * 12 - 20); // the margins of the shared dialog frame
+        QCOMPARE(d->canvas()->width(), least - 2 * 12 - 20); // the margins of the shared dialog frame
     }
 };
 
