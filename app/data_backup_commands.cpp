@@ -56,8 +56,8 @@ void backUpData(const CommandContext &context)
 
 void restoreData(const CommandContext &context)
 {
-    const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter,
-                                                 platform::PickerKind::Backups);
+    const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"),
+                                                  kBackupFilter, platform::PickerKind::Backups);
     if (file.isEmpty())
         return;
     auto read = readBackup(file, context.files);

@@ -50,7 +50,8 @@ ShowHideKeyDialog::~ShowHideKeyDialog() = default;
 void ShowHideKeyDialog::showMessage(const QString &text)
 {
     m_message->setText(text);
-    const int lines = std::max(m_message->heightForWidth(m_message->width()), 2 * m_message->fontMetrics().height());
+    const int lines = std::max(m_message->heightForWidth(m_message->width()),
+                               2 * m_message->fontMetrics().height());
     m_message->resize(m_message->width(), lines);
     const int top = m_message->geometry().bottom() + 1 + 8;
     m_confirm->move(m_confirm->x(), top);

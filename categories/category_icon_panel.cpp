@@ -5,8 +5,8 @@
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "view/launcher_state.h"
-#include "view/shortcut_grid.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -48,7 +48,8 @@ CategoryIconPanel::~CategoryIconPanel() = default;
 // characters. The full file name is the icon's tooltip.
 int CategoryIconPanel::pitch() const
 {
-    return iconlibrary::pitch(QFontMetrics(ShortcutGrid::titleFont()).horizontalAdvance(QChar(0x6C49)));
+    return iconlibrary::pitch(
+        QFontMetrics(ShortcutGrid::titleFont()).horizontalAdvance(QChar(0x6C49)));
 }
 
 QPoint CategoryIconPanel::iconPosition(int i) const
@@ -82,7 +83,8 @@ void CategoryIconPanel::open()
         icon.setPicture(icons[i]);
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));
         text.setText(label(names[i]));
-        m_labelSprites.append(m_canvas->createSprite(text, at[i].x() + kLabelOffset.x(), at[i].y() + kLabelOffset.y()));
+        m_labelSprites.append(m_canvas->createSprite(text, at[i].x() + kLabelOffset.x(),
+                                                     at[i].y() + kLabelOffset.y()));
         m_addresses.append(u'&' + names[i]);
     }
     const int max = scrollMaximum(int(names.size()), pitch(), m_canvas->width(), m_canvas->height());
@@ -107,7 +109,8 @@ void CategoryIconPanel::layoutIcons(int offset)
     const QList<QPoint> at = positions(int(m_iconSprites.size()), pitch(), m_canvas->width(), offset);
     for (int i = 0; i < at.size(); ++i) {
         m_canvas->moveSprite(m_iconSprites[i], at[i].x(), at[i].y());
-        m_canvas->moveSprite(m_labelSprites[i], at[i].x() + kLabelOffset.x(), at[i].y() + kLabelOffset.y());
+        m_canvas->moveSprite(m_labelSprites[i], at[i].x() + kLabelOffset.x(),
+                             at[i].y() + kLabelOffset.y());
     }
     m_canvas->clearDrawing();
     m_hovered = 0;
@@ -121,7 +124,8 @@ void CategoryIconPanel::hover(int x, int y)
     for (int i = 0; i < m_iconSprites.size(); ++i) {
         // The icon's box runs on to its label's right edge.
         const int left = m_canvas->spriteLeft(m_iconSprites[i]), top = m_canvas->spriteTop(m_iconSprites[i]);
-        const int right = m_canvas->spriteLeft(m_labelSprites[i]) + m_canvas->spriteWidth(m_labelSprites[i]);
+        const int right =
+            m_canvas->spriteLeft(m_labelSprites[i]) + m_canvas->spriteWidth(m_labelSprites[i]);
         const int bottom = top + kIconSize;
         if (x < left || x > right || y < top || y > bottom)
             continue;

@@ -85,22 +85,22 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     separator(this, 248)->installEventFilter(this);
     separator(this, 285)->installEventFilter(this);
 
-    connect(button("按钮5", QStringLiteral("添加图标"), {128, 232, 64, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::importIcons);
-    connect(button("按钮6", QStringLiteral("管理图标"), {192, 232, 64, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::manageIcons);
-    connect(button("按钮4", QStringLiteral("关闭"), {320, 232, 64, 24}), &QPushButton::clicked, this,
-            &QDialog::close);
+    connect(button("按钮5", QStringLiteral("添加图标"), {128, 232, 64, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::importIcons);
+    connect(button("按钮6", QStringLiteral("管理图标"), {192, 232, 64, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::manageIcons);
+    connect(button("按钮4", QStringLiteral("关闭"), {320, 232, 64, 24}), &QPushButton::clicked,
+            this, &QDialog::close);
     connect(button("按钮1", QStringLiteral("新建"), {8, 268, 56, 24}), &QPushButton::clicked, this,
             &CategoryManagerDialog::newRow);
-    connect(button("按钮2", QStringLiteral("重命名"), {66, 268, 56, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::renameRow);
-    connect(button("按钮3", QStringLiteral("删除"), {124, 268, 56, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::deleteRow);
-    connect(button("按钮9", QStringLiteral("上移"), {202, 268, 56, 24}), &QPushButton::clicked, this,
-            [this] { move(true); });
-    connect(button("按钮10", QStringLiteral("下移"), {260, 268, 56, 24}), &QPushButton::clicked, this,
-            [this] { move(false); });
+    connect(button("按钮2", QStringLiteral("重命名"), {66, 268, 56, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::renameRow);
+    connect(button("按钮3", QStringLiteral("删除"), {124, 268, 56, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::deleteRow);
+    connect(button("按钮9", QStringLiteral("上移"), {202, 268, 56, 24}), &QPushButton::clicked,
+            this, [this] { move(true); });
+    connect(button("按钮10", QStringLiteral("下移"), {260, 268, 56, 24}), &QPushButton::clicked,
+            this, [this] { move(false); });
 
     m_nameLabel = new QLabel(QStringLiteral("重命名类别名称："), this);
     m_nameLabel->setObjectName(QStringLiteral("标签3"));
@@ -352,11 +352,12 @@ void CategoryManagerDialog::deleteRow()
     const CategoryContents contents =
         record > 0 ? categoryContents(m_context.files, m_context.paths, record) : CategoryContents{};
     const QString name = m_rows.row(i).name;
-    const QString question = QStringLiteral("真的要删除 ") + name +
-                             QStringLiteral(" 这个类别吗?\n类别“%1”和其中的 %2 个栏目、%3 个快捷方式将被删除。")
-                                 .arg(name)
-                                 .arg(contents.sections)
-                                 .arg(contents.shortcuts);
+    const QString question =
+        QStringLiteral("真的要删除 ") + name +
+        QStringLiteral(" 这个类别吗?\n类别“%1”和其中的 %2 个栏目、%3 个快捷方式将被删除。")
+            .arg(name)
+            .arg(contents.sections)
+            .arg(contents.shortcuts);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Information, true}, kNoticeCaption, this) != NoticeYes)
         return;
     const int before = offset();
@@ -399,9 +400,9 @@ void CategoryManagerDialog::chooseIcon(const QString &iconAddress)
 void CategoryManagerDialog::importIcons()
 {
     m_panel->close();
-    const QStringList files =
-        m_context.pickers.openFiles(this, QStringLiteral("导入图标"), QStringLiteral("图标(ico)|*.ico"),
-                                   platform::PickerKind::Pictures);
+    const QStringList files = m_context.pickers.openFiles(this, QStringLiteral("导入图标"),
+                                                          QStringLiteral("图标(ico)|*.ico"),
+                                                          platform::PickerKind::Pictures);
     if (files.isEmpty())
         return;
     const auto result = iconlibrary::import(files, m_context.paths.iconDir() + QStringLiteral("/lbtb"));

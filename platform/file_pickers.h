@@ -49,7 +49,8 @@ public:
     // in (the folder chosen, or the one holding the files chosen), else in the home folder. load
     // gives the one kept from an earlier run, asked when the first picker of the kind opens;
     // keep hears of each new one.
-    void setFolderStore(std::function<QString(PickerKind)> load, std::function<void(PickerKind, const QString &)> keep)
+    void setFolderStore(std::function<QString(PickerKind)> load,
+                        std::function<void(PickerKind, const QString &)> keep)
     {
         m_load = std::move(load);
         m_keeper = std::move(keep);

@@ -106,7 +106,8 @@ public:
 class QtFilePickers final : public FilePickers
 {
 public:
-    QStringList openFiles(QWidget *owner, const QString &title, const QString &filter, PickerKind kind) override
+    QStringList openFiles(QWidget *owner, const QString &title, const QString &filter,
+                          PickerKind kind) override
     {
         QFileDialog dialog(owner, title, startFolder(kind), qtFileFilter(filter));
         dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -115,7 +116,8 @@ public:
             remember(kind, QFileInfo(files.first()).absolutePath());
         return files;
     }
-    QString openFile(QWidget *owner, const QString &title, const QString &filter, PickerKind kind) override
+    QString openFile(QWidget *owner, const QString &title, const QString &filter,
+                     PickerKind kind) override
     {
         QFileDialog dialog(owner, title, startFolder(kind), qtFileFilter(filter));
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -128,8 +130,8 @@ public:
     {
         const QFileInfo offered(suggested);
         const QString folder = startFolder(PickerKind::Backups);
-        const QString start =
-            QDir(folder == QDir::homePath() ? offered.absolutePath() : folder).filePath(offered.fileName());
+        const QString start = QDir(folder == QDir::homePath() ? offered.absolutePath() : folder)
+                                  .filePath(offered.fileName());
         QFileDialog dialog(owner, title, start, qtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -166,7 +168,8 @@ private:
                                                        ? QStringLiteral("文件夹：")
                                                        : QStringLiteral("文件名："));
         dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
-        dialog.setLabelText(QFileDialog::Accept, dialog.fileMode() == QFileDialog::Directory ? QStringLiteral("选择")
+        dialog.setLabelText(QFileDialog::Accept, dialog.fileMode() == QFileDialog::Directory
+                                                     ? QStringLiteral("选择")
                                                  : dialog.acceptMode() == QFileDialog::AcceptSave
                                                      ? QStringLiteral("保存")
                                                      : QStringLiteral("打开"));

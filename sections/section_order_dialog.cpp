@@ -100,8 +100,10 @@ void SectionOrderDialog::placeRows()
 
 void SectionOrderDialog::showRowText(int row)
 {
-    m_canvas->setSpriteText(m_texts[row - 1], QStringLiteral("(%1)%2").arg(m_order[row - 1]).arg(m_titles[m_order[row - 1] - 1]),
-                            ShortcutGrid::titleFont(), QColor(Qt::black));
+    m_canvas->setSpriteText(
+        m_texts[row - 1],
+        QStringLiteral("(%1)%2").arg(m_order[row - 1]).arg(m_titles[m_order[row - 1] - 1]),
+        ShortcutGrid::titleFont(), QColor(Qt::black));
 }
 
 QString SectionOrderDialog::rowText(int row) const

@@ -104,8 +104,8 @@ void ViewSettingsDialog::buildBackdropMenu()
         }
     });
     connect(menu->addAction(QStringLiteral("选择图片(&P)...")), &QAction::triggered, this, [this] {
-        const QString path = m_context.pickers.openFile(this, QStringLiteral("选择背景图片"), kPictureFilter,
-                                                             platform::PickerKind::Pictures);
+        const QString path = m_context.pickers.openFile(
+            this, QStringLiteral("选择背景图片"), kPictureFilter, platform::PickerKind::Pictures);
         if (!path.isEmpty())
             chooseBackdropPicture(path);
     });

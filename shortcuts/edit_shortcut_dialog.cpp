@@ -321,7 +321,8 @@ void EditShortcutDialog::offerPlaces()
 
 void EditShortcutDialog::browseIcon()
 {
-    const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles, platform::PickerKind::Pictures);
+    const QString path =
+        m_context.pickers.openFile(this, kOpenCaption, kAllFiles, platform::PickerKind::Pictures);
     if (path.isEmpty())
         return;
     if (setLimitedText(m_icon, path))

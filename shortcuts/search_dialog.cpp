@@ -246,7 +246,8 @@ void SearchDialog::layOutSearchDialog()
     m_keyword->resize(m_fuzzy->x() - kButtonGap - m_keyword->x(), m_keyword->height());
     m_cancel->move(w - margin - m_cancel->width(), h - margin - m_cancel->height());
     m_frame->resize(w - 2 * margin, m_cancel->y() - 6 - m_frame->y());
-    m_scopeLabel->move(m_scopeLabel->x(), m_cancel->y() + (m_cancel->height() - m_scopeLabel->height()) / 2);
+    m_scopeLabel->move(m_scopeLabel->x(),
+                       m_cancel->y() + (m_cancel->height() - m_scopeLabel->height()) / 2);
     for (QRadioButton *b : m_scopes)
         b->move(b->x(), m_cancel->y() + (m_cancel->height() - b->height()) / 2);
     m_scrollBar->setGeometry(m_frame->width() - 1 - m_scrollBar->width(), 1, m_scrollBar->width(),

@@ -11,8 +11,8 @@
 int compareTitles(const QString &a, const QString &b)
 {
     // Chinese collation (CLDR's, through ICU): digits first, then Han characters by their
-    // pinyin, then Latin letters by the alphabet. Made once; QCollator is not to be shared across threads, and
-    // sorting runs on the window's thread only.
+    // pinyin, then Latin letters by the alphabet. Made once; QCollator is not to be shared across
+    // threads, and sorting runs on the window's thread only.
     static const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Chinese, QLocale::China));
         c.setNumericMode(true);
@@ -27,8 +27,9 @@ Status sortShortcutFile(RecordFileService &files, const QString &path, SortKey k
     if (!files.makeCurrent(path))
         return Status::failure(QStringLiteral("%1: not open").arg(path));
     const int field = key == SortKey::Title ? ShortcutTitle : ShortcutAddress;
-    const bool sorted = key == SortKey::Title ? files.sortRecords(files.fieldName(field), ascending, compareTitles)
-                                              : files.sortRecords(files.fieldName(field), ascending);
+    const bool sorted = key == SortKey::Title
+                            ? files.sortRecords(files.fieldName(field), ascending, compareTitles)
+                            : files.sortRecords(files.fieldName(field), ascending);
     if (!sorted)
         return Status::failure(QStringLiteral("%1: no field %2").arg(path).arg(field));
     return files.flush();

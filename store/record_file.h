@@ -90,8 +90,9 @@ public:
     QList<QStringList> sortedRecords(int field, bool ascending) const;
     // The records ordered by compare on the field's texts (negative: the first goes first);
     // equal keys keep their order.
-    QList<QStringList> sortedRecords(int field, bool ascending,
-                                     const std::function<int(const QString &, const QString &)> &compare) const;
+    QList<QStringList>
+    sortedRecords(int field, bool ascending,
+                  const std::function<int(const QString &, const QString &)> &compare) const;
     // Missing texts of a record are empty; texts beyond the fields are dropped.
     void replaceRecords(const QList<QStringList> &records);
     // Moves record from to position to; the ones between shift by one towards from.

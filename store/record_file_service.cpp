@@ -300,8 +300,9 @@ bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
     return true;
 }
 
-bool RecordFileService::sortRecords(QStringView fieldName, bool ascending,
-                                    const std::function<int(const QString &, const QString &)> &compare)
+bool RecordFileService::sortRecords(
+    QStringView fieldName, bool ascending,
+    const std::function<int(const QString &, const QString &)> &compare)
 {
     OpenFile *f = current();
     if (!f)

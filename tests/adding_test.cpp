@@ -87,7 +87,8 @@ class AddingTest final : public QObject, private LauncherFixture
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 seen = dialog->windowTitle() + u'|' + QString::fromLatin1(dialog->metaObject()->className());
                 // A file picker offers its file types; a folder picker none.
-                if (auto *types = dialog->findChild<QWidget *>(QStringLiteral("fileTypeCombo")); types && types->isVisible())
+                if (auto *types = dialog->findChild<QWidget *>(QStringLiteral("fileTypeCombo"));
+                    types && types->isVisible())
                     seen += QStringLiteral("|types");
                 dialog->reject();
                 poll.stop();
@@ -125,8 +126,10 @@ private slots:
 
     void menuEntriesOpenTheirDialogs()
     {
-        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles), QStringLiteral("添加文件|QFileDialog|types"));
-        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder), QStringLiteral("添加文件夹|QFileDialog"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles),
+                 QStringLiteral("添加文件|QFileDialog|types"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder),
+                 QStringLiteral("添加文件夹|QFileDialog"));
         QCOMPARE(openFromGeneralMenu(ContextMenus::AddLinks), QStringLiteral("添加超链接|AddLinksDialog"));
         QTRY_COMPARE(state().view.menuOpen, 0);
         QCOMPARE(storedCount(), 5);

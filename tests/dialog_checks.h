@@ -50,9 +50,10 @@ inline QStringList frameFaults(const QWidget &dialog)
     const int left = bounds.left(), right = dialog.width() - 1 - bounds.right(),
               bottom = dialog.height() - 1 - bounds.bottom();
     // Buttons keep 8 pixels from the edges, which may make that margin wider.
-    const int wantRight = std::max({left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.right() - buttonBounds.right())});
-    const int wantBottom =
-        std::max({left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.bottom() - buttonBounds.bottom())});
+    const int wantRight = std::max(
+        {left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.right() - buttonBounds.right())});
+    const int wantBottom = std::max(
+        {left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.bottom() - buttonBounds.bottom())});
     if (right != wantRight || bottom != wantBottom)
         faults << QStringLiteral("margins left %1 right %2 bottom %3").arg(left).arg(right).arg(bottom);
     for (const QPushButton *a : buttons) {
@@ -77,8 +78,8 @@ inline QList<const QWidget *> shownControls(const QWidget &window)
             continue;
         controls << w;
         const char *kind = w->metaObject()->className();
-        if (qstrcmp(kind, "QWidget") == 0 || qstrcmp(kind, "QFrame") == 0 || qobject_cast<const QGroupBox *>(w) ||
-            qobject_cast<const QDialogButtonBox *>(w))
+        if (qstrcmp(kind, "QWidget") == 0 || qstrcmp(kind, "QFrame") == 0 ||
+            qobject_cast<const QGroupBox *>(w) || qobject_cast<const QDialogButtonBox *>(w))
             for (const QWidget *inner : shownControls(*w))
                 controls << inner;
     }
@@ -92,7 +93,8 @@ inline QString controlName(const QWidget *w)
         text = label->text();
     else if (auto *button = qobject_cast<const QAbstractButton *>(w))
         text = button->text();
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), text.left(20));
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text.left(20));
 }
 
 // The layout rule every dialog and message box keeps: each control lies inside the client area,
@@ -102,31 +104,38 @@ inline QStringList layoutFaults(const QWidget &window)
 {
     QStringList faults;
     const QList<const QWidget *> controls = shownControls(window);
-    const auto placed = [&window](const QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    const auto placed = [&window](const QWidget *w) {
+        return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    };
     const QRect client = window.rect();
     for (const QWidget *w : controls) {
         const QRect r = placed(w);
         if (!client.contains(r))
             faults << controlName(w) + QStringLiteral(" outside the window");
-        const bool button = qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w);
+        const bool button =
+            qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w);
         if (button && w->parentWidget() != nullptr &&
-            (r.left() < 8 || r.top() < 8 || client.right() - r.right() < 8 || client.bottom() - r.bottom() < 8))
+            (r.left() < 8 || r.top() < 8 || client.right() - r.right() < 8 ||
+             client.bottom() - r.bottom() < 8))
             faults << controlName(w) + QStringLiteral(" closer than 8 pixels to an edge");
         for (const QWidget *other : controls) {
             // A panel that opens over others (as a drop-down does) may cover them.
-            if (other <= w || other->parentWidget() != w->parentWidget() || w->property("overlay").toBool() ||
-                other->property("overlay").toBool())
+            if (other <= w || other->parentWidget() != w->parentWidget() ||
+                w->property("overlay").toBool() || other->property("overlay").toBool())
                 continue;
             if (r.intersects(placed(other)))
                 faults << controlName(w) + QStringLiteral(" overlaps ") + controlName(other);
         }
         if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
-            const bool cut = label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
-                                               : label->width() < label->sizeHint().width();
+            const bool cut = label->wordWrap()
+                                 ? label->heightForWidth(label->width()) > label->height()
+                                 : label->width() < label->sizeHint().width();
             if (cut && !label->text().contains(QChar(0x2026)))
                 faults << controlName(w) + QStringLiteral(" cut");
-        } else if (auto *push = qobject_cast<const QPushButton *>(w); push && !push->text().isEmpty()) {
-            if (push->width() < push->fontMetrics().horizontalAdvance(push->text().remove(u'&')) + 8 ||
+        } else if (auto *push = qobject_cast<const QPushButton *>(w);
+                   push && !push->text().isEmpty()) {
+            if (push->width() <
+                    push->fontMetrics().horizontalAdvance(push->text().remove(u'&')) + 8 ||
                 push->height() < push->fontMetrics().height())
                 faults << controlName(w) + QStringLiteral(" cut");
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {

@@ -43,9 +43,9 @@ class DialogLayoutTest final : public QObject, private LauncherFixture
             note(name, *modal);
             // Only the resizable search dialog may be maximised.
             const Qt::WindowFlags flags = modal->windowFlags();
-            if (name != QStringLiteral("search") &&
-                (!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMinimizeButtonHint) ||
-                 flags.testFlag(Qt::WindowMaximizeButtonHint)))
+            if (name != QStringLiteral("search") && (!flags.testFlag(Qt::CustomizeWindowHint) ||
+                                                     flags.testFlag(Qt::WindowMinimizeButtonHint) ||
+                                                     flags.testFlag(Qt::WindowMaximizeButtonHint)))
                 m_faults << name + QStringLiteral(": a minimise or maximise button");
             if (inside)
                 inside(modal);
@@ -79,8 +79,9 @@ private slots:
         start([](const DataPaths &paths) {
             QList<QStringList> records;
             for (int k = 1; k <= 12; ++k)
-                records.append({QStringLiteral("一个相当长的快捷方式标题 %1").arg(k), QStringLiteral("/usr/bin/nothing-%1").arg(k),
-                                QString(), QStringLiteral("0"), QString(), QString(), QString(), QString(),
+                records.append({QStringLiteral("一个相当长的快捷方式标题 %1").arg(k),
+                                QStringLiteral("/usr/bin/nothing-%1").arg(k), QString(),
+                                QStringLiteral("0"), QString(), QString(), QString(), QString(),
                                 QStringLiteral("假")});
             appendRecords(paths.shortcutFile(1, 1), records);
         });
@@ -103,36 +104,42 @@ private slots:
         check(QStringLiteral("delete section"), [&] { trigger(ContextMenus::DeleteSection); });
         BottomBar &bar = app().launcher().bottomBar();
         check(QStringLiteral("add section"), [&] { emit bar.activated(BottomBar::AddSection); });
-        check(QStringLiteral("section order"), [&] { emit bar.activated(BottomBar::SectionOrder); });
-        check(QStringLiteral("category manager"), [&] { emit bar.activated(BottomBar::Categories); },
-              [&](QWidget *manager) {
-                  QPushButton *add = buttonNamed(manager, QStringLiteral("新建"));
-                  QVERIFY(add);
-                  add->click();
-                  note(QStringLiteral("category manager, new"), *manager);
-                  auto *dialog = qobject_cast<CategoryManagerDialog *>(manager);
-                  QVERIFY(dialog);
-                  QTest::mouseClick(&dialog->preview(), Qt::LeftButton);
-                  QTRY_VERIFY(dialog->iconPanel().isVisible());
-                  note(QStringLiteral("category manager, icons"), *manager);
-              });
-        check(QStringLiteral("show/hide key"),
-              [&] { app().desktopMenu().action(DesktopMenu::ShowHideKey)->trigger(); },
-              [&](QWidget *dialog) {
-                  auto *box = dialog->findChild<QLineEdit *>();
-                  QVERIFY(box);
-                  box->setText(QStringLiteral("一个不是热键的很长很长的文字"));
-                  QTest::keyClick(box, Qt::Key_Return);
-                  note(QStringLiteral("show/hide key, refused"), *dialog);
-              });
-        check(QStringLiteral("notice"), [] { showNotice(QStringLiteral("这是一条提示：操作已经完成。")); });
+        check(QStringLiteral("section order"),
+              [&] { emit bar.activated(BottomBar::SectionOrder); });
+        check(
+            QStringLiteral("category manager"), [&] { emit bar.activated(BottomBar::Categories); },
+            [&](QWidget *manager) {
+                QPushButton *add = buttonNamed(manager, QStringLiteral("新建"));
+                QVERIFY(add);
+                add->click();
+                note(QStringLiteral("category manager, new"), *manager);
+                auto *dialog = qobject_cast<CategoryManagerDialog *>(manager);
+                QVERIFY(dialog);
+                QTest::mouseClick(&dialog->preview(), Qt::LeftButton);
+                QTRY_VERIFY(dialog->iconPanel().isVisible());
+                note(QStringLiteral("category manager, icons"), *manager);
+            });
+        check(
+            QStringLiteral("show/hide key"),
+            [&] { app().desktopMenu().action(DesktopMenu::ShowHideKey)->trigger(); },
+            [&](QWidget *dialog) {
+                auto *box = dialog->findChild<QLineEdit *>();
+                QVERIFY(box);
+                box->setText(QStringLiteral("一个不是热键的很长很长的文字"));
+                QTest::keyClick(box, Qt::Key_Return);
+                note(QStringLiteral("show/hide key, refused"), *dialog);
+            });
+        check(QStringLiteral("notice"),
+              [] { showNotice(QStringLiteral("这是一条提示：操作已经完成。")); });
         check(QStringLiteral("question"), [] {
-            showNotice(QStringLiteral("确定要删除本栏目吗?\n栏目“常用软件”和其中的 27 个快捷方式将被删除。"),
+            showNotice(QStringLiteral(
+                           "确定要删除本栏目吗?\n栏目“常用软件”和其中的 27 个快捷方式将被删除。"),
                        {NoticeButtons::YesNo, NoticeIcon::Question});
         });
         for (const QString &fault : std::as_const(m_faults))
             qInfo().noquote() << fault;
-        QVERIFY2(m_faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(m_faults.size())));
+        QVERIFY2(m_faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 faults, listed above").arg(m_faults.size())));
     }
 
     void cleanupTestCase() { stop(); }

@@ -303,12 +303,14 @@ private slots:
         startInMode(3, true);
         const LauncherCanvases c = canvases();
         const BottomBar &bottom = app().launcher().bottomBar();
-        const platform::SpriteCanvas *buttonCanvas[] = {c.bottomLeft, c.bottomLeft, c.bottomEdge, c.bottomEdge};
+        const platform::SpriteCanvas *buttonCanvas[] = {c.bottomLeft, c.bottomLeft, c.bottomEdge,
+                                                        c.bottomEdge};
         for (int b = BottomBar::ProgramMenu; b <= BottomBar::SectionOrder; ++b) {
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), buttonCanvas[b - 1]);
             const QPoint rest = bottom.restPosition(BottomBar::Button(b));
-            QVERIFY2(buttonCanvas[b - 1]->focusFrame().contains(rest + QPoint(4, 4)), qPrintable(QString::number(b)));
+            QVERIFY2(buttonCanvas[b - 1]->focusFrame().contains(rest + QPoint(4, 4)),
+                     qPrintable(QString::number(b)));
             QVERIFY(grid()->focusFrame().isNull());
         }
         key(Qt::Key_Tab);
@@ -340,7 +342,8 @@ private slots:
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), c.bottomEdge);
-        QVERIFY(c.bottomEdge->focusFrame().contains(bottom.restPosition(BottomBar::SectionOrder) + QPoint(4, 4)));
+        QVERIFY(c.bottomEdge->focusFrame().contains(bottom.restPosition(BottomBar::SectionOrder) +
+                                                    QPoint(4, 4)));
     }
 
     // Each bottom-bar button acts on Enter or Space; the arrows go from one to the next; F10
@@ -365,8 +368,10 @@ private slots:
         QCOMPARE(activated, QList<int>{BottomBar::AddSection});
 
         QMenu *program = app().programMenu().menu();
-        for (QWidget *from : {static_cast<QWidget *>(canvases().bottomEdge), static_cast<QWidget *>(grid()),
-                              static_cast<QWidget *>(canvases().tabStrip), static_cast<QWidget *>(canvases().categoryBar)}) {
+        for (QWidget *from :
+             {static_cast<QWidget *>(canvases().bottomEdge), static_cast<QWidget *>(grid()),
+              static_cast<QWidget *>(canvases().tabStrip),
+              static_cast<QWidget *>(canvases().categoryBar)}) {
             from->setFocus(Qt::TabFocusReason);
             key(Qt::Key_F10);
             QTRY_VERIFY(program->isVisible());
@@ -381,13 +386,15 @@ private slots:
     {
         startInMode(3, true);
         QMenu *general = app().launcher().menus().generalMenu();
-        for (const auto &[k, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
-                                           std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        for (const auto &[k, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
             canvases().tabStrip->setFocus(Qt::TabFocusReason);
             key(k, modifiers);
             QTRY_VERIFY(general->isVisible());
             QCOMPARE(state().view.selectedShortcut, 0);
-            QVERIFY(general->geometry().top() >= canvases().tabStrip->mapToGlobal(QPoint(0, 0)).y());
+            QVERIFY(general->geometry().top() >=
+                    canvases().tabStrip->mapToGlobal(QPoint(0, 0)).y());
             QTest::keyClick(general, Qt::Key_Escape);
             QTRY_VERIFY(!general->isVisible());
         }
@@ -408,7 +415,8 @@ private slots:
             };
         };
         walkMenu(app().launcher().menus().generalMenu(), openWith(c.tabStrip, Qt::Key_Menu, {}));
-        walkMenu(app().launcher().menus().shortcutMenu(), openWith(grid(), Qt::Key_F10, Qt::ShiftModifier));
+        walkMenu(app().launcher().menus().shortcutMenu(),
+                 openWith(grid(), Qt::Key_F10, Qt::ShiftModifier));
         walkMenu(app().programMenu().menu(), openWith(grid(), Qt::Key_F10, {}));
     }
     // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; "wx" finds

@@ -8,17 +8,17 @@
 
 #include "app/command_wiring.h"
 #include "app/desktop_menu.h"
-#include "categories/category_manager_dialog.h"
-#include "app/qt_translation.h"
 #include "app/program_menu.h"
+#include "app/qt_translation.h"
+#include "app/skin_button.h"
+#include "categories/category_manager_dialog.h"
 #include "sections/view_settings_dialog.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/picture_box.h"
-#include "app/skin_button.h"
-#include "view/shortcut_grid.h"
 #include "store/data_paths.h"
 #include "view/context_menus.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -232,7 +232,8 @@ private slots:
         shootModal(QStringLiteral("dialog_sort"), [&] { trigger(ContextMenus::SortShortcuts); });
         shootModal(QStringLiteral("dialog_search"), [&] { app().commands().openSearch(); });
         shootModal(QStringLiteral("dialog_quick_locate"), [&] { trigger(ContextMenus::QuickLocate); });
-        shootModal(QStringLiteral("dialog_dead_shortcuts"), [&] { trigger(ContextMenus::CheckDeadShortcuts); });
+        shootModal(QStringLiteral("dialog_dead_shortcuts"),
+                   [&] { trigger(ContextMenus::CheckDeadShortcuts); });
         shootModal(QStringLiteral("dialog_show_hide_key"),
                    [&] { app().desktopMenu().action(DesktopMenu::ShowHideKey)->trigger(); });
         shootModal(QStringLiteral("picker_files"), [&] { trigger(ContextMenus::AddFiles); });

@@ -368,7 +368,8 @@ private slots:
         // 5 rows no longer fit: the bar appears, with the overflow as its range.
         QVERIFY(d->scrollBar()->isVisible());
         QCOMPARE(d->scrollBar()->maximum(), 37 * 5 + 5 - d->canvas()->height());
-        QCOMPARE(d->canvas()->width(), least - 2 * 12 - 20); // the margins of the shared dialog frame
+        QCOMPARE(d->canvas()->width(),
+                 least - 2 * 12 - 20); // the margins of the shared dialog frame
     }
 };
 

@@ -199,7 +199,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::ClearSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要清空本栏目吗?\n栏目“s1”中的 1 个快捷方式将被删除。"));
+        QTRY_COMPARE(asked,
+                     QStringLiteral("确定要清空本栏目吗?\n栏目“s1”中的 1 个快捷方式将被删除。"));
         QTRY_COMPARE(state().shortcutIconSprites.size(), 0);
         QCOMPARE(sectionsOnDisk(), (QStringList{QStringLiteral("s1 >1 "), section(2), section(3), section(4), section(5)}));
     }
@@ -213,7 +214,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s2”和其中的 2 个快捷方式将被删除。"));
+        QTRY_COMPARE(
+            asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s2”和其中的 2 个快捷方式将被删除。"));
         QTRY_COMPARE(tabTitles(), (QStringList{"s1", "s3", "s4", "s5"}));
         QCOMPARE(sectionsOnDisk(), (QStringList{section(1), section(3), section(4), section(5)}));
         QVERIFY(!QFileInfo::exists(paths().shortcutFile(1, 5)));
@@ -228,7 +230,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::No);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s1”和其中的 1 个快捷方式将被删除。"));
+        QTRY_COMPARE(
+            asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s1”和其中的 1 个快捷方式将被删除。"));
         QTest::qWait(50);
         QCOMPARE(sectionsOnDisk().size(), 5);
 

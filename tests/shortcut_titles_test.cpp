@@ -206,8 +206,14 @@ TEST(Pickers, StartInTheLastFolderOfTheKindElseHome)
     using platform::PickerKind;
     struct Pickers final : platform::FilePickers
     {
-        QStringList openFiles(QWidget *, const QString &, const QString &, PickerKind) override { return {}; }
-        QString openFile(QWidget *, const QString &, const QString &, PickerKind) override { return {}; }
+        QStringList openFiles(QWidget *, const QString &, const QString &, PickerKind) override
+        {
+            return {};
+        }
+        QString openFile(QWidget *, const QString &, const QString &, PickerKind) override
+        {
+            return {};
+        }
         QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
         QString chooseFolder(QWidget *, const QString &) override { return {}; }
         std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return {}; }

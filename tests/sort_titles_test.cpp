@@ -62,9 +62,11 @@ TEST(SortTitles, PinyinOrderWithStableTies)
     };
     // Han by pinyin: ai, bai, bi, wei, zhi.
     for (const auto &[a, b] : {std::pair{"3", "5"}, {"5", "2"}, {"2", "4"}, {"4", "1"}})
-        EXPECT_TRUE(before(up, a, b) && before(down, b, a)) << a << " before " << b << ": " << up.join(u' ').toStdString();
+        EXPECT_TRUE(before(up, a, b) && before(down, b, a))
+            << a << " before " << b << ": " << up.join(u' ').toStdString();
     // Numbers by value, first; Latin by the alphabet.
-    EXPECT_TRUE(before(up, "7", "6") && before(up, "6", "11") && before(up, "11", "8")) << up.join(u' ').toStdString();
+    EXPECT_TRUE(before(up, "7", "6") && before(up, "6", "11") && before(up, "11", "8"))
+        << up.join(u' ').toStdString();
     // Ties keep the record order, ascending and descending.
     EXPECT_TRUE(before(up, "8", "9") && before(down, "8", "9"));
     EXPECT_TRUE(before(up, "4", "10") && before(down, "4", "10"));
@@ -78,10 +80,16 @@ TEST(SortTitles, CompareTitles)
         const char *a, *b;
         int sign;
     };
-    const Case cases[] = {
-        {"哔哩哔哩", "支付宝", -1}, {"阿里", "安全", -1}, {"银行", "邮件", -1}, {"abc", "ABC", 0},
-        {"文件2", "文件10", -1},    {"", "甲", -1},       {"啊", "z", -1}, // Han before Latin, as the Chinese collation orders scripts
-    };
+    const Case cases[] =
+        {
+            {"哔哩哔哩", "支付宝", -1},
+            {"阿里", "安全", -1},
+            {"银行", "邮件", -1},
+            {"abc", "ABC", 0},
+            {"文件2", "文件10", -1},
+            {"", "甲", -1},
+            {"啊", "z", -1}, // Han before Latin, as the Chinese collation orders scripts
+        };
     for (const Case &c : cases) {
         const int got = compareTitles(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
         EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;

@@ -6,7 +6,8 @@
 
 void closeBoxOnly(QWidget &dialog, bool onTop)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (onTop)
         flags |= Qt::WindowStaysOnTopHint;
     dialog.setWindowFlags(flags);
@@ -73,7 +74,8 @@ void settleDialogFrame(QDialog &dialog)
     }
     // Buttons keep kButtonMargin from every edge: the controls move right or down when one is
     // closer to the left or top edge.
-    const QPoint shift(std::max(0, kButtonMargin - buttons.left()), std::max(0, kButtonMargin - buttons.top()));
+    const QPoint shift(std::max(0, kButtonMargin - buttons.left()),
+                       std::max(0, kButtonMargin - buttons.top()));
     if (!buttons.isNull() && !shift.isNull()) {
         for (QWidget *w : controls)
             w->move(w->pos() + shift);

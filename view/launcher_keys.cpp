@@ -71,8 +71,9 @@ QRect spriteRect(const platform::SpriteCanvas &canvas, int id)
 
 } // namespace
 
-LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip,
-                           platform::SpriteCanvas &bottomLeft, platform::SpriteCanvas &bottomEdge)
+LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
+                           platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
+                           platform::SpriteCanvas &bottomEdge)
     : m_launcher(launcher), m_state(launcher.state()), m_bar(categoryBar), m_tabs(tabStrip),
       m_grid(launcher.grid().canvas()), m_bottomLeft(bottomLeft), m_bottomEdge(bottomEdge)
 {
@@ -107,8 +108,8 @@ bool LauncherKeys::eventFilter(QObject *watched, QEvent *event)
             emit m_launcher.bottomBar().activated(BottomBar::ProgramMenu);
             return true;
         }
-        const bool handled = watched == &m_grid  ? gridKey(key)
-                             : watched == &m_bar ? barKey(key)
+        const bool handled = watched == &m_grid   ? gridKey(key)
+                             : watched == &m_bar  ? barKey(key)
                              : watched == &m_tabs ? tabKey(key)
                                                   : buttonKey(key);
         if (handled) {
@@ -223,7 +224,8 @@ bool LauncherKeys::barKey(const QKeyEvent &key)
 
 bool LauncherKeys::tabKey(const QKeyEvent &key)
 {
-    if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier)) {
+    if (key.key() == Qt::Key_Menu ||
+        (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier)) {
         openSectionMenu();
         return true;
     }
@@ -264,11 +266,13 @@ void LauncherKeys::cycle(QObject *from, bool forward)
         QWidget *widget;
         int button;
     };
-    const Stop order[] = {{&m_bar, 0},        {&m_tabs, 0},       {&m_grid, 0},      {&m_bottomLeft, 1},
-                          {&m_bottomLeft, 2}, {&m_bottomEdge, 3}, {&m_bottomEdge, 4}};
+    const Stop order[] = {{&m_bar, 0},        {&m_tabs, 0},       {&m_grid, 0},
+                          {&m_bottomLeft, 1}, {&m_bottomLeft, 2}, {&m_bottomEdge, 3},
+                          {&m_bottomEdge, 4}};
     constexpr int n = int(std::size(order));
     int at = 0;
-    while (at < n && (order[at].widget != from || (order[at].button != 0 && order[at].button != m_button)))
+    while (at < n &&
+           (order[at].widget != from || (order[at].button != 0 && order[at].button != m_button)))
         ++at;
     // A category without sections has no tabs to visit.
     for (int step = 1; step < n; ++step) {

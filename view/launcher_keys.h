@@ -32,8 +32,9 @@ class LauncherKeys final : public QObject
     Q_DISABLE_COPY_MOVE(LauncherKeys)
 
 public:
-    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip,
-                 platform::SpriteCanvas &bottomLeft, platform::SpriteCanvas &bottomEdge);
+    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
+                 platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
+                 platform::SpriteCanvas &bottomEdge);
     ~LauncherKeys() override;
 
     // Gives the grid the keyboard (at start, and after a dialog that had it).
@@ -65,6 +66,6 @@ private:
     platform::SpriteCanvas &m_grid;
     platform::SpriteCanvas &m_bottomLeft;
     platform::SpriteCanvas &m_bottomEdge;
-    int m_button = 1; // the bottom-bar button with the keyboard while a bottom canvas has it
+    int m_button = 1;     // the bottom-bar button with the keyboard while a bottom canvas has it
     bool m_shown = false; // the marks show
 };
