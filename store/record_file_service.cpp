@@ -289,15 +289,7 @@ bool RecordFileService::moveRecords(int from, int count, int to)
 
 bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
 {
-    OpenFile *f = current();
-    if (!f)
-        return false;
-    const int field = f->file->fieldNumber(fieldName);
-    if (field == 0)
-        return false;
-    f->file->replaceRecords(f->file->sortedRecords(field, ascending));
-    f->marked.clear();
-    return true;
+    return sortRecords(fieldName, ascending, {});
 }
 
 bool RecordFileService::sortRecords(
@@ -310,7 +302,8 @@ bool RecordFileService::sortRecords(
     const int field = f->file->fieldNumber(fieldName);
     if (field == 0)
         return false;
-    f->file->replaceRecords(f->file->sortedRecords(field, ascending, compare));
+    f->file->replaceRecords(compare ? f->file->sortedRecords(field, ascending, compare)
+                                    : f->file->sortedRecords(field, ascending));
     f->marked.clear();
     return true;
 }
