@@ -21,7 +21,9 @@
 #include "view/shortcut_grid.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 
