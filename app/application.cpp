@@ -98,11 +98,18 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
         if (launchShortcut(*m_shell, *m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
             m_window->minimiseButton()->click(); // as the minimise button does
     });
-    // The pickers start where the last one ended, across starts too.
+    // The pickers start where the last one of their kind ended, across starts too.
+    const auto pickerSetting = [](platform::PickerKind kind) {
+        return QString::fromUtf16(kind == platform::PickerKind::Backups    ? kBackupFolderSetting
+                                  : kind == platform::PickerKind::Pictures ? kPictureFolderSetting
+                                                                           : kPickerFolderSetting);
+    };
     m_pickers->setFolderStore(
-        [this] { return readNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting)); },
-        [this](const QString &folder) {
-            if (writeNamedSetting(*m_files, m_paths, QString::fromUtf16(kPickerFolderSetting), folder))
+        [this, pickerSetting](platform::PickerKind kind) {
+            return readNamedSetting(*m_files, m_paths, pickerSetting(kind));
+        },
+        [this, pickerSetting](platform::PickerKind kind, const QString &folder) {
+            if (writeNamedSetting(*m_files, m_paths, pickerSetting(kind), folder))
                 (void)m_files->flush();
         });
     m_window->setSizeSaver([this](QSize size) {

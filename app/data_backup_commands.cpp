@@ -106,8 +106,8 @@ void backUpData(const CommandContext &context)
 
 void restoreData(const CommandContext &context)
 {
-    const QString file =
-        context.pickers.openFile(&context.window, QStringLiteral("恢复数据"), kBackupFilter);
+    const QString file = context.pickers.openFile(&context.window, QStringLiteral("恢复数据"),
+                                                  kBackupFilter, platform::PickerKind::Backups);
     if (file.isEmpty())
         return;
     auto read = readBackupAside(context.window, file, context.files.password());

@@ -31,10 +31,10 @@ DesktopMenu::DesktopMenu(ProgramMenu &menu, QWidget &owner, RecordFileService &f
         m_actions[e]->setCheckable(checkable);
         m->insertAction(before, m_actions[e]);
     };
-    add(StartWithSession, QStringLiteral("开机自动启动"), true);
-    add(ApplicationsMenu, QStringLiteral("添加到应用程序菜单"), true);
-    add(ShortcutHotkeys, QStringLiteral("启用快捷方式热键"), true);
-    add(ShowHideKey, QStringLiteral("显示/隐藏热键..."), false);
+    add(StartWithSession, QStringLiteral("开机自动启动(&A)"), true);
+    add(ApplicationsMenu, QStringLiteral("添加到应用程序菜单(&M)"), true);
+    add(ShortcutHotkeys, QStringLiteral("启用快捷方式热键(&H)"), true);
+    add(ShowHideKey, QStringLiteral("显示/隐藏热键(&K)..."), false);
 
     connect(m_actions[StartWithSession], &QAction::triggered, this, &DesktopMenu::startWithSession);
     connect(m_actions[ApplicationsMenu], &QAction::triggered, this,

@@ -30,8 +30,8 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     m_actions[MovingLocked] = m->addAction(QStringLiteral("禁止移动(&J)"));
     m->addSeparator();
     // Carrying the data
-    m_actions[BackupData] = m->addAction(QStringLiteral("备份数据..."));
-    m_actions[RestoreData] = m->addAction(QStringLiteral("恢复数据..."));
+    m_actions[BackupData] = m->addAction(QStringLiteral("备份数据(&B)..."));
+    m_actions[RestoreData] = m->addAction(QStringLiteral("恢复数据(&R)..."));
     m->addSeparator();
     m_actions[Quit] = m->addAction(QStringLiteral("退出程序(&X)"));
     for (Entry e : {AlwaysOnTop, PinnedToDesktop, MovingLocked})

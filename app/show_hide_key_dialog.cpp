@@ -3,6 +3,7 @@
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/shortcut_hotkeys.h"
+#include "view/dialog_frame.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,19 +30,34 @@ ShowHideKeyDialog::ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QSt
     m_box->setText(current);
     m_box->setPlaceholderText(QStringLiteral("无"));
     m_record = placeButton(*this, QStringLiteral("录制"), {232, 32, 56, 22});
-    m_message = placeLabel(*this, available ? QString() : kUnavailable, {12, 58, 276, 28});
+    m_message = placeLabel(*this, QString(), {12, 60, 276, 0});
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: #c00000"));
-    m_confirm = placeButton(*this, QStringLiteral("确定"), {146, 90, 68, 22});
-    auto *cancel = placeButton(*this, QStringLiteral("取消"), {220, 90, 68, 22});
+    m_confirm = placeButton(*this, QStringLiteral("确定"), {146, 0, 68, 22});
+    m_cancel = placeButton(*this, QStringLiteral("取消"), {220, 0, 68, 22});
+    auto *cancel = m_cancel;
+    showMessage(available ? QString() : kUnavailable);
     connect(m_record, &QPushButton::clicked, m_box, &HotkeyBox::startRecording);
-    connect(m_box, &HotkeyBox::recorded, m_message, &QLabel::clear);
+    connect(m_box, &HotkeyBox::recorded, this, [this] { showMessage({}); });
     connect(m_box, &QLineEdit::returnPressed, this, &ShowHideKeyDialog::confirm);
     connect(m_confirm, &QPushButton::clicked, this, &ShowHideKeyDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ShowHideKeyDialog::~ShowHideKeyDialog() = default;
+
+// The message takes the lines it needs, at least two, and the buttons stand below it.
+void ShowHideKeyDialog::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    const int lines = std::max(m_message->heightForWidth(m_message->width()),
+                               2 * m_message->fontMetrics().height());
+    m_message->resize(m_message->width(), lines);
+    const int top = m_message->geometry().bottom() + 1 + 8;
+    m_confirm->move(m_confirm->x(), top);
+    m_cancel->move(m_cancel->x(), top);
+    settleDialogFrame(*this);
+}
 
 void ShowHideKeyDialog::confirm()
 {
@@ -50,17 +66,17 @@ void ShowHideKeyDialog::confirm()
     if (!text.isEmpty()) {
         key = parseHotkey(text);
         if (!key) {
-            m_message->setText(kNotAKey.arg(text));
+            showMessage(kNotAKey.arg(text));
             return;
         }
     }
     const QString shown = key ? hotkeyText(*key) : QString();
     switch (m_apply(key)) {
     case platform::GlobalKeys::Grab::Taken:
-        m_message->setText(kTaken.arg(shown));
+        showMessage(kTaken.arg(shown));
         return;
     case platform::GlobalKeys::Grab::Unknown:
-        m_message->setText(kUnknown.arg(shown));
+        showMessage(kUnknown.arg(shown));
         return;
     case platform::GlobalKeys::Grab::Held:
     case platform::GlobalKeys::Grab::Unavailable:

@@ -37,11 +37,13 @@ public:
 
 private:
     void confirm();
+    void showMessage(const QString &text);
 
     Apply m_apply;
     QString m_chosen;
     HotkeyBox *m_box = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_confirm = nullptr;
+    QPushButton *m_cancel = nullptr;
     QLabel *m_message = nullptr;
 };

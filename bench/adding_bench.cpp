@@ -125,8 +125,11 @@ private:
 class ChangingPickers final : public platform::FilePickers
 {
 public:
-    QStringList openFiles(QWidget *, const QString &, const QString &) override { return files; }
-    QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QStringList openFiles(QWidget *, const QString &, const QString &, platform::PickerKind) override
+    {
+        return files;
+    }
+    QString openFile(QWidget *, const QString &, const QString &, platform::PickerKind) override { return {}; }
     QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }

@@ -6,6 +6,7 @@
 #include "platform/sprite_template.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
+#include "view/shortcut_grid.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -15,8 +16,8 @@
 using namespace iconlibrary;
 
 namespace {
-// Room between two icons of the grid.
-constexpr int kIconGap = 14;
+// A label stands right of its icon.
+constexpr QPoint kLabelOffset(21, 2);
 } // namespace
 
 CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
@@ -27,6 +28,7 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
     setGeometry(67, 14, 293, 216);
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     setAutoFillBackground(true);
+    setProperty("overlay", true); // it opens over the list, as a drop-down does
     m_canvas->setGeometry(4, 3, 285, 208);
     m_canvas->setBackgroundColour(Qt::white);
     m_bar->setGeometry(276, 1, 16, 212);
@@ -42,11 +44,12 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
 
 CategoryIconPanel::~CategoryIconPanel() = default;
 
-// The icons stand in a plain grid: a file name cut to a few letters tells less than the
-// picture, so the name is the icon's tooltip instead.
+// Each icon has its short label beside it; the column pitch leaves room for three Chinese
+// characters. The full file name is the icon's tooltip.
 int CategoryIconPanel::pitch() const
 {
-    return kIconSize + kIconGap;
+    return iconlibrary::pitch(
+        QFontMetrics(ShortcutGrid::titleFont()).horizontalAdvance(QChar(0x6C49)));
 }
 
 QPoint CategoryIconPanel::iconPosition(int i) const
@@ -57,6 +60,7 @@ QPoint CategoryIconPanel::iconPosition(int i) const
 void CategoryIconPanel::open()
 {
     m_canvas->destroySprites(m_iconSprites);
+    m_canvas->destroySprites(m_labelSprites);
     m_canvas->clearDrawing();
     m_addresses.clear();
     m_hovered = 0;
@@ -72,9 +76,15 @@ void CategoryIconPanel::open()
         files.append(QDir(m_folder).filePath(name + QStringLiteral(".ico")));
     const QList<QPixmap> icons = platform::iconPictures(files, kIconSize);
     platform::SpriteTemplate icon;
+    platform::SpriteTemplate text;
+    text.setFont(ShortcutGrid::titleFont());
+    text.setTextColour(Qt::black);
     for (int i = 0; i < names.size(); ++i) {
         icon.setPicture(icons[i]);
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));
+        text.setText(label(names[i]));
+        m_labelSprites.append(m_canvas->createSprite(text, at[i].x() + kLabelOffset.x(),
+                                                     at[i].y() + kLabelOffset.y()));
         m_addresses.append(u'&' + names[i]);
     }
     const int max = scrollMaximum(int(names.size()), pitch(), m_canvas->width(), m_canvas->height());
@@ -99,6 +109,8 @@ void CategoryIconPanel::layoutIcons(int offset)
     const QList<QPoint> at = positions(int(m_iconSprites.size()), pitch(), m_canvas->width(), offset);
     for (int i = 0; i < at.size(); ++i) {
         m_canvas->moveSprite(m_iconSprites[i], at[i].x(), at[i].y());
+        m_canvas->moveSprite(m_labelSprites[i], at[i].x() + kLabelOffset.x(),
+                             at[i].y() + kLabelOffset.y());
     }
     m_canvas->clearDrawing();
     m_hovered = 0;
@@ -110,16 +122,19 @@ void CategoryIconPanel::hover(int x, int y)
     m_canvas->clearDrawing();
     m_hovered = 0;
     for (int i = 0; i < m_iconSprites.size(); ++i) {
+        // The icon's box runs on to its label's right edge.
         const int left = m_canvas->spriteLeft(m_iconSprites[i]), top = m_canvas->spriteTop(m_iconSprites[i]);
-        const int right = left + kIconSize, bottom = top + kIconSize;
+        const int right =
+            m_canvas->spriteLeft(m_labelSprites[i]) + m_canvas->spriteWidth(m_labelSprites[i]);
+        const int bottom = top + kIconSize;
         if (x < left || x > right || y < top || y > bottom)
             continue;
-        m_canvas->drawRoundRect(left - 4, top - 4, right + 3, bottom + 3, 2, 2);
+        m_canvas->drawRoundRect(left - 2, top - 5, right + 2, bottom + 5, 2, 2);
         m_hovered = i + 1;
         if (m_hovered != before) {
             const QString file = m_addresses[i].mid(1) + QStringLiteral(".ico");
             QToolTip::showText(m_canvas->mapToGlobal(QPoint(left, bottom + 6)), file, m_canvas,
-                               QRect(left - 4, top - 4, kIconSize + 8, kIconSize + 8));
+                               QRect(left - 2, top - 5, right - left + 5, kIconSize + 11));
         }
         return;
     }

@@ -46,6 +46,7 @@ private:
     platform::SpriteCanvas *m_canvas;
     QScrollBar *m_bar;
     QList<int> m_iconSprites;
+    QList<int> m_labelSprites;
     QStringList m_addresses;
     int m_hovered = 0; // 1-based, 0 for none
 };

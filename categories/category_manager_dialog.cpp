@@ -50,7 +50,7 @@ QFrame *separator(QWidget *parent, int top)
 {
     auto *line = new QFrame(parent);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setGeometry(8, top + 11, 373, 3);
+    line->setGeometry(8, top + 11, 376, 3);
     return line;
 }
 } // namespace
@@ -60,25 +60,24 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
       m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setWindowTitle(QStringLiteral("类别管理"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop());
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    closeBoxOnly(*this, context.alwaysOnTop());
     setModal(true);
 
     m_list->setObjectName(QStringLiteral("动画框1"));
-    m_list->setGeometry(7, 4, 375, 224);
+    m_list->setGeometry(8, 4, 376, 224);
     m_list->setBackgroundColour(Qt::white);
     m_bar->setObjectName(QStringLiteral("纵向滚动条1"));
-    m_bar->setGeometry(365, 5, 16, 222);
+    m_bar->setGeometry(367, 5, 16, 222);
     connect(m_list, &platform::SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);
     connect(m_list, &platform::SpriteCanvas::leftButtonDown, this, &CategoryManagerDialog::select);
     connect(m_list, &platform::SpriteCanvas::wheel, this, &CategoryManagerDialog::wheel);
     connect(m_bar, &QScrollBar::valueChanged, this, &CategoryManagerDialog::layoutRows);
 
     auto *iconLabel = new QLabel(QStringLiteral("修改图标："), this);
-    iconLabel->setGeometry(8, 232, 64, 24);
+    iconLabel->setGeometry(8, 232, 72, 24);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("画板1"));
-    m_preview->setGeometry(84, 233, 22, 22);
+    m_preview->setGeometry(85, 233, 22, 22);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setCursor(Qt::PointingHandCursor);
     m_preview->installEventFilter(this);
@@ -86,35 +85,37 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     separator(this, 248)->installEventFilter(this);
     separator(this, 285)->installEventFilter(this);
 
-    connect(button("按钮5", QStringLiteral("添加图标"), {127, 232, 64, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::importIcons);
-    connect(button("按钮6", QStringLiteral("管理图标"), {191, 232, 64, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::manageIcons);
-    connect(button("按钮4", QStringLiteral("关闭"), {319, 232, 64, 24}), &QPushButton::clicked, this,
-            &QDialog::close);
-    connect(button("按钮1", QStringLiteral("新建"), {7, 268, 56, 24}), &QPushButton::clicked, this,
+    connect(button("按钮5", QStringLiteral("添加图标"), {128, 232, 64, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::importIcons);
+    connect(button("按钮6", QStringLiteral("管理图标"), {192, 232, 64, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::manageIcons);
+    connect(button("按钮4", QStringLiteral("关闭"), {320, 232, 64, 24}), &QPushButton::clicked,
+            this, &QDialog::close);
+    connect(button("按钮1", QStringLiteral("新建"), {8, 268, 56, 24}), &QPushButton::clicked, this,
             &CategoryManagerDialog::newRow);
-    connect(button("按钮2", QStringLiteral("重命名"), {65, 268, 56, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::renameRow);
-    connect(button("按钮3", QStringLiteral("删除"), {123, 268, 56, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::deleteRow);
-    connect(button("按钮9", QStringLiteral("上移"), {201, 268, 56, 24}), &QPushButton::clicked, this,
-            [this] { move(true); });
-    connect(button("按钮10", QStringLiteral("下移"), {259, 268, 56, 24}), &QPushButton::clicked, this,
-            [this] { move(false); });
+    connect(button("按钮2", QStringLiteral("重命名"), {66, 268, 56, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::renameRow);
+    connect(button("按钮3", QStringLiteral("删除"), {124, 268, 56, 24}), &QPushButton::clicked,
+            this, &CategoryManagerDialog::deleteRow);
+    connect(button("按钮9", QStringLiteral("上移"), {202, 268, 56, 24}), &QPushButton::clicked,
+            this, [this] { move(true); });
+    connect(button("按钮10", QStringLiteral("下移"), {260, 268, 56, 24}), &QPushButton::clicked,
+            this, [this] { move(false); });
 
     m_nameLabel = new QLabel(QStringLiteral("重命名类别名称："), this);
     m_nameLabel->setObjectName(QStringLiteral("标签3"));
-    m_nameLabel->setGeometry(8, 305, 88, 24);
+    // Wide enough for the longer of its two texts; the box starts after it.
+    const int labelWidth = m_nameLabel->sizeHint().width();
+    m_nameLabel->setGeometry(8, 304, labelWidth, 24);
     m_nameLabel->installEventFilter(this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("编辑框1"));
-    m_edit->setGeometry(96, 306, 179, 20);
+    m_edit->setGeometry(8 + labelWidth + 4, 306, 280 - 6 - (8 + labelWidth + 4), 20);
     connect(m_edit, &QLineEdit::returnPressed, this, &CategoryManagerDialog::confirm);
-    connect(button("按钮7", QStringLiteral("确定"), {282, 304, 49, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::confirm);
-    connect(button("按钮8", QStringLiteral("取消"), {334, 304, 49, 24}), &QPushButton::clicked, this,
-            &CategoryManagerDialog::cancel);
+    m_confirm = button("按钮7", QStringLiteral("确定"), {280, 304, 49, 24});
+    connect(m_confirm, &QPushButton::clicked, this, &CategoryManagerDialog::confirm);
+    m_cancel = button("按钮8", QStringLiteral("取消"), {335, 304, 49, 24});
+    connect(m_cancel, &QPushButton::clicked, this, &CategoryManagerDialog::cancel);
 
     m_panel = new CategoryIconPanel(m_context.paths.iconDir() + QStringLiteral("/lbtb"), this);
     m_panel->setObjectName(QStringLiteral("高级选择夹1"));
@@ -160,7 +161,14 @@ void CategoryManagerDialog::addRowSprites(int i, const QPixmap &icon)
     m_template.setPicture(icon);
     m_iconSprites.insert(i - 1, m_list->createSprite(m_template, kIconLeft, top));
     m_template.setText(m_rows.row(i).name);
-    m_nameSprites.insert(i - 1, m_list->createSprite(m_template, kNameLeft, top + 2));
+    m_nameSprites.insert(i - 1, m_list->createSprite(m_template, kNameLeft, top));
+    m_list->moveSprite(m_nameSprites[i - 1], kNameLeft, nameTop(i, top));
+}
+
+// A name stands centred on its icon's height.
+int CategoryManagerDialog::nameTop(int i, int iconTop) const
+{
+    return iconTop + (kIconSize - m_list->spriteHeight(m_nameSprites.value(i - 1))) / 2;
 }
 
 void CategoryManagerDialog::layoutRows(int offset)
@@ -168,7 +176,7 @@ void CategoryManagerDialog::layoutRows(int offset)
     for (int k = 1; k <= m_iconSprites.size(); ++k) {
         const int top = kFirstRowTop - offset + kRowPitch * (k - 1);
         m_list->moveSprite(m_iconSprites[k - 1], kIconLeft, top);
-        m_list->moveSprite(m_nameSprites[k - 1], kNameLeft, top + 2);
+        m_list->moveSprite(m_nameSprites[k - 1], kNameLeft, nameTop(k, top));
     }
     m_list->clearDrawing();
     drawFrame(m_rows.selectedRow());
@@ -200,10 +208,10 @@ void CategoryManagerDialog::drawFrame(int i)
         m_list->setPenColour(colourFromBgr(0xFF00FF));
     }
     m_list->setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
-    const int icon = m_iconSprites[i - 1], name = m_nameSprites[i - 1];
-    const int left = m_list->spriteLeft(icon), top = m_list->spriteTop(icon);
-    const int right = m_list->spriteLeft(name) + m_list->spriteWidth(name);
-    m_list->drawRoundRect(left - 5, top - 10, right + 5, top + kIconSize + 10, 5, 5);
+    // The whole row, from the list's left edge to the scroll bar (or the right edge).
+    const int top = m_list->spriteTop(m_iconSprites[i - 1]);
+    const int right = !m_bar->isHidden() ? m_bar->x() - m_list->x() - 3 : m_list->width() - 4;
+    m_list->drawRoundRect(3, top - 10, right, top + kIconSize + 10, 5, 5);
 }
 
 void CategoryManagerDialog::highlight()
@@ -271,6 +279,8 @@ void CategoryManagerDialog::wheel(int notches)
 void CategoryManagerDialog::setExpanded(bool expanded)
 {
     setFixedSize(kWidth, expanded ? kExpandedHeight : kCompactHeight);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_nameLabel, m_edit, m_confirm, m_cancel})
+        w->setVisible(expanded);
     // The name row's box takes no typing and no Enter while the row is hidden.
     m_edit->setEnabled(expanded);
 }
@@ -341,10 +351,13 @@ void CategoryManagerDialog::deleteRow()
     const int record = m_rows.row(i).record;
     const CategoryContents contents =
         record > 0 ? categoryContents(m_context.files, m_context.paths, record) : CategoryContents{};
-    const QString question = QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式？")
-                                 .arg(m_rows.row(i).name)
-                                 .arg(contents.sections)
-                                 .arg(contents.shortcuts);
+    const QString name = m_rows.row(i).name;
+    const QString question =
+        QStringLiteral("真的要删除 ") + name +
+        QStringLiteral(" 这个类别吗?\n类别“%1”和其中的 %2 个栏目、%3 个快捷方式将被删除。")
+            .arg(name)
+            .arg(contents.sections)
+            .arg(contents.shortcuts);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::Information, true}, kNoticeCaption, this) != NoticeYes)
         return;
     const int before = offset();
@@ -387,8 +400,9 @@ void CategoryManagerDialog::chooseIcon(const QString &iconAddress)
 void CategoryManagerDialog::importIcons()
 {
     m_panel->close();
-    const QStringList files =
-        m_context.pickers.openFiles(this, QStringLiteral("导入图标"), QStringLiteral("图标(ico)|*.ico"));
+    const QStringList files = m_context.pickers.openFiles(this, QStringLiteral("导入图标"),
+                                                          QStringLiteral("图标(ico)|*.ico"),
+                                                          platform::PickerKind::Pictures);
     if (files.isEmpty())
         return;
     const auto result = iconlibrary::import(files, m_context.paths.iconDir() + QStringLiteral("/lbtb"));

@@ -27,9 +27,9 @@ class CategoryManagerDialog final : public QDialog
 
 public:
     // The margins of the shared dialog frame: 7 pixels, as left of the list.
-    static constexpr int kWidth = 389;
-    static constexpr int kCompactHeight = 299;  // the name row hidden below the edge
-    static constexpr int kExpandedHeight = 335; // the name row shown
+    static constexpr int kWidth = 392;
+    static constexpr int kCompactHeight = 300;  // the name row hidden below the edge
+    static constexpr int kExpandedHeight = 336; // the name row shown
     static constexpr int kRowPitch = 41;
     static constexpr int kFirstRowTop = 15;
 
@@ -58,6 +58,7 @@ protected:
 private:
     QPushButton *button(const char *name, const QString &text, QRect geometry);
     void addRowSprites(int i, const QPixmap &icon);
+    int nameTop(int i, int iconTop) const;
     void layoutRows(int offset);
     void setUpScrollBar();
     void highlight();
@@ -88,6 +89,8 @@ private:
     QLabel *m_preview;
     QLabel *m_nameLabel;
     QLineEdit *m_edit;
+    QPushButton *m_confirm = nullptr;
+    QPushButton *m_cancel = nullptr;
     CategoryIconPanel *m_panel;
     QList<int> m_iconSprites, m_nameSprites; // parallel to the rows
     bool m_newMode = false;

@@ -32,25 +32,29 @@ QString qtFileFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString FilePickers::startFolder()
+QString FilePickers::startFolder(PickerKind kind)
 {
-    if (m_load) {
-        if (m_startFolder.isEmpty())
-            m_startFolder = m_load();
-        m_load = nullptr;
+    const int k = int(kind);
+    QString &folder = m_startFolder[k];
+    if (!m_loaded[k]) {
+        m_loaded[k] = true;
+        if (folder.isEmpty() && m_load)
+            folder = m_load(kind);
     }
-    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
-        return m_startFolder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
     return QDir::homePath();
 }
 
-void FilePickers::remember(const QString &folder)
+void FilePickers::remember(PickerKind kind, const QString &folder)
 {
-    if (folder.isEmpty() || folder == m_startFolder)
+    const int k = int(kind);
+    m_loaded[k] = true;
+    if (folder.isEmpty() || folder == m_startFolder[k])
         return;
-    m_startFolder = folder;
+    m_startFolder[k] = folder;
     if (m_keeper)
-        m_keeper(folder);
+        m_keeper(kind, folder);
 }
 
 namespace {
@@ -68,6 +72,8 @@ public:
         if (info.isSymLink() && !info.exists())
             return QStringLiteral("快捷方式");
         const QString suffix = info.suffix();
+        if (suffix.compare(u"kbak", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Kandrelo 备份");
         return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
     }
     QIcon icon(const QFileInfo &info) const override
@@ -100,36 +106,49 @@ public:
 class QtFilePickers final : public FilePickers
 {
 public:
-    QStringList openFiles(QWidget *owner, const QString &title, const QString &filter) override
+    QStringList openFiles(QWidget *owner, const QString &title, const QString &filter,
+                          PickerKind kind) override
     {
-        QFileDialog dialog(owner, title, startFolder(), qtFileFilter(filter));
+        QFileDialog dialog(owner, title, startFolder(kind), qtFileFilter(filter));
         dialog.setFileMode(QFileDialog::ExistingFiles);
         const QStringList files = run(dialog) ? dialog.selectedFiles() : QStringList();
         if (!files.isEmpty())
-            remember(QFileInfo(files.first()).absolutePath());
+            remember(kind, QFileInfo(files.first()).absolutePath());
         return files;
     }
-    QString openFile(QWidget *owner, const QString &title, const QString &filter) override
+    QString openFile(QWidget *owner, const QString &title, const QString &filter,
+                     PickerKind kind) override
     {
-        QFileDialog dialog(owner, title, startFolder(), qtFileFilter(filter));
+        QFileDialog dialog(owner, title, startFolder(kind), qtFileFilter(filter));
         dialog.setFileMode(QFileDialog::ExistingFile);
         const QString file = run(dialog) ? dialog.selectedFiles().value(0) : QString();
         if (!file.isEmpty())
-            remember(QFileInfo(file).absolutePath());
+            remember(kind, QFileInfo(file).absolutePath());
         return file;
     }
     QString saveFile(QWidget *owner, const QString &title, const QString &filter, const QString &suggested) override
     {
-        return QFileDialog::getSaveFileName(owner, title, suggested, qtFileFilter(filter));
+        const QFileInfo offered(suggested);
+        const QString folder = startFolder(PickerKind::Backups);
+        const QString start = QDir(folder == QDir::homePath() ? offered.absolutePath() : folder)
+                                  .filePath(offered.fileName());
+        QFileDialog dialog(owner, title, start, qtFileFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(start);
+        const QString file = run(dialog) ? dialog.selectedFiles().value(0) : QString();
+        if (!file.isEmpty())
+            remember(PickerKind::Backups, QFileInfo(file).absolutePath());
+        return file;
     }
     QString chooseFolder(QWidget *owner, const QString &title) override
     {
         // The folder browser has no prompt line of its own: the prompt is its caption.
-        QFileDialog dialog(owner, title, startFolder());
+        QFileDialog dialog(owner, title, startFolder(PickerKind::Shortcuts));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         const QString folder = run(dialog) ? dialog.selectedFiles().value(0) : QString();
-        remember(folder);
+        remember(PickerKind::Shortcuts, folder);
         return folder;
     }
     std::optional<QColor> chooseColour(QWidget *owner, const QColor &initial) override
@@ -151,6 +170,8 @@ private:
         dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
         dialog.setLabelText(QFileDialog::Accept, dialog.fileMode() == QFileDialog::Directory
                                                      ? QStringLiteral("选择")
+                                                 : dialog.acceptMode() == QFileDialog::AcceptSave
+                                                     ? QStringLiteral("保存")
                                                      : QStringLiteral("打开"));
         dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
         QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
@@ -162,8 +183,14 @@ private:
         }
         places << QUrl::fromLocalFile(QDir::rootPath());
         dialog.setSidebarUrls(places);
-        // Qt's own dialog: wide enough for its columns, the name taking what is left.
+        // Qt's own dialog: wide enough for its columns, the name taking what is left; a folder
+        // picker offers no file types.
         if (auto *list = dialog.findChild<QTreeView *>()) {
+            if (dialog.fileMode() == QFileDialog::Directory) {
+                for (const char *name : {"fileTypeCombo", "fileTypeLabel"})
+                    if (auto *w = dialog.findChild<QWidget *>(QString::fromLatin1(name)))
+                        w->hide();
+            }
             dialog.resize(std::max(dialog.width(), 680), std::max(dialog.height(), 420));
             list->header()->setStretchLastSection(false);
             list->header()->setSectionResizeMode(0, QHeaderView::Stretch);

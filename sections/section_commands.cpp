@@ -63,7 +63,9 @@ void clearSection(const CommandContext &context)
 {
     const int count = sectionShortcutCount(context.files, context.paths, category(context), section(context));
     const QString question =
-        QStringLiteral("清空栏目“%1”中的 %2 个快捷方式？").arg(sectionTitle(context)).arg(count);
+        QStringLiteral("确定要清空本栏目吗?\n栏目“%1”中的 %2 个快捷方式将被删除。")
+            .arg(sectionTitle(context))
+            .arg(count);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::None, true}, kNoticeCaption, &context.window)
         != NoticeYes)
         return;
@@ -83,7 +85,9 @@ void deleteSection(const CommandContext &context)
     }
     const int count = sectionShortcutCount(context.files, context.paths, category(context), section(context));
     const QString question =
-        QStringLiteral("删除栏目“%1”和其中的 %2 个快捷方式？").arg(sectionTitle(context)).arg(count);
+        QStringLiteral("确定要删除本栏目吗?\n栏目“%1”和其中的 %2 个快捷方式将被删除。")
+            .arg(sectionTitle(context))
+            .arg(count);
     if (showNotice(question, {NoticeButtons::YesNo, NoticeIcon::None, true}, kNoticeCaption, &context.window)
         != NoticeYes)
         return;

@@ -27,7 +27,7 @@ const QColor kHoveredText = colourFromBgr(0xFF00FF);
 SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(&context.window), m_context(context)
 {
     setWindowTitle(QStringLiteral("栏目排序"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
+    closeBoxOnly(*this, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
     setFixedSize(dialogClientSize({282, 312}));
 
@@ -100,8 +100,10 @@ void SectionOrderDialog::placeRows()
 
 void SectionOrderDialog::showRowText(int row)
 {
-    m_canvas->setSpriteText(m_texts[row - 1], QStringLiteral("(%1)%2").arg(row).arg(m_titles[m_order[row - 1] - 1]),
-                            ShortcutGrid::titleFont(), QColor(Qt::black));
+    m_canvas->setSpriteText(
+        m_texts[row - 1],
+        QStringLiteral("(%1)%2").arg(m_order[row - 1]).arg(m_titles[m_order[row - 1] - 1]),
+        ShortcutGrid::titleFont(), QColor(Qt::black));
 }
 
 QString SectionOrderDialog::rowText(int row) const

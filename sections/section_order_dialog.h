@@ -10,11 +10,12 @@ namespace platform {
 class SpriteCanvas;
 }
 
-// "栏目排序": one row per section of the category shown, "(n)title" with n the row's place, so
-// the numbers follow every exchange. Rows are exchanged two at a time: press on one and release
-// on another, or click one and later another. More rows than fit scroll with the wheel and the
-// scroll bar. Nothing is written until the dialog closes (its button, the close box or Escape);
-// then the new order is applied to the files as one change.
+// "栏目排序": one row per section of the category shown, "(n)title" with n the number the
+// section had when the dialog opened, so an exchange carries the number with the title. Rows are
+// exchanged two at a time: press on one and release on another, or click one and later another.
+// More rows than fit scroll with the wheel and the scroll bar. Nothing is written until the dialog
+// closes (its button, the close box or Escape); then the new order is applied to the files as one
+// change.
 class SectionOrderDialog final : public QDialog
 {
     Q_OBJECT

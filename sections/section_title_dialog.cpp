@@ -14,7 +14,7 @@ SectionTitleDialog::SectionTitleDialog(const CommandContext &context, const QStr
     : QDialog(&context.window), m_context(context)
 {
     setWindowTitle(caption);
-    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
+    closeBoxOnly(*this, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
     setFixedSize(dialogClientSize({286, 121}));
 
@@ -24,7 +24,7 @@ SectionTitleDialog::SectionTitleDialog(const CommandContext &context, const QStr
     m_edit = new QLineEdit(text, this);
     m_edit->setObjectName(QStringLiteral("编辑框1"));
     m_edit->setGeometry(16, 37, 240, 20);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    auto *ok = new QPushButton(QStringLiteral("确认"), this);
     ok->setObjectName(QStringLiteral("按钮1"));
     ok->setGeometry(121, 64, 64, 24);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);

@@ -37,7 +37,7 @@ QString sectionFileOf(const CommandContext &context)
 ViewSettingsDialog::ViewSettingsDialog(const CommandContext &context) : QDialog(&context.window), m_context(context)
 {
     setWindowTitle(QStringLiteral("特定视图"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
+    closeBoxOnly(*this, context.alwaysOnTop && context.alwaysOnTop());
     setModal(true);
     setFixedSize(dialogClientSize({312, 212}));
 
@@ -104,7 +104,8 @@ void ViewSettingsDialog::buildBackdropMenu()
         }
     });
     connect(menu->addAction(QStringLiteral("选择图片(&P)...")), &QAction::triggered, this, [this] {
-        const QString path = m_context.pickers.openFile(this, QStringLiteral("选择背景图片"), kPictureFilter);
+        const QString path = m_context.pickers.openFile(
+            this, QStringLiteral("选择背景图片"), kPictureFilter, platform::PickerKind::Pictures);
         if (!path.isEmpty())
             chooseBackdropPicture(path);
     });

@@ -62,11 +62,11 @@ AddLinksDialog::AddLinksDialog(const CommandContext &context) : QDialog(&context
     setWindowTitle(QStringLiteral("添加超链接"));
     prepareDialog(*this, {375, 294}, m_context.alwaysOnTop());
 
-    placeLabel(*this, QStringLiteral("标题："), {8, 13, 32, 16});
+    placeLabel(*this, QStringLiteral("标题:"), {8, 13, 32, 16});
     m_title = new QLineEdit(this);
     m_title->setGeometry(46, 11, 256, 20);
     m_add = placeButton(*this, QStringLiteral("添加"), {312, 9, 48, 24});
-    placeLabel(*this, QStringLiteral("地址："), {8, 42, 32, 16});
+    placeLabel(*this, QStringLiteral("地址:"), {8, 42, 32, 16});
     m_address = new QLineEdit(this);
     m_address->setGeometry(46, 40, 314, 20);
     limitToGbkBytes(m_title, schema::shortcutFields()[ShortcutTitle - 1].maxLength);

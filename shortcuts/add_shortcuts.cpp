@@ -16,9 +16,9 @@
 #include <algorithm>
 
 namespace {
-const QString kFileCaption = QStringLiteral("添加");
+const QString kFileCaption = QStringLiteral("添加文件");
 const QString kAllFiles = QStringLiteral("所有文件(*.*)|*.*");
-const QString kFolderPrompt = QStringLiteral("Kandrelo 提示：选中需要添加的目录");
+const QString kFolderPrompt = QStringLiteral("添加文件夹");
 const QString kUrlIcon = QStringLiteral("#url");
 
 bool isDesktopEntry(const QString &path)

@@ -5,6 +5,7 @@
 
 #include "shortcuts/dialog_look.h"
 #include "view/command_context.h"
+#include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
@@ -57,6 +58,7 @@ DeadShortcutsDialog::DeadShortcutsDialog(const CommandContext &context)
         });
     });
     check();
+    settleDialogFrame(*this);
 }
 
 void DeadShortcutsDialog::check()

@@ -14,9 +14,8 @@ void prepareDialog(QDialog &dialog, QSize outerSize, bool alwaysOnTop)
     font.setHintingPreference(QFont::PreferDefaultHinting);
     dialog.setFont(font);
     dialog.setFixedSize(dialogClientSize(outerSize));
+    closeBoxOnly(dialog, alwaysOnTop);
     dialog.setModal(true);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);
 }
 
 QLabel *placeLabel(QWidget &parent, const QString &text, const QRect &at)

@@ -303,7 +303,7 @@ void EditShortcutDialog::browseFile()
 
 void EditShortcutDialog::browseFolder()
 {
-    const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录："));
+    const QString folder = m_context.pickers.chooseFolder(this, QStringLiteral("添加目录:"));
     if (!folder.isEmpty())
         setLimitedText(m_address, folderAddress(folder));
 }
@@ -327,7 +327,8 @@ void EditShortcutDialog::offerPlaces()
 
 void EditShortcutDialog::browseIcon()
 {
-    const QString path = m_context.pickers.openFile(this, kOpenCaption, kAllFiles);
+    const QString path =
+        m_context.pickers.openFile(this, kOpenCaption, kAllFiles, platform::PickerKind::Pictures);
     if (path.isEmpty())
         return;
     if (setLimitedText(m_icon, path))

@@ -6,6 +6,7 @@
 #include "view/launcher.h"
 #include "view/notice.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,8 +19,10 @@ MoveToPositionDialog::MoveToPositionDialog(const CommandContext &context)
     auto *line = new QLabel(positionLine(state.view.selectedShortcut, int(state.shortcutIconSprites.size())), this);
     line->setGeometry(16, 11, 246, 16);
     auto *prompt = new QLabel(QStringLiteral("请输入要移动到的位置："), this);
-    prompt->setGeometry(16, 34, 128, 24);
-    m_edit->setGeometry(144, 36, 120, 20);
+    // The box starts after the prompt's whole text and ends where the design has it.
+    prompt->setGeometry(16, 34, std::max(128, prompt->sizeHint().width()), 24);
+    const int boxLeft = prompt->geometry().right() + 1;
+    m_edit->setGeometry(boxLeft, 36, 264 - boxLeft, 20);
     m_confirm->setGeometry(143, 61, 56, 24);
     m_confirm->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);

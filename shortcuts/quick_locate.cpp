@@ -51,7 +51,7 @@ QuickLocate::Step QuickLocate::next()
 
 QString QuickLocate::status() const
 {
-    return QStringLiteral("找到的总数是：%1个 目前选中的是第%2个")
+    return QStringLiteral("找到的总数是:%1个 目前选中的是第%2个")
         .arg(m_matches.size())
         .arg(m_index);
 }

@@ -36,7 +36,7 @@ public:
     // 1-based position of the marked hit in matches(), 0 for none.
     int index() const { return m_index; }
     int marked() const { return m_index > 0 ? m_matches[m_index - 1] : 0; }
-    // "找到的总数是：2个 目前选中的是第1个"
+    // "找到的总数是:2个 目前选中的是第1个"
     QString status() const;
 
 private:

@@ -25,7 +25,7 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
     : QDialog(&context.window), m_context(context)
 {
     setWindowTitle(QStringLiteral("快速定位"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_context.alwaysOnTop && m_context.alwaysOnTop());
+    closeBoxOnly(*this, m_context.alwaysOnTop && m_context.alwaysOnTop());
     setModal(true);
     setFixedSize(kWidth, kHeight);
 

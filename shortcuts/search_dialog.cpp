@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,8 @@ constexpr int kIconLeft = 5;
 constexpr int kTextLeft = 42;
 constexpr int kIconSize = 32;
 constexpr int kMinWidth = 345;
+// Room between the scope label and radio buttons.
+constexpr int kScopeGap = 8;
 constexpr int kMinHeight = 200;
 // Client size of a new dialog.
 constexpr int kStartWidth = 390;
@@ -54,22 +57,24 @@ SearchDialog::SearchDialog(const CommandContext &context)
     setWindowFlag(Qt::WindowStaysOnTopHint, m_context.alwaysOnTop && m_context.alwaysOnTop());
     setModal(true);
 
-    auto *keywordLabel = new QLabel(QStringLiteral("关键字："), this);
-    keywordLabel->setGeometry(13, 4, 43, 24);
+    // The controls' widths come from their texts; layOutSearchDialog places them in rows.
+    m_keywordLabel = new QLabel(QStringLiteral("关键字："), this);
+    m_keywordLabel->setGeometry(12, 8, m_keywordLabel->sizeHint().width(), 24);
     m_keyword = new QLineEdit(this);
-    m_keyword->setGeometry(60, 6, 216, 20);
+    m_keyword->setGeometry(m_keywordLabel->geometry().right() + 5, 10, 216, 20);
     m_keyword->setMouseTracking(true);
     m_keyword->installEventFilter(this);
     m_fuzzy = new QCheckBox(QStringLiteral("模糊"), this);
-    m_fuzzy->setGeometry(281, 8, 45, 16);
+    m_fuzzy->setGeometry(281, 12, m_fuzzy->sizeHint().width(), 16);
     m_fuzzy->setChecked(true);
     m_search = new QPushButton(QStringLiteral("搜索"), this);
-    m_search->setGeometry(325, 4, 56, 24);
+    m_search->setGeometry(325, 8, 56, 24);
+    // The frame holds the rows and their scroll bar.
     m_frame = new QFrame(this);
     m_frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_frame->setGeometry(12, 32, 368, 272);
-    m_canvas = new platform::SpriteCanvas(this);
-    m_canvas->setGeometry(13, 33, 350, 270);
+    m_frame->setGeometry(12, 38, 368, 266);
+    m_canvas = new platform::SpriteCanvas(m_frame);
+    m_canvas->setGeometry(1, 1, 350, 264);
     m_canvas->setBackgroundColour(Qt::white);
     m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     m_canvas->setPenColour(kFramePen);
@@ -77,24 +82,29 @@ SearchDialog::SearchDialog(const CommandContext &context)
     m_canvas->setBrushColour(kFrameFill);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->installEventFilter(this);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setGeometry(361, 33, 18, 270);
+    m_scrollBar = new QScrollBar(Qt::Vertical, m_frame);
+    m_scrollBar->setGeometry(349, 1, 18, 264);
     m_scrollBar->setSingleStep(kRowPitch);
     m_scopeLabel = new QLabel(QStringLiteral("范围："), this);
-    m_scopeLabel->setGeometry(11, 312, 34, 16);
+    m_scopeLabel->setGeometry(12, 312, m_scopeLabel->sizeHint().width(), 16);
     m_scopes[int(SearchScope::Section)] = new QRadioButton(QStringLiteral("当前栏目"), this);
-    m_scopes[int(SearchScope::Section)]->setGeometry(55, 312, 73, 16);
     m_scopes[int(SearchScope::Category)] = new QRadioButton(QStringLiteral("当前类别"), this);
-    m_scopes[int(SearchScope::Category)]->setGeometry(133, 312, 75, 16);
     m_scopes[int(SearchScope::All)] = new QRadioButton(QStringLiteral("全部"), this);
-    m_scopes[int(SearchScope::All)]->setGeometry(208, 312, 64, 16);
+    // One after another, a gap apart.
+    int x = m_scopeLabel->geometry().right() + 1 + kScopeGap;
+    for (QRadioButton *b : m_scopes) {
+        b->setGeometry(x, 312, b->sizeHint().width(), std::max(16, b->sizeHint().height()));
+        x += b->width() + kScopeGap;
+    }
     m_scopes[int(SearchScope::Section)]->setChecked(true);
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setGeometry(309, 307, 72, 24);
+    // Narrow enough for the scope row and the cancel button side by side.
+    m_minWidth = std::max(kMinWidth, x + m_cancel->width() + m_frame->x());
     // Enter belongs to the keyword box and the rows, not to a default button.
     m_search->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(m_minWidth, kMinHeight);
     resize(kStartWidth, kStartHeight);
 
     connect(m_search, &QPushButton::clicked, this, &SearchDialog::searchShortcuts);
@@ -207,10 +217,13 @@ void SearchDialog::buildRow(int row)
     r.icon = m_canvas->createSprite(tmpl, kIconLeft, y);
     tmpl.setFont(ShortcutGrid::titleFont());
     tmpl.setTextColour(Qt::black);
-    tmpl.setText(hit.title);
+    // Cut with "…" where the row ends; the address keeps its start and its end.
+    const QFontMetrics metrics(ShortcutGrid::titleFont());
+    const int room = m_canvas->width() - kTextLeft - 4;
+    tmpl.setText(metrics.elidedText(hit.title, Qt::ElideRight, room));
     r.title = m_canvas->createSprite(tmpl, kTextLeft, y + 5);
     tmpl.setTextColour(kAddressColour);
-    tmpl.setText(platform::shownAddress(hit.address));
+    tmpl.setText(metrics.elidedText(platform::shownAddress(hit.address), Qt::ElideMiddle, room));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
 }
 
@@ -222,8 +235,8 @@ int SearchDialog::rowTop(int row) const
 void SearchDialog::layOutSearchDialog()
 {
     const int w = width(), h = height();
-    if (w < kMinWidth || h < kMinHeight) {
-        resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
+    if (w < m_minWidth || h < kMinHeight) {
+        resize(std::max(w, m_minWidth), std::max(h, kMinHeight));
         return; // the resize lays the dialog out again
     }
     // The margins of the shared dialog frame: as far from the right and bottom edges as the
@@ -234,18 +247,20 @@ void SearchDialog::layOutSearchDialog()
     m_keyword->resize(m_fuzzy->x() - kButtonGap - m_keyword->x(), m_keyword->height());
     m_cancel->move(w - margin - m_cancel->width(), h - margin - m_cancel->height());
     m_frame->resize(w - 2 * margin, m_cancel->y() - 6 - m_frame->y());
-    m_scopeLabel->move(m_scopeLabel->x(), m_cancel->y() + 4);
+    m_scopeLabel->move(m_scopeLabel->x(),
+                       m_cancel->y() + (m_cancel->height() - m_scopeLabel->height()) / 2);
     for (QRadioButton *b : m_scopes)
-        b->move(b->x(), m_cancel->y() + 4);
-    m_scrollBar->setGeometry(m_frame->geometry().right() - m_scrollBar->width(), m_scrollBar->y(),
-                             m_scrollBar->width(), m_frame->height() - 2);
+        b->move(b->x(), m_cancel->y() + (m_cancel->height() - b->height()) / 2);
+    m_scrollBar->setGeometry(m_frame->width() - 1 - m_scrollBar->width(), 1, m_scrollBar->width(),
+                             m_frame->height() - 2);
+    const int builtWidth = m_canvas->width();
 
     const int rows = int(m_hits.size());
     if (rows == 0) {
         m_scrollBar->hide();
-        m_canvas->resize(m_frame->width() - 4, m_frame->height() - 4);
+        m_canvas->resize(m_frame->width() - 2, m_frame->height() - 2);
     } else {
-        m_canvas->resize(m_frame->width() - 20, m_frame->height() - 4);
+        m_canvas->resize(m_frame->width() - 2 - m_scrollBar->width(), m_frame->height() - 2);
         const int overflow = kRowPitch * rows + 5 - m_canvas->height();
         const QSignalBlocker quiet(m_scrollBar);
         if (overflow > 0) {
@@ -255,7 +270,7 @@ void SearchDialog::layOutSearchDialog()
         } else {
             m_scrollBar->setRange(0, 0);
             m_scrollBar->hide();
-            m_canvas->resize(m_frame->width() - 4, m_canvas->height());
+            m_canvas->resize(m_frame->width() - 2, m_canvas->height());
         }
         // Rows that reach the bottom stay where they are; otherwise the end of the list
         // comes down to fill the space.
@@ -264,6 +279,12 @@ void SearchDialog::layOutSearchDialog()
                          ? std::min(m_position, m_scrollBar->maximum())
                          : m_scrollBar->maximum();
         m_scrollBar->setValue(m_position);
+        // Rows are cut to the canvas's width: a new width makes them again.
+        if (m_canvas->width() != builtWidth) {
+            for (int row = m_builtFirst; row <= m_builtLast && row <= rows; ++row)
+                if (m_rows[row - 1].icon != 0)
+                    destroyRow(row);
+        }
         scrollResults();
     }
     m_canvas->clearDrawing();

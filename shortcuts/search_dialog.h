@@ -89,6 +89,8 @@ private:
     QFrame *m_frame = nullptr;
     platform::SpriteCanvas *m_canvas = nullptr;
     QScrollBar *m_scrollBar = nullptr;
+    QLabel *m_keywordLabel = nullptr;
+    int m_minWidth = 0;
     QLabel *m_scopeLabel = nullptr;
     QRadioButton *m_scopes[3] = {};
     QTimer m_tooltipTimer;

@@ -115,7 +115,7 @@ void browseOrCopyAddress(const CommandContext &context)
     if (k == 0)
         return;
     const QString address = context.launcher.shortcutField(k, ShortcutAddress);
-    if (browseCaption(address) == QStringLiteral("复制网址(B)...")) {
+    if (browseCaption(address) == QStringLiteral("复制网址(&B)...")) {
         context.desktop.setClipboardText(address);
         return;
     }

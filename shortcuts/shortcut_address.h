@@ -27,7 +27,7 @@ QString localItem(const QString &address, bool *unanswered = nullptr);
 // holds no "/").
 void createDesktopShortcut(const CommandContext &context);
 
-// "浏览文件/目录(L)..." shows a local item selected in the file manager; "复制网址(B)..." puts
+// "浏览文件/目录(&L)..." shows a local item selected in the file manager; "复制网址(&B)..." puts
 // the address on the system clipboard. The caption follows the address, as the menu shows it.
 void browseOrCopyAddress(const CommandContext &context);
 

@@ -45,7 +45,7 @@ QString categoryName(RecordFileService &files, const DataPaths &paths, int n)
 
 QString searchLocation(const QString &categoryName, const QString &sectionTitle)
 {
-    return QStringLiteral("位置：") + categoryName + QStringLiteral(" - ") + sectionTitle;
+    return QStringLiteral("位置: ") + categoryName + QStringLiteral(" - ") + sectionTitle;
 }
 
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,

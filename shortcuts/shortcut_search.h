@@ -38,7 +38,7 @@ struct SearchHit
     QString title;
     QString address;
     QString iconAddress;
-    QString location; // "位置：" + category name + " - " + section title
+    QString location; // "位置: " + category name + " - " + section title
 };
 
 // Opens a record file once and makes it current; a file that does not exist is not created.

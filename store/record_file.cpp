@@ -539,6 +539,21 @@ QList<QStringList> RecordFile::sortedRecords(int field, bool ascending) const
     return sorted;
 }
 
+QList<QStringList>
+RecordFile::sortedRecords(int field, bool ascending,
+                          const std::function<int(const QString &, const QString &)> &compare) const
+{
+    QList<QStringList> records = sortedRecords(0, ascending); // record order
+    if (field >= 1 && field <= fieldCount()) {
+        std::stable_sort(records.begin(), records.end(),
+                         [&](const QStringList &a, const QStringList &b) {
+                             const int c = compare(a[field - 1], b[field - 1]);
+                             return ascending ? c < 0 : c > 0;
+                         });
+    }
+    return records;
+}
+
 void RecordFile::replaceRecords(const QList<QStringList> &records)
 {
     m_recordCount = int(records.size());

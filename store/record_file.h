@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -87,6 +88,11 @@ public:
     void clear();
     // The records ordered by the field's GBK bytes; equal keys keep their order.
     QList<QStringList> sortedRecords(int field, bool ascending) const;
+    // The records ordered by compare on the field's texts (negative: the first goes first);
+    // equal keys keep their order.
+    QList<QStringList>
+    sortedRecords(int field, bool ascending,
+                  const std::function<int(const QString &, const QString &)> &compare) const;
     // Missing texts of a record are empty; texts beyond the fields are dropped.
     void replaceRecords(const QList<QStringList> &records);
     // Moves record from to position to; the ones between shift by one towards from.

@@ -304,13 +304,21 @@ bool RecordFileService::moveRecords(int from, int count, int to)
 
 bool RecordFileService::sortRecords(QStringView fieldName, bool ascending)
 {
+    return sortRecords(fieldName, ascending, {});
+}
+
+bool RecordFileService::sortRecords(
+    QStringView fieldName, bool ascending,
+    const std::function<int(const QString &, const QString &)> &compare)
+{
     OpenFile *f = current();
     if (!f)
         return false;
     const int field = f->file->fieldNumber(fieldName);
     if (field == 0)
         return false;
-    f->file->replaceRecords(f->file->sortedRecords(field, ascending));
+    f->file->replaceRecords(compare ? f->file->sortedRecords(field, ascending, compare)
+                                    : f->file->sortedRecords(field, ascending));
     f->marked.clear();
     return true;
 }

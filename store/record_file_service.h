@@ -93,6 +93,10 @@ public:
     // Sorts the current file's records stably by the named field, in place; the next flush
     // replaces the file whole. Marks of deleteCurrent are forgotten.
     bool sortRecords(QStringView fieldName, bool ascending);
+    // The same by compare on the texts (negative: the first goes first); without compare, by
+    // the GBK bytes.
+    bool sortRecords(QStringView fieldName, bool ascending,
+                     const std::function<int(const QString &, const QString &)> &compare);
     // Writes the current file's records, stably sorted by the named field, to target.
     bool sortTo(const QString &target, QStringView fieldName, bool ascending);
 

@@ -54,5 +54,8 @@ QString readNamedSetting(RecordFileService &files, const DataPaths &paths, const
 bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const QString &name, const QString &value);
 
 // The names in use.
-// The folder the last file or folder picker ended in; the next picker starts there.
+// The folder the last picker of a kind ended in; the next one of the kind starts there: files
+// and folders to add, pictures (icons, backgrounds), backups.
 inline constexpr char16_t kPickerFolderSetting[] = u"picker.folder";
+inline constexpr char16_t kPictureFolderSetting[] = u"picker.pictures";
+inline constexpr char16_t kBackupFolderSetting[] = u"picker.backups";

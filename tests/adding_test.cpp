@@ -86,6 +86,10 @@ class AddingTest final : public QObject, private LauncherFixture
         connect(&poll, &QTimer::timeout, this, [&] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 seen = dialog->windowTitle() + u'|' + QString::fromLatin1(dialog->metaObject()->className());
+                // A file picker offers its file types; a folder picker none.
+                if (auto *types = dialog->findChild<QWidget *>(QStringLiteral("fileTypeCombo"));
+                    types && types->isVisible())
+                    seen += QStringLiteral("|types");
                 dialog->reject();
                 poll.stop();
             }
@@ -133,8 +137,10 @@ private slots:
 
     void menuEntriesOpenTheirDialogs()
     {
-        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles), QStringLiteral("添加|QFileDialog"));
-        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder), QStringLiteral("Kandrelo 提示：选中需要添加的目录|QFileDialog"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFiles),
+                 QStringLiteral("添加文件|QFileDialog|types"));
+        QCOMPARE(openFromGeneralMenu(ContextMenus::AddFolder),
+                 QStringLiteral("添加文件夹|QFileDialog"));
         QCOMPARE(openFromGeneralMenu(ContextMenus::AddLinks), QStringLiteral("添加超链接|AddLinksDialog"));
         QTRY_COMPARE(state().view.menuOpen, 0);
         QCOMPARE(storedCount(), 5);
@@ -156,7 +162,7 @@ private slots:
         pickers.fileAnswers = {{tool, readme, entry}};
         addFiles(pickers.context(app().commands()));
 
-        QCOMPARE(pickers.asked, QStringList{"files 添加 所有文件(*.*)|*.*"});
+        QCOMPARE(pickers.asked, QStringList{"files 添加文件 所有文件(*.*)|*.*"});
         QCOMPARE(storedCount(), 8);
         QCOMPARE(stored(6), record("7z", tool, tool, "255"));
         QCOMPARE(stored(7), record("README", readme, readme, "255"));
@@ -198,7 +204,7 @@ private slots:
         RecordingPickers pickers;
         pickers.folderAnswers = {chosen};
         addDirectory(pickers.context(app().commands()));
-        QCOMPARE(pickers.asked, QStringList{"folder Kandrelo 提示：选中需要添加的目录"});
+        QCOMPARE(pickers.asked, QStringList{"folder 添加文件夹"});
         QCOMPARE(stored(6), record(title, address, address, "255"));
         QCOMPARE(titlesShown().value(5), title);
     }

@@ -48,12 +48,16 @@ private:
 class RecordingPickers final : public platform::FilePickers
 {
 public:
-    QStringList openFiles(QWidget *, const QString &title, const QString &filter) override
+    QStringList openFiles(QWidget *, const QString &title, const QString &filter,
+                          platform::PickerKind) override
     {
         asked.append(title + u'|' + filter);
         return files;
     }
-    QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFile(QWidget *, const QString &, const QString &, platform::PickerKind) override
+    {
+        return {};
+    }
     QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
@@ -221,7 +225,9 @@ private slots:
             press(button(d, "按钮3"));
         });
         QCOMPARE(boxes.texts.value(0), QStringLiteral("最多只能创建14个分组"));
-        QCOMPARE(boxes.texts.value(1), QStringLiteral("删除类别“类别14”和其中的 0 个栏目、0 个快捷方式？"));
+        QCOMPARE(boxes.texts.value(1),
+                 QStringLiteral("真的要删除 类别14 这个类别吗?\n类别“类别14”和其中的 0 个栏目、0 "
+                                "个快捷方式将被删除。"));
         QCOMPARE(boxes.texts.constLast(), QStringLiteral("至少要有一个类别存在！！"));
         QCOMPARE(boxes.texts.size(), 1 + 1 + 13 + 1);
         QCOMPARE(f.state().categorySprites.size(), 1);
@@ -245,10 +251,13 @@ private slots:
             press(button(d, "按钮3"));
             QCOMPARE(shownNames(d).size(), 3);
         });
-        QCOMPARE(boxes.texts.value(0), QStringLiteral("删除类别“%1”和其中的 %2 个栏目、%3 个快捷方式？")
-                                           .arg(category(1, CategoryName))
-                                           .arg(sections)
-                                           .arg(shortcuts));
+        QCOMPARE(
+            boxes.texts.value(0),
+            QStringLiteral(
+                "真的要删除 %1 这个类别吗?\n类别“%1”和其中的 %2 个栏目、%3 个快捷方式将被删除。")
+                .arg(category(1, CategoryName))
+                .arg(sections)
+                .arg(shortcuts));
         QVERIFY(shortcuts > 0);
         QCOMPARE(f.state().categorySprites.size(), 3);
     }
@@ -410,7 +419,11 @@ private slots:
             QVERIFY(!panel.isOpen());
         });
 
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("删除类别“我的文件夹”和其中的 1 个栏目、1 个快捷方式？"), QStringLiteral("导入2个图标成功!!")}));
+        QCOMPARE(boxes.texts,
+                 (QStringList{
+                     QStringLiteral("真的要删除 我的文件夹 这个类别吗?\n类别“我的文件夹”和其中的 1 "
+                                    "个栏目、1 个快捷方式将被删除。"),
+                     QStringLiteral("导入2个图标成功!!")}));
         QCOMPARE(pickers.asked, QStringList{QStringLiteral("导入图标|图标(ico)|*.ico")});
         QCOMPARE(shell.opened, QStringList{f.paths().iconDir() + QStringLiteral("/lbtb")});
 

@@ -4,9 +4,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
+#include <QToolButton>
+
+#include <algorithm>
 
 // The texts of the labels, check boxes and buttons that do not fit their controls in the
 // program's face; a button keeps a few pixels of its frame free on each side.
@@ -30,18 +36,25 @@ inline QStringList clippedTexts(const QWidget &dialog)
 inline QStringList frameFaults(const QWidget &dialog)
 {
     QStringList faults;
-    QRect bounds;
+    QRect bounds, buttonBounds;
     QList<const QPushButton *> buttons;
     for (const QWidget *w : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (w->isWindow() || w->isHidden())
             continue;
         bounds |= w->geometry();
-        if (auto *b = qobject_cast<const QPushButton *>(w))
+        if (auto *b = qobject_cast<const QPushButton *>(w)) {
             buttons << b;
+            buttonBounds |= b->geometry();
+        }
     }
     const int left = bounds.left(), right = dialog.width() - 1 - bounds.right(),
               bottom = dialog.height() - 1 - bounds.bottom();
-    if (right != std::max(left, 4) || bottom != std::max(left, 4))
+    // Buttons keep 8 pixels from the edges, which may make that margin wider.
+    const int wantRight = std::max(
+        {left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.right() - buttonBounds.right())});
+    const int wantBottom = std::max(
+        {left, 4, buttonBounds.isNull() ? 0 : 8 - (bounds.bottom() - buttonBounds.bottom())});
+    if (right != wantRight || bottom != wantBottom)
         faults << QStringLiteral("margins left %1 right %2 bottom %3").arg(left).arg(right).arg(bottom);
     for (const QPushButton *a : buttons) {
         for (const QPushButton *b : buttons) {
@@ -49,6 +62,85 @@ inline QStringList frameFaults(const QWidget &dialog)
             if (a != b && ra.top() == rb.top() && ra.left() < rb.left() && rb.left() - ra.right() - 1 < 6 &&
                 rb.left() - ra.right() - 1 > -ra.width())
                 faults << a->text() + QStringLiteral(" touches ") + b->text();
+        }
+    }
+    return faults;
+}
+
+// The controls a person sees in a window: its shown children, and the children of plain
+// containers among them (a widget, a frame, a group box, a button box); the parts inside a
+// compound control (a list's viewport, a combo box's editor) are that control's own business.
+inline QList<const QWidget *> shownControls(const QWidget &window)
+{
+    QList<const QWidget *> controls;
+    for (const QWidget *w : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || !w->isVisibleTo(&window))
+            continue;
+        controls << w;
+        const char *kind = w->metaObject()->className();
+        if (qstrcmp(kind, "QWidget") == 0 || qstrcmp(kind, "QFrame") == 0 ||
+            qobject_cast<const QGroupBox *>(w) || qobject_cast<const QDialogButtonBox *>(w))
+            for (const QWidget *inner : shownControls(*w))
+                controls << inner;
+    }
+    return controls;
+}
+
+inline QString controlName(const QWidget *w)
+{
+    QString text;
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        text = label->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        text = button->text();
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text.left(20));
+}
+
+// The layout rule every dialog and message box keeps: each control lies inside the client area,
+// no two controls side by side overlap, buttons keep 8 pixels from the edges, and no text is cut
+// (a label that elides its text on purpose shows "…").
+inline QStringList layoutFaults(const QWidget &window)
+{
+    QStringList faults;
+    const QList<const QWidget *> controls = shownControls(window);
+    const auto placed = [&window](const QWidget *w) {
+        return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    };
+    const QRect client = window.rect();
+    for (const QWidget *w : controls) {
+        const QRect r = placed(w);
+        if (!client.contains(r))
+            faults << controlName(w) + QStringLiteral(" outside the window");
+        const bool button =
+            qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w);
+        if (button && w->parentWidget() != nullptr &&
+            (r.left() < 8 || r.top() < 8 || client.right() - r.right() < 8 ||
+             client.bottom() - r.bottom() < 8))
+            faults << controlName(w) + QStringLiteral(" closer than 8 pixels to an edge");
+        for (const QWidget *other : controls) {
+            // A panel that opens over others (as a drop-down does) may cover them.
+            if (other <= w || other->parentWidget() != w->parentWidget() ||
+                w->property("overlay").toBool() || other->property("overlay").toBool())
+                continue;
+            if (r.intersects(placed(other)))
+                faults << controlName(w) + QStringLiteral(" overlaps ") + controlName(other);
+        }
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
+            const bool cut = label->wordWrap()
+                                 ? label->heightForWidth(label->width()) > label->height()
+                                 : label->width() < label->sizeHint().width();
+            if (cut && !label->text().contains(QChar(0x2026)))
+                faults << controlName(w) + QStringLiteral(" cut");
+        } else if (auto *push = qobject_cast<const QPushButton *>(w);
+                   push && !push->text().isEmpty()) {
+            if (push->width() <
+                    push->fontMetrics().horizontalAdvance(push->text().remove(u'&')) + 8 ||
+                push->height() < push->fontMetrics().height())
+                faults << controlName(w) + QStringLiteral(" cut");
+        } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+            if (w->width() < w->sizeHint().width() || w->height() < w->fontMetrics().height())
+                faults << controlName(w) + QStringLiteral(" cut");
         }
     }
     return faults;

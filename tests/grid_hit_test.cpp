@@ -63,8 +63,8 @@ TEST(GridHit, IndicatorZones)
 
 TEST(GridHit, BrowseEntryCaption)
 {
-    const QString browse = QStringLiteral("浏览文件/目录(L)...");
-    const QString copy = QStringLiteral("复制网址(B)...");
+    const QString browse = QStringLiteral("浏览文件/目录(&L)...");
+    const QString copy = QStringLiteral("复制网址(&B)...");
     const struct
     {
         const char *address;

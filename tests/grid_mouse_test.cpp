@@ -127,9 +127,11 @@ private slots:
         for (QAction *a : menus.generalMenu()->actions())
             if (a->isVisible())
                 entries.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, (QStringList{"添加文件(&1)", "添加目录(&2)", "添加超链接(&3)", "-", "搜索(&F)...", "快速定位(&W)",
-                                       "检查失效的快捷方式", "-", "特定视图(&T)...", "-", "快捷方式排序(&K)...", "-", "清空本栏目(&Q)", "-",
-                                       "修改栏目标题(&X)", "删除本栏目(&D)"}));
+        QCOMPARE(entries,
+                 (QStringList{"添加文件(&1)", "添加目录(&2)", "添加超链接(&3)", "-", "搜索(&F)...",
+                              "快速定位(&W)", "检查失效的快捷方式(&S)...", "-", "特定视图(&T)...",
+                              "-", "快捷方式排序(&K)...", "-", "清空本栏目(&Q)", "-",
+                              "修改栏目标题(&X)", "删除本栏目(&D)"}));
         menus.generalMenu()->close();
         QTRY_COMPARE(state().view.menuOpen, 0);
 
@@ -139,9 +141,10 @@ private slots:
         entries.clear();
         for (QAction *a : menus.shortcutMenu()->actions())
             entries.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, (QStringList{"删除(&D)", "剪切(&X)", "复制(&C)", "-", "生成桌面快捷方式(&F)", "-", "到最顶部(&↑)",
-                                       "到最底部(&↓)", "到指定位置(&Z)", "-", "修改资料(&G)...", "浏览文件/目录(L)...",
-                                       "-", "属性(&T)"}));
+        QCOMPARE(entries,
+                 (QStringList{"删除(&D)", "剪切(&X)", "复制(&C)", "-", "生成桌面快捷方式(&F)", "-",
+                              "到最顶部(&↑)", "到最底部(&↓)", "到指定位置(&Z)", "-",
+                              "修改资料(&G)...", "浏览文件/目录(&L)...", "-", "属性(&T)"}));
         menus.shortcutMenu()->close();
     }
 

@@ -5,6 +5,7 @@
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/quick_locate_dialog.h"
 #include "shortcuts/search_dialog.h"
+#include "view/bottom_bar.h"
 #include "view/context_menus.h"
 #include "view/shortcut_grid.h"
 
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
+#include <QSignalSpy>
 
 // The main window from the keyboard, with real key events on a real program folder: the focus
 // mark moved over the grid in every view mode, Enter starting the marked shortcut, the menu
@@ -104,6 +107,56 @@ class LauncherKeysTest final : public QObject, private LauncherFixture
         for (const QChar c : text) {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    static QChar mnemonicOf(const QString &text)
+    {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == u'&' && text[i + 1] != u'&')
+                return text[i + 1].toUpper();
+            if (text[i] == u'&')
+                ++i;
+        }
+        return {};
+    }
+
+    // Checks that the menu's visible entries have mnemonics unique in it, then opens the menu
+    // with open() once per entry and chooses the entry by keys. The entries' commands are
+    // taken off first: only the choice is watched.
+    void walkMenu(QMenu *menu, const std::function<void()> &open)
+    {
+        open();
+        QTRY_VERIFY(menu->isVisible());
+        QList<QAction *> entries;
+        QSet<QChar> seen;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            entries << a;
+            const QChar m = mnemonicOf(a->text());
+            QVERIFY2(!m.isNull(), qPrintable(a->text() + QStringLiteral(" has no key")));
+            QVERIFY2(!seen.contains(m), qPrintable(a->text() + QStringLiteral(" shares its key")));
+            seen.insert(m);
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QAction *a = entries[i];
+            QSignalSpy chosen(a, &QAction::triggered);
+            open();
+            QTRY_VERIFY(menu->isVisible());
+            const QChar m = mnemonicOf(a->text());
+            if (m.isLetterOrNumber() && m.unicode() < 128) {
+                QTest::keyClick(menu, m.toLatin1());
+            } else {
+                for (qsizetype j = 0; j <= i; ++j)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+            QTRY_VERIFY2(chosen.count() == 1, qPrintable(a->text()));
+            QTRY_VERIFY(!menu->isVisible());
         }
     }
 
@@ -243,16 +296,27 @@ private slots:
         QTRY_VERIFY(searched);
     }
 
-    // Tab goes grid → category bar → tabs → grid; on the bar and the tabs the arrows show
-    // another category or section, and Enter goes back to the grid.
+    // Tab goes grid → the four bottom-bar buttons → category bar → tabs → grid; on the bar and
+    // the tabs the arrows show another category or section, and Enter goes back to the grid.
     void tabGoesRoundAndArrowsChoose()
     {
         startInMode(3, true);
         const LauncherCanvases c = canvases();
+        const BottomBar &bottom = app().launcher().bottomBar();
+        const platform::SpriteCanvas *buttonCanvas[] = {c.bottomLeft, c.bottomLeft, c.bottomEdge,
+                                                        c.bottomEdge};
+        for (int b = BottomBar::ProgramMenu; b <= BottomBar::SectionOrder; ++b) {
+            key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), buttonCanvas[b - 1]);
+            const QPoint rest = bottom.restPosition(BottomBar::Button(b));
+            QVERIFY2(buttonCanvas[b - 1]->focusFrame().contains(rest + QPoint(4, 4)),
+                     qPrintable(QString::number(b)));
+            QVERIFY(grid()->focusFrame().isNull());
+        }
         key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), c.categoryBar);
         QVERIFY(!c.categoryBar->focusFrame().isNull());
-        QVERIFY(grid()->focusFrame().isNull());
+        QVERIFY(c.bottomEdge->focusFrame().isNull());
         key(Qt::Key_Down);
         QCOMPARE(state().selection.currentCategory, 2);
         key(Qt::Key_Up);
@@ -273,8 +337,88 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), c.tabStrip);
         key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), grid());
+        // Backwards from the bar to the last button.
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), c.bottomEdge);
+        QVERIFY(c.bottomEdge->focusFrame().contains(bottom.restPosition(BottomBar::SectionOrder) +
+                                                    QPoint(4, 4)));
     }
 
+    // Each bottom-bar button acts on Enter or Space; the arrows go from one to the next; F10
+    // opens the program menu from anywhere in the window.
+    void bottomBarButtonsAndF10()
+    {
+        startInMode(3, true);
+        QList<int> activated;
+        connect(&app().launcher().bottomBar(), &BottomBar::activated, this,
+                [&activated](BottomBar::Button b) { activated << b; });
+        bool added = false;
+        whenModal([&added](QWidget *modal) {
+            added = modal->windowTitle() == QStringLiteral("添加栏目");
+            static_cast<QDialog *>(modal)->reject();
+        });
+        key(Qt::Key_Tab);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), canvases().bottomEdge);
+        key(Qt::Key_Space);
+        QTRY_VERIFY(added);
+        QCOMPARE(activated, QList<int>{BottomBar::AddSection});
+
+        QMenu *program = app().programMenu().menu();
+        for (QWidget *from :
+             {static_cast<QWidget *>(canvases().bottomEdge), static_cast<QWidget *>(grid()),
+              static_cast<QWidget *>(canvases().tabStrip),
+              static_cast<QWidget *>(canvases().categoryBar)}) {
+            from->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_F10);
+            QTRY_VERIFY(program->isVisible());
+            QTest::keyClick(program, Qt::Key_Escape);
+            QTRY_VERIFY(!program->isVisible());
+        }
+    }
+
+    // The section's menu comes from the tabs by the Menu key or Shift+F10, even in a section
+    // full of shortcuts, and acts on the section.
+    void sectionMenuFromTheTabs()
+    {
+        startInMode(3, true);
+        QMenu *general = app().launcher().menus().generalMenu();
+        for (const auto &[k, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            canvases().tabStrip->setFocus(Qt::TabFocusReason);
+            key(k, modifiers);
+            QTRY_VERIFY(general->isVisible());
+            QCOMPARE(state().view.selectedShortcut, 0);
+            QVERIFY(general->geometry().top() >=
+                    canvases().tabStrip->mapToGlobal(QPoint(0, 0)).y());
+            QTest::keyClick(general, Qt::Key_Escape);
+            QTRY_VERIFY(!general->isVisible());
+        }
+    }
+
+    // Every entry of the three menus has a key of its own in its menu, and is reached by keys
+    // alone: the menu opened by its key, then the entry's letter (or the arrows and Enter for
+    // the arrow entries).
+    void everyMenuEntryByKeys()
+    {
+        startInMode(3, true);
+        key(Qt::Key_C, Qt::ControlModifier); // so that "粘贴(&V)" shows
+        const LauncherCanvases c = canvases();
+        const auto openWith = [this](QWidget *on, Qt::Key k, Qt::KeyboardModifiers modifiers) {
+            return [this, on, k, modifiers] {
+                on->setFocus(Qt::TabFocusReason);
+                key(k, modifiers);
+            };
+        };
+        walkMenu(app().launcher().menus().generalMenu(), openWith(c.tabStrip, Qt::Key_Menu, {}));
+        walkMenu(app().launcher().menus().shortcutMenu(),
+                 openWith(grid(), Qt::Key_F10, Qt::ShiftModifier));
+        walkMenu(app().programMenu().menu(), openWith(grid(), Qt::Key_F10, {}));
+    }
     // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; "wx" finds
     // 微信; with pinyin off in the program menu neither does.
     void pinyinInQuickLocate()
@@ -288,7 +432,7 @@ private slots:
             QTest::keyClick(d->textBox(), Qt::Key_Return);
         });
         QTest::keyClick(grid(), Qt::Key_J, Qt::NoModifier);
-        QCOMPARE(status, QStringLiteral("找到的总数是：1个 目前选中的是第1个"));
+        QCOMPARE(status, QStringLiteral("找到的总数是:1个 目前选中的是第1个"));
         QTRY_COMPARE(started(), QStringLiteral("1"));
 
         {

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("快速定位"));
         QCOMPARE(d->x(), window().x() + (window().width() - d->width()) / 2);
         QCOMPARE(d->y(), window().y() + 30);
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：0个 目前选中的是第0个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:0个 目前选中的是第0个"));
     }
 
     void stepsThroughTheHits()
@@ -134,32 +134,32 @@ private slots:
         QVERIFY(d);
         const int firstTop = iconTop(1);
         type(d->textBox(), "记");
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：3个 目前选中的是第1个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第1个"));
         QVERIFY(framed(1));
         QVERIFY(!framed(3));
         QCOMPARE(iconTop(1), firstTop); // a visible hit does not scroll
 
         QTest::mouseClick(d->nextButton(), Qt::LeftButton);
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：3个 目前选中的是第2个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第2个"));
         QVERIFY(framed(3));
         QVERIFY(!framed(1));
 
         // The last hit lies below the visible rows: its row comes to the top.
         QVERIFY(iconTop(kRecordOfLast) > grid()->height());
         QTest::mouseClick(d->nextButton(), Qt::LeftButton);
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：3个 目前选中的是第3个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第3个"));
         QCOMPARE(iconTop(kRecordOfLast), 5);
         QVERIFY(framed(kRecordOfLast));
         QVERIFY(state().downIndicator == 0 || iconTop(kRecordOfLast) == 5);
         QVERIFY(state().upIndicator != 0);
 
         QCOMPARE(noticeAfter(d->nextButton()), QStringLiteral("友情提醒: 现在已经是最后一个!!"));
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：3个 目前选中的是第3个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第3个"));
 
         // Back to the first: it is above the view now, so the grid scrolls back.
         QTest::mouseClick(d->previousButton(), Qt::LeftButton);
         QTest::mouseClick(d->previousButton(), Qt::LeftButton);
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：3个 目前选中的是第1个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第1个"));
         QVERIFY(framed(1));
         QCOMPARE(noticeAfter(d->previousButton()), QStringLiteral("友情提醒: 现在已经是第一个!!"));
 
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(d);
         QVERIFY(anyFrame());
         d->textBox()->setText(text);
-        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是：0个 目前选中的是第0个"));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:0个 目前选中的是第0个"));
         QVERIFY(!anyFrame());
         QCOMPARE(noticeAfter(d->nextButton()), QString());
     }
@@ -226,7 +226,7 @@ private slots:
         answer.start(0);
         window().activateWindow();
         type(&window(), "记");
-        QCOMPARE(typed, QStringLiteral("记事 | 找到的总数是：1个 目前选中的是第1个"));
+        QCOMPARE(typed, QStringLiteral("记事 | 找到的总数是:1个 目前选中的是第1个"));
         QTRY_COMPARE(starts(), QStringLiteral("x\n"));
         QCOMPARE(minimised.count(), 1);
         QTest::qWait(200);

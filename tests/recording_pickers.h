@@ -12,12 +12,14 @@
 class RecordingPickers final : public platform::FilePickers
 {
 public:
-    QStringList openFiles(QWidget *, const QString &caption, const QString &filter) override
+    QStringList openFiles(QWidget *, const QString &caption, const QString &filter,
+                          platform::PickerKind) override
     {
         asked << QStringLiteral("files %1 %2").arg(caption, filter);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
-    QString openFile(QWidget *, const QString &caption, const QString &filter) override
+    QString openFile(QWidget *, const QString &caption, const QString &filter,
+                     platform::PickerKind) override
     {
         asked << QStringLiteral("file %1 %2").arg(caption, filter);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst().value(0);

@@ -8,9 +8,11 @@
 
 #include "app/command_wiring.h"
 #include "app/desktop_keys.h"
+#include "app/desktop_menu.h"
 #include "app/program_menu.h"
 #include "app/qt_translation.h"
 #include "app/skin_button.h"
+#include "categories/category_manager_dialog.h"
 #include "sections/view_settings_dialog.h"
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/launch.h"
@@ -22,8 +24,10 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -234,6 +238,10 @@ private slots:
         shootModal(QStringLiteral("dialog_sort"), [&] { trigger(ContextMenus::SortShortcuts); });
         shootModal(QStringLiteral("dialog_search"), [&] { app().commands().openSearch(); });
         shootModal(QStringLiteral("dialog_quick_locate"), [&] { trigger(ContextMenus::QuickLocate); });
+        shootModal(QStringLiteral("dialog_dead_shortcuts"),
+                   [&] { trigger(ContextMenus::CheckDeadShortcuts); });
+        shootModal(QStringLiteral("dialog_show_hide_key"),
+                   [&] { app().desktopMenu().action(DesktopMenu::ShowHideKey)->trigger(); });
         shootModal(QStringLiteral("picker_files"), [&] { trigger(ContextMenus::AddFiles); });
         shootModal(QStringLiteral("picker_folder"), [&] { trigger(ContextMenus::AddFolder); });
     }
@@ -268,6 +276,15 @@ private slots:
             shown = true;
             QTest::qWait(100);
             save(modal->grab(), QStringLiteral("dialog_category_manager"));
+            if (auto *manager = qobject_cast<CategoryManagerDialog *>(modal)) {
+                for (QPushButton *b : manager->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("新建"))
+                        b->click();
+                save(modal->grab(), QStringLiteral("dialog_category_manager_new"));
+                QTest::mouseClick(&manager->preview(), Qt::LeftButton);
+                QTest::qWait(100);
+                save(modal->grab(), QStringLiteral("dialog_category_manager_icons"));
+            }
             static_cast<QDialog *>(modal)->reject();
         });
         poll.start();

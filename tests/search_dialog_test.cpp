@@ -1,3 +1,4 @@
+#include "dialog_checks.h"
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
@@ -130,23 +131,23 @@ private slots:
         const QString bin = "/bin/true";
         QTest::newRow("section") << int(SearchScope::Section) << "kw" << true
                                  << QStringList{
-                                        "kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                        "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件"};
+                                        "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                        "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
         QTest::newRow("category") << int(SearchScope::Category) << "kw" << true
                                   << QStringList{
-                                         "kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                         "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件",
-                                         "三kw | " + script(3) + " | 位置：我的程序 - 第二栏"};
+                                         "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                         "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                         "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("all") << int(SearchScope::All) << "kw" << true
-                             << QStringList{"kw一 | " + script(1) + " | 位置：我的程序 - 常用软件",
-                                            "kw二 | " + script(2) + " | 位置：我的程序 - 常用软件",
-                                            "三kw | " + script(3) + " | 位置：我的程序 - 第二栏",
-                                            "kw四 | " + bin + " | 位置：我的文件夹 - 文件夹",
-                                            "无 | /kw/path | 位置：网址 - 网址"};
+                             << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                            "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                            "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏",
+                                            "kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹",
+                                            "无 | /kw/path | 位置: 网址 - 网址"};
         QTest::newRow("case") << int(SearchScope::All) << "KW" << true
-                              << QStringList{"KW大写 | " + bin + " | 位置：我的程序 - 第二栏"};
+                              << QStringList{"KW大写 | " + bin + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("exact") << int(SearchScope::All) << "kw四" << false
-                               << QStringList{"kw四 | " + bin + " | 位置：我的文件夹 - 文件夹"};
+                               << QStringList{"kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹"};
         QTest::newRow("exact, part") << int(SearchScope::All) << "kw" << false << QStringList{};
     }
     void findsInEachScope()
@@ -260,7 +261,7 @@ private slots:
         moveTo(*d, rowPoint(*d, 3));
         QTest::qWait(500);
         QCOMPARE(d->tooltipText(), QString());
-        QTRY_COMPARE(d->tooltipText(), QStringLiteral("位置：我的程序 - 第二栏"));
+        QTRY_COMPARE(d->tooltipText(), QStringLiteral("位置: 我的程序 - 第二栏"));
         moveTo(*d, {200, 5 + 37 * 3 + 40});
         QCOMPARE(d->tooltipText(), QString());
     }
@@ -319,7 +320,7 @@ private slots:
         d->scrollBar()->setValue(37 * 100);
         QCOMPARE(d->rowTop(101), 5);
         QCOMPARE(shownRows(*d).first(),
-                 QStringLiteral("行101 | /bin/true | 位置：我的程序 - 常用软件"));
+                 QStringLiteral("行101 | /bin/true | 位置: 我的程序 - 常用软件"));
         QVERIFY(d->canvas()->spriteCount() <= 3 * (h / 37 + 2));
 
         d->canvas()->setFocus();
@@ -359,11 +360,16 @@ private slots:
         QVERIFY(!d->scrollBar()->isVisible());
         QCOMPARE(d->scrollBar()->maximum(), 0);
         d->resize(300, 150);
-        QCOMPARE(d->size(), QSize(345, 200));
+        // The least width holds the scope row and the cancel button side by side.
+        const int least = d->minimumWidth();
+        QVERIFY(least >= 345);
+        QCOMPARE(d->size(), QSize(least, 200));
+        QCOMPARE(layoutFaults(*d), QStringList());
         // 5 rows no longer fit: the bar appears, with the overflow as its range.
         QVERIFY(d->scrollBar()->isVisible());
         QCOMPARE(d->scrollBar()->maximum(), 37 * 5 + 5 - d->canvas()->height());
-        QCOMPARE(d->canvas()->width(), 345 - 2 * 12 - 20); // the margins of the shared dialog frame
+        QCOMPARE(d->canvas()->width(),
+                 least - 2 * 12 - 20); // the margins of the shared dialog frame
     }
 };
 

@@ -179,7 +179,7 @@ private slots:
             type(edit, QStringLiteral("新标题"));
             QPushButton *ok = nullptr;
             for (auto *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("确定"))
+                if (b->text() == QStringLiteral("确认"))
                     ok = b;
             QTest::mouseClick(ok, Qt::LeftButton);
         });
@@ -199,7 +199,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::ClearSection);
-        QTRY_COMPARE(asked, QStringLiteral("清空栏目“s1”中的 1 个快捷方式？"));
+        QTRY_COMPARE(asked,
+                     QStringLiteral("确定要清空本栏目吗?\n栏目“s1”中的 1 个快捷方式将被删除。"));
         QTRY_COMPARE(state().shortcutIconSprites.size(), 0);
         QCOMPARE(sectionsOnDisk(), (QStringList{QStringLiteral("s1 >1 "), section(2), section(3), section(4), section(5)}));
     }
@@ -213,7 +214,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::Yes);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("删除栏目“s2”和其中的 2 个快捷方式？"));
+        QTRY_COMPARE(
+            asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s2”和其中的 2 个快捷方式将被删除。"));
         QTRY_COMPARE(tabTitles(), (QStringList{"s1", "s3", "s4", "s5"}));
         QCOMPARE(sectionsOnDisk(), (QStringList{section(1), section(3), section(4), section(5)}));
         QVERIFY(!QFileInfo::exists(paths().shortcutFile(1, 5)));
@@ -228,7 +230,8 @@ private slots:
         QString asked;
         answer(&asked, QMessageBox::No);
         chooseFromMenu(ContextMenus::DeleteSection);
-        QTRY_COMPARE(asked, QStringLiteral("删除栏目“s1”和其中的 1 个快捷方式？"));
+        QTRY_COMPARE(
+            asked, QStringLiteral("确定要删除本栏目吗?\n栏目“s1”和其中的 1 个快捷方式将被删除。"));
         QTest::qWait(50);
         QCOMPARE(sectionsOnDisk().size(), 5);
 
@@ -397,8 +400,8 @@ private slots:
                 QTest::mouseClick(b, Qt::LeftButton);
         });
         pressBottomButton(BottomBar::SectionOrder);
-        // Each row is numbered by its place, after every exchange.
-        QTRY_COMPARE(shown, (QStringList{"(1)s5", "(2)s4", "(3)s3", "(4)s2", "(5)s1"}));
+        // Each row keeps the number its section had when the dialog opened.
+        QTRY_COMPARE(shown, (QStringList{"(5)s5", "(4)s4", "(3)s3", "(2)s2", "(1)s1"}));
         QCOMPARE(pickedAfterClick, 2);
         QCOMPARE(sectionsOnDisk(), (QStringList{section(5), section(4), section(3), section(2), section(1)}));
         QCOMPARE(tabTitles(), (QStringList{"s5", "s4", "s3", "s2", "s1"}));
@@ -437,7 +440,7 @@ private slots:
             dialog->accept();
         });
         pressBottomButton(BottomBar::SectionOrder);
-        QTRY_COMPARE(shown, (QStringList{"(11)s12", "(12)s11"}));
+        QTRY_COMPARE(shown, (QStringList{"(12)s12", "(11)s11"}));
         QVERIFY(barShown);
         QCOMPARE(tabTitles().mid(10), (QStringList{"s12", "s11"}));
     }

@@ -98,35 +98,35 @@ TEST_F(ShortcutSearchTest, FindsHitsInOrderWithTheirOwnLocations)
          true,
          1,
          1,
-         {"记事本 @ 位置：办公 - 文档", "画图 @ 位置：办公 - 文档"}},
-        {SearchScope::Section, "exe", true, 1, 2, {"写字板 @ 位置：办公 - 程序"}},
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档"}},
+        {SearchScope::Section, "exe", true, 1, 2, {"写字板 @ 位置: 办公 - 程序"}},
         {SearchScope::Category,
          "exe",
          true,
          1,
          1,
-         {"记事本 @ 位置：办公 - 文档", "画图 @ 位置：办公 - 文档", "写字板 @ 位置：办公 - 程序"}},
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序"}},
         // Every category on the bar, in category, section and record order; not the hidden one.
         {SearchScope::All,
          "exe",
          true,
          2,
          1,
-         {"记事本 @ 位置：办公 - 文档", "画图 @ 位置：办公 - 文档", "写字板 @ 位置：办公 - 程序",
-          "命令行 @ 位置：工具 - 系统"}},
+         {"记事本 @ 位置: 办公 - 文档", "画图 @ 位置: 办公 - 文档", "写字板 @ 位置: 办公 - 程序",
+          "命令行 @ 位置: 工具 - 系统"}},
         // Titles are searched as well as addresses; letters keep their case.
-        {SearchScope::All, "Exe", true, 1, 1, {"Exe工具 @ 位置：工具 - 系统"}},
-        {SearchScope::All, "EXE", true, 1, 1, {"计算器 @ 位置：办公 - 程序"}},
-        {SearchScope::All, "记", true, 1, 1, {"记事本 @ 位置：办公 - 文档"}},
+        {SearchScope::All, "Exe", true, 1, 1, {"Exe工具 @ 位置: 工具 - 系统"}},
+        {SearchScope::All, "EXE", true, 1, 1, {"计算器 @ 位置: 办公 - 程序"}},
+        {SearchScope::All, "记", true, 1, 1, {"记事本 @ 位置: 办公 - 文档"}},
         // Exact: the whole title or the whole address.
-        {SearchScope::All, "write.exe", false, 1, 1, {"写字板 @ 位置：办公 - 程序"}},
-        {SearchScope::All, "画图", false, 1, 1, {"画图 @ 位置：办公 - 文档"}},
+        {SearchScope::All, "write.exe", false, 1, 1, {"写字板 @ 位置: 办公 - 程序"}},
+        {SearchScope::All, "画图", false, 1, 1, {"画图 @ 位置: 办公 - 文档"}},
         {SearchScope::All, "Write.exe", false, 1, 1, {}},
         {SearchScope::All, "write", false, 1, 1, {}},
         // The keyword is used as typed.
         {SearchScope::All, " cmd", true, 1, 1, {}},
         // Exact and empty: the shortcuts with an empty title or address.
-        {SearchScope::All, "", false, 1, 1, {" @ 位置：工具 - 系统"}},
+        {SearchScope::All, "", false, 1, 1, {" @ 位置: 工具 - 系统"}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(search(c.scope, c.keyword, c.fuzzy, c.category, c.section), c.expected)
@@ -231,11 +231,11 @@ TEST_F(QuickLocateTest, FindsTitlesOnly)
         QList<int> matches;
         QString status;
     } cases[] = {
-        {"记", {1, 3}, "找到的总数是：2个 目前选中的是第1个"},
-        {"Note", {4}, "找到的总数是：1个 目前选中的是第1个"},
-        {"note", {}, "找到的总数是：0个 目前选中的是第0个"},
-        {"diary", {}, "找到的总数是：0个 目前选中的是第0个"},
-        {"", {}, "找到的总数是：0个 目前选中的是第0个"},
+        {"记", {1, 3}, "找到的总数是:2个 目前选中的是第1个"},
+        {"Note", {4}, "找到的总数是:1个 目前选中的是第1个"},
+        {"note", {}, "找到的总数是:0个 目前选中的是第0个"},
+        {"diary", {}, "找到的总数是:0个 目前选中的是第0个"},
+        {"", {}, "找到的总数是:0个 目前选中的是第0个"},
     };
     for (const auto &c : cases) {
         const int marked = m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text);
@@ -297,7 +297,7 @@ TEST_F(QuickLocateTest, StepsStopAtBothEnds)
     EXPECT_EQ(m_locate.previous(), QuickLocate::Step::AtFirst);
     EXPECT_EQ(m_locate.next(), QuickLocate::Step::Moved);
     EXPECT_EQ(m_locate.marked(), 3);
-    EXPECT_EQ(m_locate.status(), "找到的总数是：2个 目前选中的是第2个");
+    EXPECT_EQ(m_locate.status(), "找到的总数是:2个 目前选中的是第2个");
     EXPECT_EQ(m_locate.next(), QuickLocate::Step::AtLast);
     EXPECT_EQ(m_locate.index(), 2);
     EXPECT_EQ(m_locate.previous(), QuickLocate::Step::Moved);

@@ -197,37 +197,51 @@ TEST(Drops, NetscapeTitlesAndNothingUsable)
     EXPECT_TRUE(droppedShortcuts(text).isEmpty());
 }
 
-// The pickers open where the last one ended: the folder kept from an earlier run is asked for
-// once, when the first picker opens; a folder that is gone gives home; each new folder is
-// handed on to be kept.
-TEST(Pickers, StartInTheLastFolderUsedElseHome)
+// The pickers open where the last one of their kind ended: the folder kept from an earlier run
+// is asked for once per kind, when the first picker of the kind opens; a folder that is gone
+// gives home; each new folder is handed on to be kept under its kind, and another kind keeps
+// its own.
+TEST(Pickers, StartInTheLastFolderOfTheKindElseHome)
 {
+    using platform::PickerKind;
     struct Pickers final : platform::FilePickers
     {
-        QStringList openFiles(QWidget *, const QString &, const QString &) override { return {}; }
-        QString openFile(QWidget *, const QString &, const QString &) override { return {}; }
+        QStringList openFiles(QWidget *, const QString &, const QString &, PickerKind) override
+        {
+            return {};
+        }
+        QString openFile(QWidget *, const QString &, const QString &, PickerKind) override
+        {
+            return {};
+        }
         QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
         QString chooseFolder(QWidget *, const QString &) override { return {}; }
         std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return {}; }
         using FilePickers::remember;
     };
     QTemporaryDir dir;
-    int asked = 0;
+    QList<PickerKind> asked;
     QStringList kept;
     Pickers pickers;
-    pickers.setFolderStore([&] { ++asked; return dir.path(); }, [&](const QString &f) { kept << f; });
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(pickers.startFolder(), dir.path());
-    EXPECT_EQ(pickers.startFolder(), dir.path());
-    EXPECT_EQ(asked, 1);
-    pickers.remember(QStringLiteral("/usr"));
-    pickers.remember(QStringLiteral("/usr"));
-    EXPECT_EQ(pickers.startFolder(), QStringLiteral("/usr"));
-    EXPECT_EQ(kept, QStringList{QStringLiteral("/usr")});
-
-    Pickers fresh;
-    fresh.setFolderStore([] { return QStringLiteral("/no/such/folder"); }, {});
-    EXPECT_EQ(fresh.startFolder(), QDir::homePath());
+    pickers.setFolderStore(
+        [&](PickerKind kind) {
+            asked << kind;
+            return kind == PickerKind::Backups ? QStringLiteral("/no/such/folder") : dir.path();
+        },
+        [&](PickerKind kind, const QString &f) { kept << QString::number(int(kind)) + u' ' + f; });
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(pickers.startFolder(PickerKind::Shortcuts), dir.path());
+    EXPECT_EQ(pickers.startFolder(PickerKind::Shortcuts), dir.path());
+    EXPECT_EQ(pickers.startFolder(PickerKind::Backups), QDir::homePath());
+    EXPECT_EQ(asked, (QList<PickerKind>{PickerKind::Shortcuts, PickerKind::Backups}));
+    pickers.remember(PickerKind::Shortcuts, QStringLiteral("/usr"));
+    pickers.remember(PickerKind::Shortcuts, QStringLiteral("/usr"));
+    pickers.remember(PickerKind::Backups, QStringLiteral("/tmp"));
+    EXPECT_EQ(pickers.startFolder(PickerKind::Shortcuts), QStringLiteral("/usr"));
+    EXPECT_EQ(pickers.startFolder(PickerKind::Backups), QStringLiteral("/tmp"));
+    // The pictures' folder is its own: still the one kept, asked now.
+    EXPECT_EQ(pickers.startFolder(PickerKind::Pictures), dir.path());
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("0 /usr"), QStringLiteral("2 /tmp")}));
 }
 
 TEST(Pickers, FiltersInQtsForm)

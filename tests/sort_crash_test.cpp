@@ -1,7 +1,6 @@
 #include "shortcuts/sort_shortcuts.h"
 #include "store/data_paths.h"
 #include "store/first_start.h"
-#include "store/gbk_text.h"
 #include "store/record_file_service.h"
 
 #include <QDir>
@@ -56,9 +55,8 @@ TEST(SortCrash, AKilledSortLeavesTheSectionWhole)
         ASSERT_TRUE(files.flush().ok());
     }
     QStringList ascending = original;
-    std::sort(ascending.begin(), ascending.end(), [](const QString &a, const QString &b) {
-        return gbk::encode(a) < gbk::encode(b);
-    });
+    std::stable_sort(ascending.begin(), ascending.end(),
+                     [](const QString &a, const QString &b) { return compareTitles(a, b) < 0; });
     QStringList descending(ascending.rbegin(), ascending.rend());
 
     // How long one sort takes here, on a copy: the kills fall within a few sorts.

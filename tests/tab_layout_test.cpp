@@ -71,9 +71,9 @@ TEST(TabLayout, BottomBarButtonsFollowIconWidths)
 {
     using Positions = std::array<QPoint, 4>;
     EXPECT_EQ(bottomBarRestPositions(16, 16, 16),
-              (Positions{QPoint(10, 7), QPoint(34, 16), QPoint(6, 16), QPoint(30, 16)}));
+              (Positions{QPoint(10, 7), QPoint(42, 16), QPoint(6, 16), QPoint(30, 16)}));
     EXPECT_EQ(bottomBarRestPositions(20, 16, 24),
-              (Positions{QPoint(10, 7), QPoint(38, 16), QPoint(6, 16), QPoint(46, 16)}));
+              (Positions{QPoint(10, 7), QPoint(46, 16), QPoint(6, 16), QPoint(46, 16)}));
     EXPECT_EQ(heldPosition(QPoint(6, 16)), QPoint(7, 17));
 }
 

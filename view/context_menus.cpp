@@ -21,7 +21,7 @@ void ContextMenus::makeMenus() const
     g->addSeparator();
     add(g, Search, QStringLiteral("搜索(&F)..."));
     add(g, QuickLocate, QStringLiteral("快速定位(&W)"));
-    add(g, CheckDeadShortcuts, QStringLiteral("检查失效的快捷方式"));
+    add(g, CheckDeadShortcuts, QStringLiteral("检查失效的快捷方式(&S)..."));
     g->addSeparator();
     add(g, SectionView, QStringLiteral("特定视图(&T)..."));
     g->addSeparator();
@@ -45,7 +45,7 @@ void ContextMenus::makeMenus() const
     add(s, MoveToPosition, QStringLiteral("到指定位置(&Z)"));
     s->addSeparator();
     add(s, EditShortcut, QStringLiteral("修改资料(&G)..."));
-    add(s, Browse, QStringLiteral("浏览文件/目录(L)..."));
+    add(s, Browse, QStringLiteral("浏览文件/目录(&L)..."));
     s->addSeparator();
     add(s, Properties, QStringLiteral("属性(&T)"));
 

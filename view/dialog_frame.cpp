@@ -4,14 +4,22 @@
 
 #include <algorithm>
 
+void closeBoxOnly(QWidget &dialog, bool onTop)
+{
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (onTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    dialog.setWindowFlags(flags);
+}
+
 void frameDialog(QDialog &dialog, const CommandContext &context, const QString &caption, QSize outerSize)
 {
-    dialog.setParent(&context.window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setParent(&context.window, Qt::Dialog);
+    closeBoxOnly(dialog, context.alwaysOnTop && context.alwaysOnTop());
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setWindowTitle(caption);
     dialog.setFixedSize(dialogClientSize(outerSize));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, context.alwaysOnTop && context.alwaysOnTop());
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 namespace {
@@ -58,9 +66,27 @@ void settleDialogFrame(QDialog &dialog)
     if (controls.isEmpty())
         return;
     spreadButtons(controls);
-    QRect bounds;
-    for (const QWidget *w : controls)
+    QRect bounds, buttons;
+    for (const QWidget *w : controls) {
         bounds |= w->geometry();
+        if (qobject_cast<const QPushButton *>(w))
+            buttons |= w->geometry();
+    }
+    // Buttons keep kButtonMargin from every edge: the controls move right or down when one is
+    // closer to the left or top edge.
+    const QPoint shift(std::max(0, kButtonMargin - buttons.left()),
+                       std::max(0, kButtonMargin - buttons.top()));
+    if (!buttons.isNull() && !shift.isNull()) {
+        for (QWidget *w : controls)
+            w->move(w->pos() + shift);
+        bounds.translate(shift);
+        buttons.translate(shift);
+    }
     const int margin = std::max(bounds.left(), kLeastMargin);
-    dialog.setFixedSize(bounds.right() + 1 + margin, bounds.bottom() + 1 + margin);
+    int width = bounds.right() + 1 + margin, height = bounds.bottom() + 1 + margin;
+    if (!buttons.isNull()) {
+        width = std::max(width, buttons.right() + 1 + kButtonMargin);
+        height = std::max(height, buttons.bottom() + 1 + kButtonMargin);
+    }
+    dialog.setFixedSize(width, height);
 }

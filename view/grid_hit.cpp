@@ -77,8 +77,8 @@ IndicatorZone indicatorZoneAt(QPoint p, int gridWidth, int gridHeight)
 
 QString browseCaption(const QString &address)
 {
-    const QString browse = QStringLiteral("浏览文件/目录(L)...");
-    const QString copy = QStringLiteral("复制网址(B)...");
+    const QString browse = QStringLiteral("浏览文件/目录(&L)...");
+    const QString copy = QStringLiteral("复制网址(&B)...");
     // A path: it holds a folder separator and none of the marks of a shell place or a command.
     const bool pathLike = address.contains(u'\\') || address.startsWith(u'/') || address.startsWith(QStringLiteral("~/"));
     if (pathLike && !address.contains(u'}') && !address.contains(QStringLiteral("::{")) && !address.contains(u','))

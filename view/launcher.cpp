@@ -32,10 +32,12 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_grid(std::make_unique<ShortcutGrid>(m_state, files, paths, *canvases.grid, icons, window)),
       m_categoryBar(std::make_unique<CategoryBar>(m_state, files, paths, *canvases.categoryBar)),
       m_tabs(std::make_unique<SectionTabs>(m_state, files, paths, *canvases.tabStrip)),
-      m_bottomBar(std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
+      m_bottomBar(
+          std::make_unique<BottomBar>(m_state, paths, *canvases.bottomLeft, *canvases.bottomEdge)),
       m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
       m_menus(std::make_unique<ContextMenus>(m_state)),
-      m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip))
+      m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip,
+                                            *canvases.bottomLeft, *canvases.bottomEdge))
 {
     m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,

@@ -2,6 +2,7 @@
 
 #include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
+#include "view/bottom_bar.h"
 #include "view/context_menus.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
@@ -70,15 +71,18 @@ QRect spriteRect(const platform::SpriteCanvas &canvas, int id)
 
 } // namespace
 
-LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip)
+LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
+                           platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
+                           platform::SpriteCanvas &bottomEdge)
     : m_launcher(launcher), m_state(launcher.state()), m_bar(categoryBar), m_tabs(tabStrip),
-      m_grid(launcher.grid().canvas())
+      m_grid(launcher.grid().canvas()), m_bottomLeft(bottomLeft), m_bottomEdge(bottomEdge)
 {
-    // The bar and the tabs are reached by Tab; a click on them leaves the keyboard where it was.
-    m_bar.setFocusPolicy(Qt::TabFocus);
-    m_tabs.setFocusPolicy(Qt::TabFocus);
+    // The bar, the tabs and the bottom-bar buttons are reached by Tab; a click on them leaves
+    // the keyboard where it was.
+    for (QWidget *w : {&m_bar, &m_tabs, &m_bottomLeft, &m_bottomEdge})
+        w->setFocusPolicy(Qt::TabFocus);
     m_grid.setFocusPolicy(Qt::StrongFocus);
-    for (QWidget *w : {static_cast<QWidget *>(&m_bar), static_cast<QWidget *>(&m_tabs), static_cast<QWidget *>(&m_grid)})
+    for (QWidget *w : {&m_bar, &m_tabs, &m_grid, &m_bottomLeft, &m_bottomEdge})
         w->installEventFilter(this);
 }
 
@@ -100,7 +104,14 @@ bool LauncherKeys::eventFilter(QObject *watched, QEvent *event)
             cycle(watched, key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
             return true;
         }
-        const bool handled = watched == &m_grid ? gridKey(key) : watched == &m_bar ? barKey(key) : tabKey(key);
+        if (key.key() == Qt::Key_F10 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit m_launcher.bottomBar().activated(BottomBar::ProgramMenu);
+            return true;
+        }
+        const bool handled = watched == &m_grid   ? gridKey(key)
+                             : watched == &m_bar  ? barKey(key)
+                             : watched == &m_tabs ? tabKey(key)
+                                                  : buttonKey(key);
         if (handled) {
             m_shown = true;
             showMarks();
@@ -213,6 +224,11 @@ bool LauncherKeys::barKey(const QKeyEvent &key)
 
 bool LauncherKeys::tabKey(const QKeyEvent &key)
 {
+    if (key.key() == Qt::Key_Menu ||
+        (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier)) {
+        openSectionMenu();
+        return true;
+    }
     if (key.modifiers() & ~Qt::KeypadModifier)
         return false;
     if (isEnter(key.key()) || key.key() == Qt::Key_Space) {
@@ -227,20 +243,57 @@ bool LauncherKeys::tabKey(const QKeyEvent &key)
     return true;
 }
 
+bool LauncherKeys::buttonKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (isEnter(key.key()) || key.key() == Qt::Key_Space) {
+        emit m_launcher.bottomBar().activated(BottomBar::Button(m_button));
+        return true;
+    }
+    const int b = listTarget(key.key(), m_button, BottomBar::SectionOrder);
+    if (b == 0)
+        return false;
+    focusButton(b, Qt::OtherFocusReason);
+    return true;
+}
+
 void LauncherKeys::cycle(QObject *from, bool forward)
 {
-    QWidget *const order[] = {&m_bar, &m_tabs, &m_grid};
+    // The stops in Tab order: a widget, and the bottom-bar button it stands for.
+    struct Stop
+    {
+        QWidget *widget;
+        int button;
+    };
+    const Stop order[] = {{&m_bar, 0},        {&m_tabs, 0},       {&m_grid, 0},
+                          {&m_bottomLeft, 1}, {&m_bottomLeft, 2}, {&m_bottomEdge, 3},
+                          {&m_bottomEdge, 4}};
+    constexpr int n = int(std::size(order));
     int at = 0;
-    while (at < 3 && order[at] != from)
+    while (at < n &&
+           (order[at].widget != from || (order[at].button != 0 && order[at].button != m_button)))
         ++at;
     // A category without sections has no tabs to visit.
-    for (int step = 1; step <= 3; ++step) {
-        QWidget *next = order[(at + (forward ? step : 3 - step)) % 3];
-        if (next->isVisible() && (next != &m_tabs || m_launcher.sectionCount() > 0)) {
-            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
+    for (int step = 1; step < n; ++step) {
+        const Stop next = order[(at + (forward ? step : n - step)) % n];
+        if (!next.widget->isVisible() || (next.widget == &m_tabs && m_launcher.sectionCount() == 0))
+            continue;
+        const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+        if (next.button != 0)
+            focusButton(next.button, reason);
+        else
+            next.widget->setFocus(reason);
+        return;
     }
+}
+
+void LauncherKeys::focusButton(int button, Qt::FocusReason reason)
+{
+    m_button = button;
+    QWidget &canvas = button <= BottomBar::Categories ? m_bottomLeft : m_bottomEdge;
+    canvas.setFocus(reason);
+    showMarks(); // a move between the two buttons of one canvas brings no focus event
 }
 
 void LauncherKeys::openMenu()
@@ -260,6 +313,18 @@ void LauncherKeys::openMenu()
         m_state.view.selectedShortcut = 0;
         menus.popupGeneral(m_grid.mapToGlobal(QPoint(kGridLeft, kGridTop)), menus.canPaste());
     }
+}
+
+void LauncherKeys::openSectionMenu()
+{
+    const int m = m_state.selection.currentSection;
+    if (m < 1 || m > m_state.sectionTabSprites.size())
+        return;
+    m_state.view.menuOpen = 1;
+    m_state.view.selectedShortcut = 0;
+    ContextMenus &menus = m_launcher.menus();
+    const QRect tab = spriteRect(m_tabs, m_state.sectionTabSprites[m - 1]);
+    menus.popupGeneral(m_tabs.mapToGlobal(tab.bottomLeft() + QPoint(0, 2)), menus.canPaste());
 }
 
 void LauncherKeys::run(int entry)
@@ -293,4 +358,16 @@ void LauncherKeys::showMarks()
     m_tabs.setFocusFrame(marked(m_tabs) && m >= 1 && m <= m_state.sectionTabSprites.size()
                              ? spriteRect(m_tabs, m_state.sectionTabSprites[m - 1]).adjusted(2, 2, -3, -3)
                              : QRect());
+    const BottomBar &bottom = m_launcher.bottomBar();
+    const auto buttonFrame = [&](platform::SpriteCanvas &canvas, int first) {
+        if (!marked(canvas) || m_button < first || m_button > first + 1)
+            return QRect();
+        const QPoint rest = bottom.restPosition(BottomBar::Button(m_button));
+        const int id = bottom.sprite(BottomBar::Button(m_button));
+        return QRect(rest, QSize(canvas.spriteWidth(id), canvas.spriteHeight(id)))
+            .adjusted(-2, -2, 2, 2)
+            .intersected(canvas.rect().adjusted(0, 1, 0, -1));
+    };
+    m_bottomLeft.setFocusFrame(buttonFrame(m_bottomLeft, BottomBar::ProgramMenu));
+    m_bottomEdge.setFocusFrame(buttonFrame(m_bottomEdge, BottomBar::AddSection));
 }

@@ -14,12 +14,15 @@ class SpriteCanvas;
 }
 
 // The main window from the keyboard. Tab and Shift+Tab go round the category bar, the section
-// tabs and the grid. On the bar and the tabs the arrows, Home and End show another category or
-// section at once, and Enter goes on to the grid. On the grid the arrows, Home, End, PgUp and
+// tabs, the grid and the four bottom-bar buttons. On the bar and the tabs the arrows, Home and
+// End show another category or section at once, and Enter goes on to the grid; on the tabs the
+// Menu key and Shift+F10 open the section's menu. On the grid the arrows, Home, End, PgUp and
 // PgDn move the focus mark; Enter starts the marked shortcut as a click does; the Menu key and
 // Shift+F10 open its menu (the section's menu on an empty grid); Delete, F2, Ctrl+C, Ctrl+X,
-// Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search. Every other
-// key goes on to the window (a typed letter opens quick locate).
+// Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search. On a
+// bottom-bar button Enter or Space acts as a click and the arrows go to the next button. F10
+// opens the program menu from anywhere in the window. Every other key goes on to the window
+// (a typed letter opens quick locate).
 //
 // The marks show once the keyboard is used or the focus came by Tab, and stay while the
 // shortcut's menu is open; a click hides them until the next key.
@@ -29,7 +32,9 @@ class LauncherKeys final : public QObject
     Q_DISABLE_COPY_MOVE(LauncherKeys)
 
 public:
-    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar, platform::SpriteCanvas &tabStrip);
+    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
+                 platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
+                 platform::SpriteCanvas &bottomEdge);
     ~LauncherKeys() override;
 
     // Gives the grid the keyboard (at start, and after a dialog that had it).
@@ -42,9 +47,14 @@ private:
     bool gridKey(const QKeyEvent &key);
     bool barKey(const QKeyEvent &key);
     bool tabKey(const QKeyEvent &key);
-    // Moves the focus to the next (or previous) of the three that shows.
+    bool buttonKey(const QKeyEvent &key);
+    // Moves the focus to the next (or previous) stop that shows: the bar, the tabs, the grid,
+    // then each bottom-bar button.
     void cycle(QObject *from, bool forward);
+    void focusButton(int button, Qt::FocusReason reason);
     void openMenu();
+    // The section's menu below the open section's tab.
+    void openSectionMenu();
     // Runs a menu entry's command on the marked shortcut.
     void run(int entry);
     void showMarks();
@@ -54,5 +64,8 @@ private:
     platform::SpriteCanvas &m_bar;
     platform::SpriteCanvas &m_tabs;
     platform::SpriteCanvas &m_grid;
+    platform::SpriteCanvas &m_bottomLeft;
+    platform::SpriteCanvas &m_bottomEdge;
+    int m_button = 1;     // the bottom-bar button with the keyboard while a bottom canvas has it
     bool m_shown = false; // the marks show
 };

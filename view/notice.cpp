@@ -1,5 +1,7 @@
 #include "view/notice.h"
 
+#include "view/dialog_frame.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
@@ -156,7 +158,7 @@ void dressLikeTheDesktop(QMessageBox &box)
         s->setParent(qApp); // lives as long as the application
         return s;
     }();
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    closeBoxOnly(box, box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     box.setStyle(style);
     box.setIcon(box.icon()); // drawn again from the themed style
     for (QAbstractButton *button : box.buttons()) {

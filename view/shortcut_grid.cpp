@@ -26,6 +26,9 @@ namespace {
 constexpr int kShortcutLayer = 0;
 constexpr int kIndicatorLayer = 3;
 const QColor kMarkColour(0xC0, 0xC0, 0xC0);
+// The hover mark: a rounded frame round the icon in a blue that shows on the white grid (and on
+// a section's own ground) at every scale.
+const QColor kHoverFrameColour(0x3C, 0x8C, 0xDC);
 // A section's picture is read for a grid at most this many pixels wide or high.
 constexpr int kLargestBackdrop = 2048;
 // Icons fetched and shortcuts made in one go while the rest of a grid fills in, and how long
@@ -595,10 +598,11 @@ void ShortcutGrid::setTitleLook(int shortcut, bool hovered)
 void ShortcutGrid::markHovered(int shortcut)
 {
     clearHoverMark();
-    const QRect r = iconRect(shortcut);
-    const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
-    m_canvas.drawLine(l - 2, t + h + 1, l + w + 2, t + h + 1);
-    m_canvas.drawLine(l + w + 1, t - 2, l + w + 1, t + h + 2);
+    const QRect r = iconRect(shortcut).adjusted(-3, -3, 2, 2);
+    m_canvas.setPenColour(kHoverFrameColour);
+    m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
+    m_canvas.drawRoundRect(r.left(), r.top(), r.right(), r.bottom(), 4, 4);
+    m_canvas.setPenColour(kMarkColour);
     setTitleLook(shortcut, true);
     restartTooltipTimer();
     m_state.selection.hoveredShortcut = shortcut;

@@ -45,6 +45,7 @@ int tabAt(QPoint point, const QList<QPoint> &tabs, int tabWidth)
 std::array<QPoint, 4> bottomBarRestPositions(int categoryIconWidth, int addSectionIconWidth,
                                              int sectionOrderIconWidth)
 {
-    return {QPoint(10, 7), QPoint(categoryIconWidth + 18, 16), QPoint(6, 16),
+    // The category button stands 8 pixels clear of the 32-pixel menu button at 10.
+    return {QPoint(10, 7), QPoint(categoryIconWidth + 26, 16), QPoint(6, 16),
             QPoint(2 * sectionOrderIconWidth - addSectionIconWidth + 14, 16)};
 }
