@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/command_wiring.h"
+#include "app/desktop_keys.h"
 #include "app/docking.h"
 #include "app/main_window.h"
 #include "platform/file_properties.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -286,7 +288,7 @@ private slots:
                 texts.append(a->text());
         QCOMPARE(texts.first(), QStringLiteral("显示/隐藏"));
         QVERIFY(texts.contains(QStringLiteral("总在最上(&Z)")));
-        QVERIFY(texts.contains(QStringLiteral("显示/隐藏热键...")));
+        QVERIFY(texts.contains(QStringLiteral("显示/隐藏热键(&K)...")));
         QCOMPARE(texts.last(), QStringLiteral("退出程序(&X)"));
         // Wholly on the screen, above the panel.
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(menu.geometry()));
@@ -380,6 +382,12 @@ private slots:
         if (::link(KANDRELO_EXE, QFile::encodeName(exe).constData()) != 0)
             QVERIFY(QFile::copy(QStringLiteral(KANDRELO_EXE), exe));
         copyShippedIcons(dir.path());
+        // The show/hide key is let go here for the while: held by this test's own launcher, it
+        // would have the started one say so at start, in a box of its own.
+        DesktopKeys &keys = m_app->desktopKeys();
+        const std::optional<QKeyCombination> held = keys.showHideKey();
+        keys.setShowHideKey(std::nullopt);
+        const auto takeBack = qScopeGuard([&] { keys.setShowHideKey(held); });
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir.path());
