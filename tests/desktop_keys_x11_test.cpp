@@ -91,16 +91,20 @@ private:
         (void)files.flush();
     }
 
-    // Runs action and returns the text of the notice it shows.
+    // Runs action and returns the text of the notice it shows: the first message box that comes
+    // up, however long a dialog before it stays open.
     static QString nextNotice(const std::function<void()> &action)
     {
         QString said;
-        QTimer::singleShot(100, [&said] {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&said, &watch] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 said = box->text();
+                watch.stop();
                 box->accept();
             }
         });
+        watch.start(20);
         action();
         [&said] { QTRY_VERIFY(!said.isEmpty()); }();
         return said;
