@@ -5,7 +5,6 @@
 #include "categories/category_rows.h"
 #include "categories/icon_library.h"
 #include "platform/file_pickers.h"
-#include "platform/outside_file.h"
 #include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
@@ -22,13 +21,12 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -129,6 +127,13 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     const QList<QPixmap> icons = platform::iconPictures(iconFiles, kIconSize);
     for (int i = 1; i <= m_rows.count(); ++i)
         addRowSprites(i, icons.value(i - 1));
+    // Once per opening, not on every change of the selected row.
+    if (const QString failure = iconlibrary::restoreFolderIcon(
+            m_context.paths.iconDir() + QStringLiteral("/lbtb"), kBuiltinFolderIcon);
+        !failure.isEmpty())
+        QTimer::singleShot(0, this, [this, failure] {
+            showNotice(failure, {NoticeButtons::Ok, NoticeIcon::Warning}, kNoticeCaption, this);
+        });
     highlight();
     setUpScrollBar();
     spreadDialogButtons(*this);
@@ -219,18 +224,6 @@ void CategoryManagerDialog::highlight()
     m_list->clearDrawing();
     const int i = m_rows.selectedRow();
     drawFrame(i);
-    // New categories are given "&folder": the folder icon is put back when it went missing.
-    const QString lbtb = m_context.paths.iconDir() + QStringLiteral("/lbtb");
-    const QString folderIcon = lbtb + QStringLiteral("/Folder.ico");
-    // Asked with a time limit: the library may be a network folder that does not answer.
-    if (platform::lookAtPaths({folderIcon}).constFirst() == platform::OutsidePathKind::Missing) {
-        QFile builtin(kBuiltinFolderIcon);
-        QSaveFile file(folderIcon);
-        if (QDir().mkpath(lbtb) && builtin.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly)) {
-            file.write(builtin.readAll());
-            file.commit();
-        }
-    }
     if (i >= 1)
         m_preview->setPixmap(iconPicture(m_context.paths.categoryIcon(m_rows.row(i).iconAddress)));
 }

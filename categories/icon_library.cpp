@@ -1,5 +1,6 @@
 #include "categories/icon_library.h"
 
+#include "platform/atomic_file.h"
 #include "platform/outside_file.h"
 #include "platform/picture_file.h"
 #include "store/gbk_text.h"
@@ -84,21 +85,44 @@ ImportResult import(const QStringList &files, const QString &folder)
             name.chop(kExtension.size());
         const QString target = QDir(folder).filePath(name + kExtension);
         const platform::OutsideFile &file = contents[i];
-        QFile out(target);
         if (file.error == platform::OutsideFileError::Missing || (file.ok() && !isIconData(file.data)))
             result.refused.append(shown + QStringLiteral("：不是图标文件"));
         else if (!file.ok())
             result.refused.append(shown + QStringLiteral(": ") + platform::outsideFileProblem(file.error));
         else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             result.refused.append(shown + QStringLiteral("：已有同名图标，未替换"));
-        else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(file.data) != file.data.size() ||
-                 !out.flush()) {
-            out.remove();
-            result.refused.append(shown + QStringLiteral("：复制失败"));
-        } else
+        else if (const QString error =
+                     platform::writeFileAtomically(target, file.data, platform::ExistingFile::Keep);
+                 !error.isEmpty())
+            result.refused.append(
+                shown + QStringLiteral("：复制失败，%1。请确认图标文件夹 %2 可以写入后再导入")
+                            .arg(error, QDir::toNativeSeparators(folder)));
+        else
             ++result.copied;
     }
     return result;
+}
+
+QString restoreFolderIcon(const QString &folder, const QString &builtin)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Folder.ico"));
+    // Asked with a time limit: the library may be a network folder that does not answer.
+    if (platform::lookAtPaths({path}).constFirst() != platform::OutsidePathKind::Missing)
+        return {};
+    QFile shipped(builtin);
+    if (!shipped.open(QIODevice::ReadOnly))
+        return {};
+    QString error;
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    else
+        error = platform::writeFileAtomically(path, shipped.readAll());
+    if (error.isEmpty())
+        return {};
+    return QStringLiteral(
+               "类别图标 Folder.ico 不见了，也没能放回：%1。请确认图标文件夹 %2 可以写入，"
+               "否则新类别显示不出图标。")
+        .arg(error, QDir::toNativeSeparators(folder));
 }
 
 QString importMessage(const ImportResult &result)

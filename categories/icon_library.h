@@ -48,6 +48,11 @@ struct ImportResult
 ImportResult import(const QStringList &files, const QString &folder);
 QString importMessage(const ImportResult &result);
 
+// New categories are given the icon "&folder": when Folder.ico went missing from the folder, the
+// shipped one (a resource path) is written there again. Empty on success or when nothing was
+// missing; otherwise what went wrong and what to do, for the user.
+QString restoreFolderIcon(const QString &folder, const QString &builtin);
+
 // The bytes are an .ico file: a directory of one or more images that fits in it, and a picture
 // the program can show.
 bool isIconData(const QByteArray &data);

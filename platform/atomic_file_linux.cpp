@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,22 @@ namespace {
 QString systemError(QStringView what, const QByteArray &name)
 {
     return describeSystemError(what, QFile::decodeName(name), errno);
+}
+
+// rename() that fails with EEXIST instead of replacing. Disks whose driver cannot do that in one
+// step are asked first, which leaves a moment for another program to make the file.
+int renameKeeping(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    struct stat st;
+    if (::lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
 }
 
 } // namespace
@@ -41,7 +58,7 @@ bool writeAll(int fd, QByteArrayView data)
     return true;
 }
 
-QString writeFileAtomically(const QString &path, QByteArrayView data)
+QString writeFileAtomically(const QString &path, QByteArrayView data, ExistingFile existing)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = target + ".tmp-XXXXXX";
@@ -63,8 +80,11 @@ QString writeFileAtomically(const QString &path, QByteArrayView data)
         error = systemError(u"写入", shown);
     if (::close(fd) != 0 && error.isEmpty())
         error = systemError(u"写入", shown);
-    if (error.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
-        error = systemError(u"改名", shown);
+    if (error.isEmpty() &&
+        (existing == ExistingFile::Keep ? renameKeeping(temp.constData(), target.constData())
+                                        : ::rename(temp.constData(), target.constData())) != 0)
+        error = systemError(existing == ExistingFile::Keep && errno == EEXIST ? u"创建" : u"改名",
+                            shown);
     if (!error.isEmpty()) {
         ::unlink(temp.constData());
         return error;

@@ -23,6 +23,8 @@ QString advice(int error)
         return QStringLiteral("磁盘读写出错，请检查磁盘或 U 盘是否还连着");
     case ENOENT:
         return QStringLiteral("文件不见了，可能被别的程序移走了");
+    case EEXIST:
+        return QStringLiteral("已有同名文件，请换一个名字再试");
     default:
         return {};
     }

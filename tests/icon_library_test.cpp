@@ -130,4 +130,29 @@ TEST(IconLibrary, ImportRefusesPipesDevicesAndHugeFiles)
     EXPECT_TRUE(QDir(lbtb.path()).isEmpty());
 }
 
+// The folder icon new categories are given is put back only when missing, and a failure says
+// what to do instead of passing silently.
+TEST(IconLibrary, TheFolderIconIsPutBackOnlyWhenMissing)
+{
+    QTemporaryDir dir;
+    const QString shipped = dir.filePath(QStringLiteral("shipped.ico"));
+    write(shipped, tinyIcon('f'));
+    const QString lbtb = dir.filePath(QStringLiteral("tub/lbtb"));
+
+    EXPECT_EQ(iconlibrary::restoreFolderIcon(lbtb, shipped), QString());
+    EXPECT_EQ(read(lbtb + QStringLiteral("/Folder.ico")), tinyIcon('f'));
+    write(lbtb + QStringLiteral("/Folder.ico"), tinyIcon('u')); // the user's own
+    EXPECT_EQ(iconlibrary::restoreFolderIcon(lbtb, shipped), QString());
+    EXPECT_EQ(read(lbtb + QStringLiteral("/Folder.ico")), tinyIcon('u'));
+    EXPECT_EQ(QDir(lbtb).entryList(QDir::Files), QStringList{QStringLiteral("Folder.ico")});
+
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    write(blocked, "a file where the folder should be");
+    const QString failure =
+        iconlibrary::restoreFolderIcon(blocked + QStringLiteral("/lbtb"), shipped);
+    EXPECT_TRUE(failure.contains(QStringLiteral("Folder.ico")) &&
+                failure.contains(QStringLiteral("请确认")))
+        << failure.toStdString();
+}
+
 } // namespace
