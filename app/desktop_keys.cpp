@@ -114,8 +114,9 @@ void DesktopKeys::pressed(int id)
     // the place is asked first, then the files are read again for whoever has the key now.
     const QKeyCombination wanted = m_shortcutKeys[id - 1].key;
     const ShortcutPlace place = m_shortcutKeys[id - 1].place;
-    if (openExisting(m_files, m_paths.shortcutFile(place.category, place.section)) &&
-        m_files.goTo(place.record) && parseHotkey(m_files.readField(ShortcutHotkey)) == wanted) {
+    const QString file = m_paths.shortcutFile(place.category, place.section);
+    if (m_files.open(file).ok() &&
+        parseHotkey(m_files.readFieldOf(file, place.record, ShortcutHotkey)) == wanted) {
         emit shortcutPressed(place);
         return;
     }

@@ -24,12 +24,8 @@ int &section(const CommandContext &context)
 // The whole title of the section shown, as stored.
 QString sectionTitle(const CommandContext &context)
 {
-    QString title;
-    context.files.readAside(context.paths.sectionFile(category(context)), [&] {
-        if (context.files.goTo(section(context)))
-            title = context.files.readField(SectionTitle);
-    });
-    return title;
+    return context.files.readFieldOf(context.paths.sectionFile(category(context)), section(context),
+                                     SectionTitle);
 }
 } // namespace
 

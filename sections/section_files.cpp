@@ -8,20 +8,6 @@
 
 #include <algorithm>
 
-std::optional<QList<QStringList>> readAllRecords(RecordFileService &files, const QString &path)
-{
-    if (!files.open(path).ok() || !files.makeCurrent(path))
-        return std::nullopt;
-    QList<QStringList> records;
-    for (bool more = files.goFirst(); more; more = files.skip()) {
-        QStringList record;
-        for (int field = 1; field <= files.fieldCount(); ++field)
-            record.append(files.readField(field));
-        records.append(record);
-    }
-    return records;
-}
-
 namespace {
 Status unreadable(const QString &path)
 {
@@ -32,18 +18,18 @@ Status unreadable(const QString &path)
 Status removeSectionFiles(RecordFileService &files, const DataPaths &paths, int n, int m)
 {
     const QString sectionFile = paths.sectionFile(n);
-    auto sections = readAllRecords(files, sectionFile);
+    auto sections = files.snapshot(sectionFile);
     if (!sections)
         return unreadable(sectionFile);
-    const int count = int(sections->size());
+    const int count = sections->count();
     if (m < 1 || m > count)
         return Status::success();
     FileChangeSet change(files, paths.dataDir());
     change.remove(paths.shortcutFile(n, m));
     for (int k = m + 1; k <= count; ++k)
         change.move(paths.shortcutFile(n, k), paths.shortcutFile(n, k - 1));
-    sections->removeAt(m - 1);
-    change.write(sectionFile, schema::sectionFields(), std::move(*sections));
+    sections->records.removeAt(m - 1);
+    change.write(sectionFile, schema::sectionFields(), std::move(sections->records));
     // The category shows its first section afterwards, in the same change: the number it stored
     // names another section now.
     if (files.isReadable(paths.categoryFile()))
@@ -54,20 +40,20 @@ Status removeSectionFiles(RecordFileService &files, const DataPaths &paths, int 
 Status reorderSectionFiles(RecordFileService &files, const DataPaths &paths, int n, const QList<int> &order)
 {
     const QString sectionFile = paths.sectionFile(n);
-    const auto sections = readAllRecords(files, sectionFile);
+    const auto sections = files.snapshot(sectionFile);
     if (!sections)
         return unreadable(sectionFile);
     QList<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     for (qsizetype i = 0; i < sorted.size(); ++i)
-        if (sorted[i] != i + 1 || sorted.size() != sections->size())
+        if (sorted[i] != i + 1 || sorted.size() != sections->count())
             return Status::failure(QStringLiteral("栏目顺序不完整，栏目没有改动"));
 
     FileChangeSet change(files, paths.dataDir());
     QList<QStringList> reordered;
     for (qsizetype i = 0; i < order.size(); ++i) {
         change.move(paths.shortcutFile(n, order[i]), paths.shortcutFile(n, int(i) + 1));
-        reordered.append(sections->at(order[i] - 1));
+        reordered.append(sections->records.at(order[i] - 1));
     }
     if (change.isEmpty())
         return Status::success();

@@ -14,9 +14,6 @@ class RecordFileService;
 // through one FileChangeSet, so they are applied whole or not at all, and a failure comes back
 // as the message to show. Open files they touch are closed; reopen them from the disk.
 
-// Every record of a file with all its fields, in record order; nullopt when it cannot be read.
-std::optional<QList<QStringList>> readAllRecords(RecordFileService &files, const QString &path);
-
 // Deletes section m of category n: its shortcut file goes, the later ones move down one number,
 // and the section file loses record m; the category shows its first section afterwards.
 Status removeSectionFiles(RecordFileService &files, const DataPaths &paths, int n, int m);

@@ -47,14 +47,11 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     platform::SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
     text.setTextColour(Qt::black);
-    RecordFileService &files = context.files;
-    const QString sectionFile = context.paths.sectionFile(context.launcher.state().selection.currentCategory);
-    (void)files.open(sectionFile);
-    files.makeCurrent(sectionFile);
+    const auto sections = context.files.snapshot(
+        context.paths.sectionFile(context.launcher.state().selection.currentCategory));
     const int count = context.launcher.sectionCount();
     for (int i = 1; i <= count; ++i) {
-        files.goTo(i);
-        m_titles.append(files.readField(SectionTitle));
+        m_titles.append(sections ? sections->read(i, SectionTitle) : QString());
         m_order.append(i);
         m_icons.append(m_canvas->createSprite(icon, 5, 0));
         text.setText(QStringLiteral("(%1)%2").arg(i).arg(m_titles.last()));

@@ -11,21 +11,13 @@
 #include <QTimer>
 
 namespace {
-// Reads every record of an open file without moving the record the program stands on.
+// Every record of the file; none when it is missing or cannot be read.
 QList<QStringList> recordsOf(RecordFileService &files, const QString &path)
 {
-    QList<QStringList> records;
-    if (!QFileInfo::exists(path) || !files.open(path).ok())
-        return records;
-    files.readAside(path, [&] {
-        for (bool more = files.goFirst(); more; more = files.skip()) {
-            QStringList record;
-            for (int field = 1; field <= files.fieldCount(); ++field)
-                record.append(files.readField(field));
-            records.append(record);
-        }
-    });
-    return records;
+    if (!QFileInfo::exists(path))
+        return {};
+    auto snapshot = files.snapshot(path);
+    return snapshot ? std::move(snapshot->records) : QList<QStringList>{};
 }
 } // namespace
 
@@ -63,21 +55,19 @@ void DeadShortcutCheck::readSlice()
     while (!sliceOver && m_section < m_sections.size()) {
         const int m = m_sections[m_section];
         const QString path = m_paths.shortcutFile(m_category, m);
-        const bool read = (m_record > 0 || QFileInfo::exists(path)) && m_files.open(path).ok() &&
-                          m_files.readAside(path, [&] {
-                              const int count = m_files.recordCount();
-                              while (m_record < count && !sliceOver) {
-                                  m_files.goTo(++m_record);
-                                  m_all.append({m, m_record, m_sectionTitles.value(m - 1),
-                                                m_files.readField(ShortcutTitle),
-                                                m_files.readField(ShortcutAddress),
-                                                platform::TargetState::Present});
-                                  sliceOver =
-                                      m_record % 32 == 0 &&
-                                      std::chrono::nanoseconds(clock.nsecsElapsed()) >= kSlice;
-                              }
-                          });
-        if (!read || !sliceOver) {
+        if ((m_record > 0 || QFileInfo::exists(path)) && m_files.open(path).ok()) {
+            const int count = m_files.recordCountOf(path);
+            while (m_record < count && !sliceOver) {
+                ++m_record;
+                m_all.append({m, m_record, m_sectionTitles.value(m - 1),
+                              m_files.readFieldOf(path, m_record, ShortcutTitle),
+                              m_files.readFieldOf(path, m_record, ShortcutAddress),
+                              platform::TargetState::Present});
+                sliceOver =
+                    m_record % 32 == 0 && std::chrono::nanoseconds(clock.nsecsElapsed()) >= kSlice;
+            }
+        }
+        if (!sliceOver) {
             ++m_section;
             m_record = 0;
         }

@@ -58,7 +58,7 @@ void pasteShortcut(const CommandContext &context, ShortcutClipboard &clipboard)
     const bool wasEmpty = state.shortcutIconSprites.isEmpty();
     if (!files.append(clipboard.fields()))
         return;
-    launcher.addCurrentShortcutSprites();
+    launcher.addShortcutSprites(files.recordNumber());
     if (wasEmpty)
         launcher.grid().layoutGrid(GridStart::FromTop);
     else

@@ -70,25 +70,29 @@ QString hotkeyText(QKeyCombination key)
 HotkeyPlan planShortcutHotkeys(RecordFileService &files, const DataPaths &paths,
                                std::optional<QKeyCombination> reserved)
 {
+    // Read without moving any file's current record: a key may be pressed while a command
+    // stands on one.
     HotkeyPlan plan;
-    if (!openExisting(files, paths.categoryFile()))
+    const QString categoryFile = paths.categoryFile();
+    if (!files.open(categoryFile).ok())
         return plan;
-    const int categories = files.recordCount();
+    const int categories = files.recordCountOf(categoryFile);
     for (int n = 1; n <= categories; ++n) {
-        if (!openExisting(files, paths.sectionFile(n)))
+        const QString sectionFile = paths.sectionFile(n);
+        if (!files.open(sectionFile).ok())
             continue;
-        const int sections = files.recordCount();
+        const int sections = files.recordCountOf(sectionFile);
         for (int m = 1; m <= sections; ++m) {
-            if (!openExisting(files, paths.shortcutFile(n, m)))
+            const QString shortcutFile = paths.shortcutFile(n, m);
+            if (!files.open(shortcutFile).ok())
                 continue;
-            const int count = files.recordCount();
+            const int count = files.recordCountOf(shortcutFile);
             for (int k = 1; k <= count; ++k) {
-                files.goTo(k);
-                const QString text = files.readField(ShortcutHotkey);
+                const QString text = files.readFieldOf(shortcutFile, k, ShortcutHotkey);
                 if (text.trimmed().isEmpty())
                     continue;
                 const ShortcutPlace place{n, m, k};
-                const QString title = files.readField(ShortcutTitle);
+                const QString title = files.readFieldOf(shortcutFile, k, ShortcutTitle);
                 const std::optional<QKeyCombination> key = parseHotkey(text);
                 if (!key) {
                     plan.issues.append({HotkeyIssue::NotAKey, place, title, text, {}, {}});

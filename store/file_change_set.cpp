@@ -95,11 +95,12 @@ ChangeResult FileChangeSet::applyFieldEdits()
         auto w = std::find_if(m_writes.begin(), m_writes.end(),
                               [&](const Write &w) { return w.path == edit.path; });
         if (w == m_writes.end()) {
-            auto contents = m_files.contents(edit.path);
-            if (!contents)
+            auto snapshot = m_files.snapshot(edit.path);
+            if (!snapshot)
                 return refused(
                     QStringLiteral("%1 无法读取。").arg(QDir::toNativeSeparators(edit.path)));
-            m_writes.append({edit.path, contents->first, std::move(contents->second), false, {}});
+            m_writes.append(
+                {edit.path, std::move(snapshot->fields), std::move(snapshot->records), false, {}});
             w = std::prev(m_writes.end());
         }
         if (w->asBytes || edit.record < 1 || edit.field < 1 || edit.field > w->fields.size())

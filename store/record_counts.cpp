@@ -10,9 +10,7 @@ int recordsIn(RecordFileService &files, const QString &path)
 {
     if (!QFileInfo::exists(path) || !files.open(path).ok())
         return 0;
-    int count = 0;
-    files.readAside(path, [&] { count = files.recordCount(); });
-    return count;
+    return files.recordCountOf(path);
 }
 } // namespace
 

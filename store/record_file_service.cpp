@@ -144,17 +144,33 @@ QString RecordFileService::currentPath() const
     return current() ? m_currentPath : QString();
 }
 
-bool RecordFileService::readAside(const QString &path, const std::function<void()> &read)
+std::optional<RecordSnapshot> RecordFileService::snapshot(const QString &path)
 {
-    if (!isOpen(path))
-        return false; // asking makeCurrent would leave no file current
-    const QString before = currentPath();
-    makeCurrent(path);
-    const int record = recordNumber();
-    read();
-    goTo(record);
-    makeCurrent(before);
-    return true;
+    if (!open(path).ok())
+        return std::nullopt;
+    const RecordFile &file = *m_files.at(path).file;
+    RecordSnapshot snapshot{file.fields(), {}};
+    snapshot.records.reserve(file.recordCount());
+    for (int r = 1; r <= file.recordCount(); ++r) {
+        QStringList record;
+        record.reserve(file.fieldCount());
+        for (int f = 1; f <= file.fieldCount(); ++f)
+            record.append(file.read(r, f));
+        snapshot.records.append(std::move(record));
+    }
+    return snapshot;
+}
+
+QString RecordFileService::readFieldOf(const QString &path, int record, int field) const
+{
+    const auto it = m_files.find(path);
+    return it == m_files.end() ? QString() : it->second.file->read(record, field);
+}
+
+int RecordFileService::recordCountOf(const QString &path) const
+{
+    const auto it = m_files.find(path);
+    return it == m_files.end() ? 0 : it->second.file->recordCount();
 }
 
 int RecordFileService::recordCount() const
@@ -380,23 +396,6 @@ QByteArray RecordFileService::encodeNew(const QString &path, const FieldList &fi
         record.resize(fields.size());
     file.replaceRecords(std::move(records));
     return file.encoded();
-}
-
-std::optional<std::pair<FieldList, QList<QStringList>>>
-RecordFileService::contents(const QString &path)
-{
-    if (!open(path).ok())
-        return std::nullopt;
-    const RecordFile &file = *m_files.at(path).file;
-    QList<QStringList> records;
-    records.reserve(file.recordCount());
-    for (int r = 1; r <= file.recordCount(); ++r) {
-        QStringList record;
-        for (int f = 1; f <= file.fieldCount(); ++f)
-            record.append(file.read(r, f));
-        records.append(std::move(record));
-    }
-    return std::pair{file.fields(), std::move(records)};
 }
 
 void RecordFileService::forget(const QString &path)

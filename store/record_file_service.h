@@ -2,6 +2,7 @@
 
 #include "store/record_file.h"
 #include "store/record_key.h"
+#include "store/record_snapshot.h"
 #include "store/status.h"
 
 #include <QSet>
@@ -59,11 +60,16 @@ public:
     // The current file is saved under this password from now on.
     void setPassword(const QByteArray &password);
 
+    // Every record of the file at path, opened when needed; nothing when it cannot be read. The
+    // one way to read a whole file: it moves no file's current record.
+    std::optional<RecordSnapshot> snapshot(const QString &path);
+    // One text of an open file (empty when the file is not open or the numbers are out of range)
+    // and its record count (0 when not open), read without moving its current record: for
+    // reading a few texts between commands, which must not move the record a command stands on.
+    QString readFieldOf(const QString &path, int record, int field) const;
+    int recordCountOf(const QString &path) const;
+
     QString currentPath() const;
-    // Runs read with path current, then puts things back: the file current before is current
-    // again and path's record is where it stood. For reading between commands, which must not
-    // move the record a command stands on. False, with read not run, when path is not open.
-    bool readAside(const QString &path, const std::function<void()> &read);
     int recordCount() const;
     int recordNumber() const;
     bool goTo(int record);
@@ -103,17 +109,9 @@ public:
     Status flush();
     Status flushAll();
 
-    // For FileChangeSet. Whether the file at path can be read (an open file can); a missing file
-    // is not readable. Nothing is reported.
+    // Whether the file at path can be read (an open file can); a missing file is not readable.
+    // Nothing is reported.
     bool isReadable(const QString &path);
-    // The bytes of a new file with these records (missing texts are empty) under the record
-    // password; empty on failure.
-    QByteArray encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records);
-    // The fields and every record of the file at path, opened when needed; nothing when it
-    // cannot be read.
-    std::optional<std::pair<FieldList, QList<QStringList>>> contents(const QString &path);
-    // Forgets an open file without saving it: its file on the disk has changed.
-    void forget(const QString &path);
 
     // The record password and the keys derived from it, for reading and writing whole files
     // beside the service (backups, a new password) without deriving a key again.
@@ -121,6 +119,14 @@ public:
     RecordKeyring &keyring() { return m_keyring; }
 
 private:
+    // The change set writes and renames the files under the service's feet.
+    friend class FileChangeSet;
+    // The bytes of a new file with these records (missing texts are empty) under the record
+    // password; empty on failure.
+    QByteArray encodeNew(const QString &path, const FieldList &fields, QList<QStringList> records);
+    // Forgets an open file without saving it: its file on the disk has changed.
+    void forget(const QString &path);
+
     struct OpenFile
     {
         std::unique_ptr<RecordFile> file;

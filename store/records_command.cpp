@@ -565,10 +565,10 @@ QString shellWord(const QString &text)
 // Every record of the file as its texts; nothing when it cannot be read.
 std::optional<QList<QStringList>> recordsOf(RecordFileService &files, const QString &path)
 {
-    auto contents = files.contents(path);
-    if (!contents)
+    auto snapshot = files.snapshot(path);
+    if (!snapshot)
         return std::nullopt;
-    QList<QStringList> records = std::move(contents->second);
+    QList<QStringList> records = std::move(snapshot->records);
     for (QStringList &record : records)
         while (!record.isEmpty() && record.last().isEmpty())
             record.removeLast();

@@ -128,17 +128,17 @@ protected:
             const QString path = it.next(), name = QDir(data).relativeFilePath(path);
             if (it.fileInfo().isDir() || name == QStringLiteral("kandrelo.lock"))
                 continue;
-            auto contents = name.contains(u'/') ? std::nullopt : files.contents(path);
+            auto contents = name.contains(u'/') ? std::nullopt : files.snapshot(path);
             // A file under the other password counts by its records too, marked so.
             QString under;
             if (!contents && !m_otherPassword.isEmpty() && !name.contains(u'/')) {
                 RecordFileService other(m_otherPassword);
-                contents = other.contents(path);
+                contents = other.snapshot(path);
                 under = QStringLiteral("under the other password: ");
             }
             if (contents) {
                 QStringList records;
-                for (const QStringList &r : contents->second)
+                for (const QStringList &r : contents->records)
                     records.append(r.join(u'|'));
                 s.insert(name, under + records.join(u';'));
             } else {
@@ -240,8 +240,8 @@ protected:
 QStringList column(RecordFileService &files, const QString &path, int field)
 {
     QStringList texts;
-    if (auto contents = files.contents(path))
-        for (const QStringList &r : contents->second)
+    if (auto contents = files.snapshot(path))
+        for (const QStringList &r : contents->records)
             texts.append(r.value(field - 1));
     return texts;
 }

@@ -130,7 +130,7 @@ TEST_F(RecordFileServiceTest, WithoutACurrentFileEverythingIsRefused)
     EXPECT_FALSE(QFileInfo::exists(path("never-opened.sjk")));
 }
 
-TEST_F(RecordFileServiceTest, ReadingAsideLeavesTheCurrentFileAndBothRecordsWhereTheyStood)
+TEST_F(RecordFileServiceTest, ReadingLeavesTheCurrentFileAndBothRecordsWhereTheyStood)
 {
     const QString first = makeFile("a.sjk"), second = makeFile("b.sjk");
     RecordFileService files;
@@ -141,21 +141,28 @@ TEST_F(RecordFileServiceTest, ReadingAsideLeavesTheCurrentFileAndBothRecordsWher
     files.makeCurrent(first);
     ASSERT_TRUE(files.goTo(3));
 
+    const auto snapshot = files.snapshot(second);
+    ASSERT_TRUE(snapshot);
     QStringList read;
-    EXPECT_TRUE(files.readAside(second, [&] {
-        for (int k = 1; files.goTo(k); ++k)
-            read << files.readField(1);
-    }));
+    for (int k = 1; k <= snapshot->count(); ++k)
+        read << snapshot->read(k, 1);
     EXPECT_EQ(read, QStringList({QStringLiteral("我的电脑"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(files.readFieldOf(second, 3, 1), QStringLiteral("c"));
+    EXPECT_EQ(files.recordCountOf(second), 3);
     EXPECT_EQ(files.currentPath(), first);
     EXPECT_EQ(files.recordNumber(), 3);
     files.makeCurrent(second);
     EXPECT_EQ(files.recordNumber(), 2);
 
-    // A file not open is not read, and nothing moves.
-    bool ran = false;
-    EXPECT_FALSE(files.readAside(path("none.sjk"), [&] { ran = true; }));
-    EXPECT_FALSE(ran);
+    // The snapshot is a copy: a later change of the file does not reach it.
+    ASSERT_TRUE(files.writeField(1, QStringLiteral("changed")));
+    EXPECT_EQ(snapshot->read(2, 1), QStringLiteral("b"));
+    EXPECT_EQ(files.readFieldOf(second, 2, 1), QStringLiteral("changed"));
+
+    // A file not open reads as nothing, and nothing moves.
+    EXPECT_EQ(files.readFieldOf(path("none.sjk"), 1, 1), QString());
+    EXPECT_EQ(files.recordCountOf(path("none.sjk")), 0);
+    EXPECT_FALSE(files.snapshot(path("none.sjk")));
     EXPECT_EQ(files.currentPath(), second);
     EXPECT_EQ(files.recordNumber(), 2);
 }

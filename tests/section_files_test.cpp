@@ -58,15 +58,16 @@ protected:
     {
         RecordFileService files;
         QStringList out;
-        const auto all = readAllRecords(files, m_paths.sectionFile(1));
+        const auto all = files.snapshot(m_paths.sectionFile(1));
         if (!all)
             return {QStringLiteral("<unreadable>")};
-        for (qsizetype k = 1; k <= all->size(); ++k) {
+        for (int k = 1; k <= all->count(); ++k) {
             QStringList shortcuts;
-            const auto records = readAllRecords(files, m_paths.shortcutFile(1, int(k)));
-            for (const QStringList &r : records.value_or(QList<QStringList>{{QStringLiteral("<missing>")}}))
+            const auto records = files.snapshot(m_paths.shortcutFile(1, k));
+            for (const QStringList &r :
+                 records ? records->records : QList<QStringList>{{QStringLiteral("<missing>")}})
                 shortcuts.append(r.value(0));
-            out.append(all->at(k - 1).value(0) + u' ' + all->at(k - 1).value(1) + u' ' + shortcuts.join(u','));
+            out.append(all->read(k, 1) + u' ' + all->read(k, 2) + u' ' + shortcuts.join(u','));
         }
         return out;
     }

@@ -200,32 +200,35 @@ void Launcher::insertShortcutSprites(int first, int count, int firstRowTop)
 {
     m_grid->setAsideFrom(first);
     // Shortcut k: a new one made from its record, or one moved down taking its sprites back.
-    const auto make = [this, moved = first + count](int k) {
+    const QString file = shortcutFile();
+    const auto make = [this, file, moved = first + count](int k) {
         if (k >= moved && m_grid->takeSetAside())
             return;
-        m_files.goTo(k);
-        addCurrentShortcutSprites();
+        addShortcutSprites(file, k);
     };
     const int now = shortcutsMadeAtOnce(firstRowTop);
     for (int k = first; k <= now; ++k)
         make(k);
-    const QString file = shortcutFile();
-    m_grid->makeLater(std::max(now + 1, first), m_files.recordCount(), [this, file, make](int from, int to) {
-        m_files.readAside(file, [&] {
-            for (int k = from; k <= to && k <= m_files.recordCount(); ++k)
-                make(k);
-        });
-    });
+    m_grid->makeLater(std::max(now + 1, first), m_files.recordCount(),
+                      [this, file, make](int from, int to) {
+                          for (int k = from; k <= to && k <= m_files.recordCountOf(file); ++k)
+                              make(k);
+                      });
 }
 
-void Launcher::addCurrentShortcutSprites()
+void Launcher::addShortcutSprites(int k)
+{
+    addShortcutSprites(shortcutFile(), k);
+}
+
+void Launcher::addShortcutSprites(const QString &file, int k)
 {
     const int mode = m_state.view.viewMode;
     if (!viewModeInfo(mode).hasTitle) {
         m_grid->addShortcutSprites(QString(), false);
         return;
     }
-    QString title = m_files.readField(ShortcutTitle);
+    QString title = m_files.readFieldOf(file, k, ShortcutTitle);
     if (titlesFitToRow(mode, m_state.view.sideBySide))
         m_state.fullTitles.append(title);
     else

@@ -66,9 +66,9 @@ public:
     // Creates section m of category n on disk; reports a file that cannot be made.
     bool createSection(int n, int m, const QString &title);
     void loadShortcuts();
-    // Appends the sprites of the current record of the open shortcut file, its title prepared
-    // as loading prepares it for the view mode. The caller lays the grid out.
-    void addCurrentShortcutSprites();
+    // Appends the sprites of record k of the open shortcut file, its title prepared as loading
+    // prepares it for the view mode. The caller lays the grid out.
+    void addShortcutSprites(int k);
     // Shortcuts made at once when the grid is made from the current section's shortcut file
     // with its first row at firstRowTop: a small section's all, a big one's through the rows
     // on screen.
@@ -90,6 +90,8 @@ public:
 
 private:
     void onBottomBar(int button);
+    // The same for record k of file, an open shortcut file.
+    void addShortcutSprites(const QString &file, int k);
 
     RecordFileService &m_files;
     const DataPaths &m_paths;

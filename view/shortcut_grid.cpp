@@ -308,20 +308,23 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         QString target; // the launch address
     };
     QList<Wanted> wanted;
-    m_files.readAside(shortcutFile(), [&] {
-        for (int k : shortcuts) {
-            const int id = m_state.shortcutIconSprites.value(k - 1);
-            if (!m_pendingIcons.remove(id))
-                continue;
-            const platform::Sprite *sprite = m_canvas.sprite(id);
-            // A sprite given another picture meanwhile (an edited shortcut) keeps it.
-            const int size = sprite ? sprite->size().width() : 0;
-            if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || !m_files.goTo(k))
-                continue;
-            wanted.append({id, size, m_paths.shortcutIcon(m_files.readField(ShortcutIcon)),
-                           m_files.readField(ShortcutAddress)});
-        }
-    });
+    const QString file = shortcutFile();
+    if (!m_files.isOpen(file))
+        return;
+    const int count = m_files.recordCountOf(file);
+    for (int k : shortcuts) {
+        const int id = m_state.shortcutIconSprites.value(k - 1);
+        if (!m_pendingIcons.remove(id))
+            continue;
+        const platform::Sprite *sprite = m_canvas.sprite(id);
+        // A sprite given another picture meanwhile (an edited shortcut) keeps it.
+        const int size = sprite ? sprite->size().width() : 0;
+        if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || k < 1 ||
+            k > count)
+            continue;
+        wanted.append({id, size, m_paths.shortcutIcon(m_files.readFieldOf(file, k, ShortcutIcon)),
+                       m_files.readFieldOf(file, k, ShortcutAddress)});
+    }
     if (wanted.isEmpty())
         return;
 
