@@ -7,6 +7,7 @@
 #include "store/record_file.h"
 #include "store/record_file_service.h"
 #include "store/record_folder_check.h"
+#include "store/sealed_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,45 +19,19 @@
 #include <algorithm>
 #include <cstring>
 
-// Backup file layout, little-endian; the 96 header bytes are the additional data of the AEAD.
-//   0  magic "KDRB"
-//   4  u16 format version (1)
-//   6  u8 derivation (1 = Argon2id 1.3), u8 reserved
-//   8  u32 derivation operations, u32 derivation memory in bytes
-//  16  16-byte salt of the password derivation
-//  32  16-byte backup id, from which the backup's subkey is made
-//  48  16-byte key check
-//  64  24-byte nonce
-//  88  8-byte header check: unkeyed BLAKE2b of bytes 0 to 87
-//  96  XChaCha20-Poly1305 ciphertext of the contents
+// A backup is a sealed file (sealed_file.h) of magic "KDRB", format version 1.
 // The contents: u64 time made (milliseconds since 1970, UTC), u32 entry count, per entry u8 kind
 // (1 data file, 2 category icon), u32 name length, the name in UTF-8, u32 length, the bytes.
 namespace {
 constexpr char kMagic[4] = {'K', 'D', 'R', 'B'};
 constexpr char kRecordFileMagic[4] = {'K', 'D', 'R', 'L'};
 constexpr quint16 kFormatVersion = 1;
-constexpr quint8 kKdfArgon2id = 1;
-constexpr qsizetype kHeaderCheckOffset = 88;
-constexpr qsizetype kHeaderBytes = 96;
-constexpr qsizetype kNonceOffset = 64;
-constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+using sealed::kHeaderBytes;
+using sealed::kTagBytes;
 constexpr quint8 kDataFileEntry = 1;
 constexpr quint8 kCategoryIconEntry = 2;
 constexpr qint64 kMaxIconBytes = 16 * 1024 * 1024;
 constexpr qint64 kMaxDataFileBytes = 64 * 1024 * 1024;
-
-QByteArray headerCheck(QByteArrayView header)
-{
-    QByteArray check(kHeaderBytes - kHeaderCheckOffset, Qt::Uninitialized);
-    crypto_generichash(reinterpret_cast<unsigned char *>(check.data()), size_t(check.size()),
-                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset, nullptr, 0);
-    return check;
-}
-
-void putU16(QByteArray &out, quint16 v)
-{
-    out.append(char(v & 0xff)).append(char(v >> 8));
-}
 
 void putU32(QByteArray &out, std::uint32_t v)
 {
@@ -75,45 +50,6 @@ void putBytes(QByteArray &out, QByteArrayView bytes)
     putU32(out, std::uint32_t(bytes.size()));
     out.append(bytes);
 }
-
-// Reads numbers and byte strings off the contents; every length is checked against what is
-// left before anything is copied. Once a read fails, every later one fails too.
-class Reader
-{
-public:
-    explicit Reader(QByteArrayView in) : m_in(in) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos == m_in.size(); }
-    std::uint64_t number(int bytes)
-    {
-        const QByteArrayView b = take(bytes);
-        std::uint64_t v = 0;
-        for (qsizetype i = 0; i < b.size(); ++i)
-            v |= std::uint64_t(quint8(b[i])) << (8 * i);
-        return v;
-    }
-    QByteArrayView bytes()
-    {
-        const std::uint64_t n = number(4);
-        return take(qsizetype(n));
-    }
-
-private:
-    QByteArrayView take(qsizetype n)
-    {
-        if (!m_ok || n > m_in.size() - m_pos) {
-            m_ok = false;
-            return {};
-        }
-        const QByteArrayView b = m_in.sliced(m_pos, n);
-        m_pos += n;
-        return b;
-    }
-
-    QByteArrayView m_in;
-    qsizetype m_pos = 0;
-    bool m_ok = true;
-};
 
 bool isIconName(const QString &name)
 {
@@ -218,23 +154,10 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
     for (const QList<DataBackup::Entry> *entries : {&backup.dataFiles, &backup.categoryIcons})
         for (const DataBackup::Entry &entry : *entries)
             contentsSize += 9 + 3 * entry.name.size() + entry.bytes.size();
-    QByteArray out;
-    out.reserve(kHeaderBytes + contentsSize + kTagBytes);
-    out.append(kMagic, 4);
-    putU16(out, kFormatVersion);
-    out.append(char(kKdfArgon2id)).append('\0');
-    putU32(out, key->params().opsLimit);
-    putU32(out, key->params().memLimit);
-    out.append(reinterpret_cast<const char *>(key->salt().data()), kSaltBytes);
     MasterKey::Salt backupId;
     randombytes_buf(backupId.data(), backupId.size());
-    out.append(reinterpret_cast<const char *>(backupId.data()), kSaltBytes);
-    out.append(reinterpret_cast<const char *>(key->keyCheck().data()), kKeyCheckBytes);
-    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
-    randombytes_buf(nonce, sizeof nonce);
-    out.append(reinterpret_cast<const char *>(nonce), sizeof nonce);
-    out.append(headerCheck(out));
-
+    QByteArray out = sealed::makeHeader(kMagic, kFormatVersion, *key, backupId);
+    out.reserve(kHeaderBytes + contentsSize + kTagBytes);
     putU64(out, std::uint64_t(backup.summary.made.toMSecsSinceEpoch()));
     putU32(out, std::uint32_t(backup.dataFiles.size() + backup.categoryIcons.size()));
     for (const auto &[kind, entries] : {std::pair(kDataFileEntry, &backup.dataFiles),
@@ -245,15 +168,7 @@ Status writeBackup(const DataBackup &backup, const QString &file, RecordFileServ
             putBytes(out, entry.bytes);
         }
     }
-    const qsizetype plainSize = out.size() - kHeaderBytes;
-    out.resize(out.size() + kTagBytes);
-    const MasterKey::Bytes subkey = key->fileKey(backupId);
-    unsigned long long sealed = 0;
-    unsigned char *contents = reinterpret_cast<unsigned char *>(out.data()) + kHeaderBytes;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        contents, &sealed, contents, size_t(plainSize),
-        reinterpret_cast<const unsigned char *>(out.constData()), kHeaderBytes, nullptr, nonce,
-        subkey.data());
+    sealed::sealInPlace(out, *key, backupId);
 
     const QString error = platform::writeFileAtomically(file, out);
     if (!error.isEmpty())
@@ -284,59 +199,44 @@ std::variant<DataBackup, Status> parseBackup(QByteArray content, const QString &
     }
     if (content.size() < kHeaderBytes + kTagBytes)
         return damagedBackup(file);
-    Reader header(QByteArrayView(content).first(kHeaderCheckOffset));
-    header.number(4);
-    const auto version = quint16(header.number(2));
-    const auto kdf = quint8(header.number(1));
-    header.number(1);
-    KdfParams params;
-    params.opsLimit = std::uint32_t(header.number(4));
-    params.memLimit = std::uint32_t(header.number(4));
-    if (headerCheck(content) != QByteArrayView(content).sliced(kHeaderCheckOffset, kHeaderBytes - kHeaderCheckOffset))
+    const std::optional<sealed::Header> header = sealed::readHeader(content, kMagic);
+    if (!header || !sealed::headerIsWhole(content, header->version))
         return damagedBackup(file);
-    if (version > kFormatVersion)
-        return Status::failure(QStringLiteral("备份文件 %1 由更新版本的程序写成(格式 %2)，请用新版本恢复。数据没有任何改动。")
-                                   .arg(shown)
-                                   .arg(version));
-    if (version != kFormatVersion || kdf != kKdfArgon2id || !isAcceptedKdf(params))
+    if (header->version > kFormatVersion)
+        return Status::failure(
+            QStringLiteral(
+                "备份文件 %1 由更新版本的程序写成(格式 %2)，请用新版本恢复。数据没有任何改动。")
+                .arg(shown)
+                .arg(header->version));
+    if (header->version != kFormatVersion || !header->derivationAccepted())
         return damagedBackup(file);
-    MasterKey::Salt salt, backupId;
-    MasterKey::Check check;
-    std::memcpy(salt.data(), content.constData() + 16, kSaltBytes);
-    std::memcpy(backupId.data(), content.constData() + 32, kSaltBytes);
-    std::memcpy(check.data(), content.constData() + 48, kKeyCheckBytes);
-    const auto key = files.keyring().derive(files.password(), salt, params);
+    const auto key = files.keyring().derive(files.password(), header->salt, header->params);
     if (!key)
         return damagedBackup(file);
-    if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
+    if (!header->keyMatches(*key))
         return Status::failure(QStringLiteral("备份文件 %1 是在另一个数据密码下做的,现在的密码打不开它。"
                                               "请把 KANDRELO_RECORD_PASSWORD 设为做备份时的密码后再恢复。数据没有任何改动。")
                                    .arg(shown),
                                kWrongPasswordReason);
 
-    const MasterKey::Bytes subkey = key->fileKey(backupId);
-    unsigned char *cipher = reinterpret_cast<unsigned char *>(content.data()) + kHeaderBytes;
-    unsigned long long plainLength = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            cipher, &plainLength, nullptr, cipher, size_t(content.size() - kHeaderBytes),
-            reinterpret_cast<const unsigned char *>(content.constData()), kHeaderBytes,
-            reinterpret_cast<const unsigned char *>(content.constData()) + kNonceOffset, subkey.data())
-        != 0)
+    const std::optional<qsizetype> plainLength =
+        sealed::openInPlace(content, kHeaderBytes, *key, header->fileId);
+    if (!plainLength)
         return damagedBackup(file);
 
     // The entries refer to the contents where they lie, so the backup is held in memory once.
-    content.truncate(kHeaderBytes + qsizetype(plainLength));
+    content.truncate(kHeaderBytes + *plainLength);
     content.remove(0, kHeaderBytes);
     DataBackup backup;
     backup.contents = std::move(content);
-    Reader in(backup.contents);
-    backup.summary.made = QDateTime::fromMSecsSinceEpoch(qint64(in.number(8)), Qt::UTC);
-    const std::uint64_t count = in.number(4);
+    sealed::ByteReader in(backup.contents);
+    backup.summary.made = QDateTime::fromMSecsSinceEpoch(qint64(in.u64()), Qt::UTC);
+    const std::uint64_t count = in.u32();
     QSet<QString> dataNames, iconNames;
     for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
-        const auto kind = quint8(in.number(1));
-        const QString name = QString::fromUtf8(in.bytes());
-        const QByteArrayView bytes = in.bytes();
+        const auto kind = in.u8();
+        const QString name = QString::fromUtf8(in.counted());
+        const QByteArrayView bytes = in.counted();
         const QByteArray view = QByteArray::fromRawData(bytes.data(), bytes.size());
         // No backup holds a file larger than a backup is made of.
         if (kind == kDataFileEntry && isDataFileName(name) && !dataNames.contains(name) &&

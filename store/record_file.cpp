@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/outside_file.h"
 #include "store/gbk_text.h"
+#include "store/sealed_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,65 +14,27 @@
 #include <algorithm>
 #include <cstring>
 
-// File layout, little-endian. The header is authenticated as additional data.
-//   0  magic "KDRL"
-//   4  u16 format version
-//   6  u8 derivation (1 = Argon2id 1.3), u8 reserved
-//   8  u32 derivation operations, u32 derivation memory in bytes
-//  16  16-byte salt of the password derivation
-//  32  16-byte file id, from which the file's subkey is made
-//  48  16-byte key check
-//  64  24-byte nonce, new on every save
-//  88  8-byte header check: unkeyed BLAKE2b of bytes 0 to 87 (from version 2 on)
-//  96  XChaCha20-Poly1305 ciphertext of the table
-// Version 1 files have no header check; their ciphertext starts at 88.
-// The table: u32 field count, per field u8 type, u32 maximum length, text name; u32 record
-// count, per record one text per field. A text is a u32 byte count and its GBK bytes.
+// A record file is a sealed file (sealed_file.h) of magic "KDRL". Version 1 files have no
+// header check; their ciphertext starts at 88.
+// The contents, its table: u32 field count, per field u8 type, u32 maximum length, text name;
+// u32 record count, per record one text per field. A text is a u32 byte count and its GBK bytes.
 namespace {
 constexpr char kMagic[4] = {'K', 'D', 'R', 'L'};
 constexpr quint16 kFirstFormatVersion = 1;
 constexpr quint16 kFormatVersion = 2;
-constexpr quint8 kKdfArgon2id = 1;
-constexpr qsizetype kHeaderCheckOffset = 88; // also the header size of version 1
-constexpr qsizetype kHeaderCheckBytes = 8;
-constexpr qsizetype kHeaderBytes = kHeaderCheckOffset + kHeaderCheckBytes;
-constexpr qsizetype kNonceOffset = 64;
-constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+using sealed::kHeaderBytes;
+using sealed::kHeaderCheckOffset;
+using sealed::kTagBytes;
 constexpr std::uint32_t kMaxFields = 64;
 // Far more than the records of any launcher; a larger file is no record file of ours.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The smallest field definition: type, maximum length and an empty name's byte count.
 constexpr std::uint32_t kMinFieldBytes = 1 + 4 + 4;
 
-QByteArray headerCheck(QByteArrayView header)
-{
-    QByteArray check(kHeaderCheckBytes, Qt::Uninitialized);
-    crypto_generichash(reinterpret_cast<unsigned char *>(check.data()), size_t(check.size()),
-                       reinterpret_cast<const unsigned char *>(header.data()), kHeaderCheckOffset, nullptr, 0);
-    return check;
-}
-
-// Whether the header of a file of this program's format is whole, read with the given version
-// number in place of the stored one (to tell a damaged version number from a newer format).
-bool headerIsWhole(const QByteArray &content, quint16 version)
-{
-    if (content.size() < kHeaderBytes + kTagBytes)
-        return false;
-    QByteArray header = content.first(kHeaderBytes);
-    header[4] = char(version & 0xff);
-    header[5] = char(version >> 8);
-    return headerCheck(header) == QByteArrayView(header).sliced(kHeaderCheckOffset);
-}
-
 class Writer
 {
 public:
     void u8(quint8 v) { m_out.append(char(v)); }
-    void u16(quint16 v)
-    {
-        for (int i = 0; i < 2; ++i)
-            m_out.append(char(v >> (8 * i)));
-    }
     void u32(std::uint32_t v)
     {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
@@ -92,53 +55,6 @@ public:
 
 private:
     QByteArray m_out;
-};
-
-class Reader
-{
-public:
-    explicit Reader(QByteArrayView in) : m_in(in) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos == m_in.size(); }
-    qsizetype remaining() const { return m_in.size() - m_pos; }
-    quint8 u8() { return quint8(take(1)[0]); }
-    quint16 u16()
-    {
-        const QByteArrayView b = take(2);
-        return quint16(quint8(b[0]) | quint8(b[1]) << 8);
-    }
-    std::uint32_t u32()
-    {
-        const QByteArrayView b = take(4);
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t(quint8(b[i])) << (8 * i);
-        return v;
-    }
-    void bytes(void *out, qsizetype n) { std::memcpy(out, take(n).data(), size_t(n)); }
-    // A text's GBK bytes, after their byte count.
-    QByteArrayView text()
-    {
-        const std::uint32_t n = u32();
-        return take(n);
-    }
-
-private:
-    QByteArrayView take(qsizetype n)
-    {
-        static const char zeros[16] = {};
-        if (!m_ok || n < 0 || n > m_in.size() - m_pos) {
-            m_ok = false;
-            return QByteArrayView(zeros, std::min<qsizetype>(n, sizeof zeros));
-        }
-        const QByteArrayView b = m_in.sliced(m_pos, n);
-        m_pos += n;
-        return b;
-    }
-
-    QByteArrayView m_in;
-    qsizetype m_pos = 0;
-    bool m_ok = true;
 };
 
 Status unreadable(const QString &path, const QString &why)
@@ -185,66 +101,48 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QS
             return unreadable(path, notOurs);
         return unreadable(path, damaged);
     }
-    Reader header(QByteArrayView(content).first(kHeaderCheckOffset));
-    char magic[4];
-    header.bytes(magic, 4);
-    if (std::memcmp(magic, kMagic, 4) != 0)
+    const std::optional<sealed::Header> header = sealed::readHeader(content, kMagic);
+    if (!header)
         return unreadable(path, notOurs);
-    const quint16 version = header.u16();
+    const quint16 version = header->version;
     if (version > kFormatVersion) {
         // One flipped bit in the version number must not pass for a newer program's file.
-        if (headerIsWhole(content, kFormatVersion))
+        if (sealed::headerIsWhole(content, kFormatVersion))
             return unreadable(path, damaged);
         return unreadable(path, QStringLiteral("文件由更新版本的程序写成(格式 %1)").arg(version));
     }
-    if (version < kFirstFormatVersion || (version > kFirstFormatVersion && !headerIsWhole(content, version)))
+    if (version < kFirstFormatVersion ||
+        (version > kFirstFormatVersion && !sealed::headerIsWhole(content, version)))
         return unreadable(path, damaged);
     const qsizetype headerBytes = version == kFirstFormatVersion ? kHeaderCheckOffset : kHeaderBytes;
-    const quint8 kdf = header.u8();
-    header.u8();
-    KdfParams params;
-    params.opsLimit = header.u32();
-    params.memLimit = header.u32();
-    // The derivation settings are read before anything is authenticated: only the settings
-    // this program writes are worth the time and memory of a derivation.
-    if (kdf != kKdfArgon2id || !isAcceptedKdf(params))
+    if (!header->derivationAccepted())
         return unreadable(path, damaged);
-    MasterKey::Salt salt, fileId;
-    MasterKey::Check check;
-    header.bytes(salt.data(), salt.size());
-    header.bytes(fileId.data(), fileId.size());
-    header.bytes(check.data(), check.size());
 
-    auto key = keyring.derive(password, salt, params);
+    auto key = keyring.derive(password, header->salt, header->params);
     if (!key)
         return unreadable(path, damaged);
     // From version 2 on the header is known to be whole here, so a failed key check can only
     // mean another password. A version 1 file cannot tell the two apart.
-    if (sodium_memcmp(key->keyCheck().data(), check.data(), check.size()) != 0)
+    if (!header->keyMatches(*key))
         return unreadable(path, kWrongPasswordReason);
 
     if (content.size() - headerBytes < kTagBytes)
         return unreadable(path, damaged);
-    const MasterKey::Bytes fileKey = key->fileKey(fileId);
     // The table is decrypted in place, in the bytes read, which the file it belongs to keeps:
     // their texts are decoded from there when read, and the file's end zeroes them on every
     // way out.
     auto result = std::make_unique<RecordFile>(path, FieldList(), std::move(key));
     result->m_table = std::move(content);
     QByteArray &bytes = result->m_table;
-    unsigned char *cipher = reinterpret_cast<unsigned char *>(bytes.data()) + headerBytes;
-    unsigned long long plainLen = 0;
-    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
-        cipher, &plainLen, nullptr, cipher, size_t(bytes.size() - headerBytes),
-        reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(headerBytes),
-        reinterpret_cast<const unsigned char *>(bytes.constData()) + kNonceOffset, fileKey.data());
-    if (rc != 0)
+    const std::optional<qsizetype> plainSize =
+        sealed::openInPlace(bytes, headerBytes, *result->m_key, header->fileId);
+    if (!plainSize)
         return unreadable(path, damaged);
-    const QByteArrayView plain = QByteArrayView(bytes).sliced(headerBytes, qsizetype(plainLen));
+    const QByteArrayView plain = QByteArrayView(bytes).sliced(headerBytes, *plainSize);
 
     // Every count is checked against the bytes that are left before anything is reserved or
     // looped over: an authenticated file still comes from whoever knows the password.
-    Reader table(plain);
+    sealed::ByteReader table(plain);
     const std::uint32_t fieldCount = table.u32();
     if (fieldCount > kMaxFields || fieldCount > table.remaining() / kMinFieldBytes)
         return unreadable(path, damaged);
@@ -253,7 +151,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QS
         FieldDef f;
         f.type = table.u8();
         f.maxLength = int(std::min<std::uint32_t>(table.u32(), 1u << 20));
-        f.name = gbk::decode(table.text());
+        f.name = gbk::decode(table.counted());
         fields.append(f);
     }
     const std::uint32_t recordCount = table.u32();
@@ -268,7 +166,7 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QS
     std::vector<std::uint32_t> cells(size_t(recordCount) * fieldCount);
     for (std::uint32_t &at : cells) {
         at = std::uint32_t(bytes.size() - kTagBytes - table.remaining());
-        table.text();
+        table.counted();
         if (!table.ok())
             return unreadable(path, damaged);
     }
@@ -279,28 +177,18 @@ std::variant<std::unique_ptr<RecordFile>, Status> RecordFile::fromBytes(const QS
     result->m_fields = std::move(fields);
     result->m_cells = std::move(cells);
     result->m_recordCount = int(recordCount);
-    result->m_fileId = fileId;
+    result->m_fileId = header->fileId;
     result->m_dirty = false;
     return result;
 }
 
 std::optional<std::pair<MasterKey::Salt, KdfParams>> RecordFile::keySettings(const QString &path)
 {
-    const QByteArray header = platform::readOutsideHead(path, kHeaderCheckOffset);
-    Reader in(header);
-    char magic[4];
-    in.bytes(magic, 4);
-    in.u16();
-    const quint8 kdf = in.u8();
-    in.u8();
-    KdfParams params;
-    params.opsLimit = in.u32();
-    params.memLimit = in.u32();
-    MasterKey::Salt salt;
-    in.bytes(salt.data(), salt.size());
-    if (!in.ok() || std::memcmp(magic, kMagic, 4) != 0 || kdf != kKdfArgon2id)
+    const std::optional<sealed::Header> header =
+        sealed::readHeader(platform::readOutsideHead(path, kHeaderCheckOffset), kMagic);
+    if (!header || header->derivation != sealed::kArgon2id)
         return std::nullopt;
-    return std::pair(salt, params);
+    return std::pair(header->salt, header->params);
 }
 
 RecordFile::~RecordFile()
@@ -378,30 +266,8 @@ QByteArray RecordFile::table(std::vector<std::uint32_t> *cells) const
 
 QByteArray RecordFile::seal(const QByteArray &table, const MasterKey &key, const MasterKey::Salt &fileId)
 {
-    Writer out;
-    out.bytes(kMagic, 4);
-    out.u16(kFormatVersion);
-    out.u8(kKdfArgon2id);
-    out.u8(0);
-    out.u32(key.params().opsLimit);
-    out.u32(key.params().memLimit);
-    out.bytes(key.salt().data(), kSaltBytes);
-    out.bytes(fileId.data(), kSaltBytes);
-    out.bytes(key.keyCheck().data(), kKeyCheckBytes);
-    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
-    randombytes_buf(nonce, sizeof nonce);
-    out.bytes(nonce, sizeof nonce);
-    out.data().append(headerCheck(out.data()));
-
-    QByteArray &file = out.data();
-    file.resize(kHeaderBytes + table.size() + kTagBytes);
-    unsigned long long cipherLen = 0;
-    const MasterKey::Bytes fileKey = key.fileKey(fileId);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char *>(file.data()) + kHeaderBytes, &cipherLen,
-        reinterpret_cast<const unsigned char *>(table.constData()), size_t(table.size()),
-        reinterpret_cast<const unsigned char *>(file.constData()), kHeaderBytes, nullptr, nonce,
-        fileKey.data());
+    QByteArray file = sealed::makeHeader(kMagic, kFormatVersion, key, fileId);
+    sealed::sealAfterHeader(file, table, key, fileId);
     return file;
 }
 
