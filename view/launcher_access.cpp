@@ -576,10 +576,12 @@ void LauncherAccess::press(Part part, Key key)
             return;
         switch (part) {
         case Part::CategoryBar:
-            if (key.kind == Kind::Item)
-                m_launcher.showCategory(int(m_launcher.state().categorySprites.indexOf(key.id)) +
-                                        1);
-            else
+            if (key.kind == Kind::Item) {
+                // As a click: the category shown stays as it is.
+                const int n = int(m_launcher.state().categorySprites.indexOf(key.id)) + 1;
+                if (n != m_launcher.state().selection.currentCategory)
+                    m_launcher.showCategory(n);
+            } else
                 m_launcher.categoryBar().scroll(key.kind == Kind::UpArrow ? -1 : 1);
             break;
         case Part::Tabs:
