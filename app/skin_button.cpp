@@ -1,11 +1,41 @@
 #include "app/skin_button.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
-SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip, QWidget *parent)
+namespace {
+
+// A screen reader hears the button by its tooltip, the only words it has, and presses it.
+class SkinButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit SkinButtonAccessible(SkinButton *button)
+        : QAccessibleWidget(button, QAccessible::Button, button->toolTip())
+    {
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<SkinButton *>(widget())->animateClick();
+    }
+};
+
+QAccessibleInterface *skinButtonAccessible(const QString &, QObject *object)
+{
+    auto *button = qobject_cast<SkinButton *>(object);
+    return button ? new SkinButtonAccessible(button) : nullptr;
+}
+
+} // namespace
+
+SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip,
+                       QWidget *parent)
     : QAbstractButton(parent), m_normal(skinPicture(normal)), m_hover(skinPicture(hover)),
       m_pressed(skinPicture(pressed))
 {
+    // Made only when a screen reader asks; a name set here would reach for the bus at start.
+    QAccessible::installFactory(skinButtonAccessible);
     setToolTip(toolTip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

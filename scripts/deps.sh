@@ -10,8 +10,10 @@ RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei ad
 # a FUSE disk that stops answering for the hung-mount tests (python3-fusepy: a 60 KB script
 # library on the FUSE 2 library the disk images already use);
 # a session bus and gio for the desktop-entry and portal tests; a window manager (openbox; xfwm4)
-# and a panel with a notification area (tint2) for the tests of the launcher on a desktop.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool exfat-fuse exfatprogs ntfs-3g fusefat dosfstools dbus-daemon libglib2.0-bin python3-fusepy openbox tint2 xfwm4)
+# and a panel with a notification area (tint2) for the tests of the launcher on a desktop;
+# the accessibility bus (at-spi2-core) and the client library screen readers use
+# (python3-pyatspi) for the test of what a screen reader reads.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev fiu-utils xvfb xauth xdotool exfat-fuse exfatprogs ntfs-3g fusefat dosfstools dbus-daemon libglib2.0-bin python3-fusepy openbox tint2 xfwm4 at-spi2-core python3-pyatspi)
 
 ensure_packages() {
     local missing=()

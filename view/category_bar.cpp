@@ -6,6 +6,7 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/launcher_access.h"
 #include "view/tooltip.h"
 
 #include <QGuiApplication>
@@ -171,6 +172,7 @@ void CategoryBar::placeCells(int keep)
     showArrow(m_upArrow, m_view.up, (kCategoryArrowBand - kArrowSize) / 2, m_arrows[0]);
     showArrow(m_downArrow, m_view.down, m_view.bottom + (kCategoryArrowBand - kArrowSize + 1) / 2,
               m_arrows[2]);
+    LauncherAccess::itemsChanged(m_canvas);
 }
 
 void CategoryBar::showArrow(int &id, bool shown, int y, const QPixmap &picture)

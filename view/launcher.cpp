@@ -9,6 +9,7 @@
 #include "view/context_menus.h"
 #include "view/grid_layout.h"
 #include "view/grid_mouse.h"
+#include "view/launcher_access.h"
 #include "view/launcher_keys.h"
 #include "view/notice.h"
 #include "view/section_tabs.h"
@@ -37,7 +38,8 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
       m_menus(std::make_unique<ContextMenus>(m_state)),
       m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip,
-                                            *canvases.bottomLeft, *canvases.bottomEdge))
+                                            *canvases.bottomLeft, *canvases.bottomEdge)),
+      m_access(std::make_unique<LauncherAccess>(*this, files, paths, canvases))
 {
     m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,

@@ -12,6 +12,7 @@ class BottomBar;
 class CategoryBar;
 class ContextMenus;
 class GridMouse;
+class LauncherAccess;
 class LauncherKeys;
 class DataPaths;
 class RecordFileService;
@@ -104,5 +105,6 @@ private:
     std::unique_ptr<GridMouse> m_mouse;
     std::unique_ptr<ContextMenus> m_menus;
     std::unique_ptr<LauncherKeys> m_keys;
+    std::unique_ptr<LauncherAccess> m_access;
     std::function<void(bool)> m_layoutWindow;
 };

@@ -39,6 +39,8 @@ public:
 
     // Gives the grid the keyboard (at start, and after a dialog that had it).
     void focusGrid();
+    // The bottom-bar button the keys act on while a bottom-bar canvas has the keyboard.
+    int focusedButton() const { return m_button; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

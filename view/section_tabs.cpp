@@ -5,6 +5,7 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/launcher_access.h"
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
 
@@ -62,6 +63,7 @@ void SectionTabs::clear()
     m_strip.destroySprites(m_state.sectionTitleSprites);
     m_state.selection.hoveredTab = 0;
     m_titles.clear();
+    LauncherAccess::itemsChanged(m_strip);
 }
 
 void SectionTabs::build()
@@ -100,6 +102,7 @@ QRect SectionTabs::stackTabs(const QRect &strip, QSize window)
         m_strip.moveSprite(m_state.sectionTitleSprites[i], stack.titles[i].x(), stack.titles[i].y());
         showLook(i + 1);
     }
+    LauncherAccess::itemsChanged(m_strip);
     return stack.grid;
 }
 

@@ -44,6 +44,8 @@ public:
 
     void hover(int x, int y);
     void clearHover();
+    // Section m's whole title, as its record holds it.
+    QString title(int m) const { return m_titles.value(m - 1); }
 
 signals:
     void sectionChosen(int m);

@@ -10,6 +10,7 @@
 #include "platform/picture_file.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/launcher_access.h"
 #include "view/target_mark.h"
 #include "store/section_backdrop.h"
 #include "view/tooltip.h"
@@ -133,6 +134,7 @@ void ShortcutGrid::clear()
     m_painted = false;
     m_workTimer.stop();
     m_paintGate.stop();
+    LauncherAccess::itemsChanged(m_canvas);
 }
 
 void ShortcutGrid::setAsideFrom(int first)
@@ -475,6 +477,7 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
     m_state.metrics = layout.metrics;
     clipScrolledRows(from);
     showFocusFrame();
+    LauncherAccess::itemsChanged(m_canvas);
     const bool empty = m_state.selection.currentSection > 0 && m_state.shortcutIconSprites.isEmpty() &&
                        pendingShortcuts() == 0;
     m_canvas.setPlaceholderText(empty ? emptyHint() : QString());
@@ -532,6 +535,7 @@ void ShortcutGrid::updateScrollIndicators()
     };
     apply(m_state.upIndicator, wanted.up, m_indicatorPictures[0]);
     apply(m_state.downIndicator, wanted.down, m_indicatorPictures[2]);
+    LauncherAccess::itemsChanged(m_canvas);
 }
 
 void ShortcutGrid::moveAll(int dy)
@@ -665,9 +669,8 @@ void ShortcutGrid::tooltipTick()
     const QString remark = m_files.readField(ShortcutRemark);
     QString text =
         remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
-    if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
-        missing != m_missingTargets.cend())
-        text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
+    if (const QString missing = missingTargetText(k); !missing.isEmpty())
+        text = missing + u'\n' + text;
     QRect cell = iconRect(k);
     if (k <= m_state.shortcutTitleSprites.size()) {
         const int id = m_state.shortcutTitleSprites[k - 1];
@@ -676,6 +679,12 @@ void ShortcutGrid::tooltipTick()
     }
     if (showTooltip(m_canvas, cell.adjusted(0, 0, 0, 2), text, TooltipPlace::Below))
         m_state.tooltipText = text;
+}
+
+QString ShortcutGrid::missingTargetText(int shortcut) const
+{
+    const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(shortcut - 1));
+    return missing != m_missingTargets.cend() ? targetStateText(platform::TargetState(*missing)) : QString();
 }
 
 void ShortcutGrid::setFocusedShortcut(int shortcut)

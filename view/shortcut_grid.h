@@ -104,6 +104,8 @@ public:
     void drawPressedLook(int shortcut);
     // Forgets the remembered tooltip and hides it (the pointer is over empty grid).
     void forgetTooltip();
+    // What the tooltip of shortcut k says first when its target is not there; empty otherwise.
+    QString missingTargetText(int shortcut) const;
 
     // The keyboard's focus: shortcut k (0 for none) is scrolled into view and gets the focus
     // mark, which shows while shown is set and follows every layout and scroll.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command as a desktop with a screen reader would run it: on a private X server, with a
+# session bus of its own, the accessibility bus started on it and switched on, and Qt told to
+# speak to it. Used by the tests of what screen readers read from the launcher.
+#
+#   tests/access_bus.sh COMMAND [ARG...]
+set -euo pipefail
+
+if [[ -z ${KANDRELO_ACCESS_BUS_INNER:-} ]]; then
+    export KANDRELO_ACCESS_BUS_INNER=1
+    # A display number of its own: tests and other programs on the machine start servers too.
+    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24" dbus-run-session -- "$0" "$@"
+fi
+
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+bus=$!
+trap 'kill $bus 2>/dev/null; wait $bus 2>/dev/null; rm -rf "$runtime"' EXIT
+
+call() {
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "$@" >/dev/null
+}
+for _ in $(seq 100); do
+    call --method org.a11y.Bus.GetAddress 2>/dev/null && break
+    sleep 0.1
+done
+# What a screen reader sets when it starts; Qt's bridge waits for it.
+call --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>'
+call --method org.freedesktop.DBus.Properties.Set org.a11y.Status ScreenReaderEnabled '<true>'
+
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1
+"$@"
