@@ -83,6 +83,19 @@ void BM_GoToAndReadField(benchmark::State &state)
 }
 BENCHMARK(BM_GoToAndReadField)->Arg(1)->Arg(500)->Arg(1000);
 
+// The same read addressed by file and record, as readers between commands do: the cursor stays.
+void BM_ReadFieldOf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeShortcutFile(dir, 1000);
+    RecordFileService files;
+    (void)files.open(path);
+    const int record = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.readFieldOf(path, record, 2));
+}
+BENCHMARK(BM_ReadFieldOf)->Arg(1)->Arg(500)->Arg(1000);
+
 void BM_Append1000AndFlush(benchmark::State &state)
 {
     QTemporaryDir dir;
