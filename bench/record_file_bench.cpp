@@ -83,6 +83,22 @@ void BM_GoToAndReadField(benchmark::State &state)
 }
 BENCHMARK(BM_GoToAndReadField)->Arg(1)->Arg(500)->Arg(1000);
 
+// The same read addressed by file and record, as readers between commands do: the cursor stays.
+// With 1, of the current file (the section shown); with 0, of another open file.
+void BM_ReadFieldOf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = makeShortcutFile(dir, 1000);
+    RecordFileService files;
+    (void)files.open(path);
+    if (state.range(1))
+        files.makeCurrent(path);
+    const int record = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.readFieldOf(path, record, 2));
+}
+BENCHMARK(BM_ReadFieldOf)->ArgsProduct({{1, 500, 1000}, {0, 1}});
+
 void BM_Append1000AndFlush(benchmark::State &state)
 {
     QTemporaryDir dir;

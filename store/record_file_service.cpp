@@ -163,6 +163,9 @@ std::optional<RecordSnapshot> RecordFileService::snapshot(const QString &path)
 
 QString RecordFileService::readFieldOf(const QString &path, int record, int field) const
 {
+    // Most reads are of the current file (the section shown): found without the map.
+    if (m_current && path == m_currentPath)
+        return m_current->file->read(record, field);
     const auto it = m_files.find(path);
     return it == m_files.end() ? QString() : it->second.file->read(record, field);
 }

@@ -14,15 +14,18 @@ fi
 
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
+# The switches below are desktop settings: kept in memory, not in the user's own.
+GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately &
 bus=$!
 trap 'kill $bus 2>/dev/null; wait $bus 2>/dev/null; rm -rf "$runtime"' EXIT
 
 call() {
     gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "$@" >/dev/null
 }
+# Asked before the launcher owns its name, the bus would start a second one.
 for _ in $(seq 100); do
-    call --method org.a11y.Bus.GetAddress 2>/dev/null && break
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus | grep -q true && break
     sleep 0.1
 done
 # What a screen reader sets when it starts; Qt's bridge waits for it.
