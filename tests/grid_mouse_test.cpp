@@ -13,7 +13,7 @@ class GridMouseTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     QPoint iconCentre(int k) { return spriteCentre(grid(), state().shortcutIconSprites[k - 1]); }
 
     // A section of five shortcuts "1" to "5"; each runs a script that counts its starts.
