@@ -1,5 +1,7 @@
 #include "platform/global_keys_portal.h"
 
+#include "platform/key_symbols.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -131,34 +133,9 @@ QString PortalGlobalKeys::triggerText(QKeyCombination key)
         parts << QStringLiteral("ALT");
     if (mods & Qt::MetaModifier)
         parts << QStringLiteral("LOGO");
-    // Key names as XKB spells them.
-    static const QMap<int, QString> names{
-        {Qt::Key_Space, QStringLiteral("space")},
-        {Qt::Key_Return, QStringLiteral("Return")},
-        {Qt::Key_Enter, QStringLiteral("KP_Enter")},
-        {Qt::Key_Escape, QStringLiteral("Escape")},
-        {Qt::Key_Tab, QStringLiteral("Tab")},
-        {Qt::Key_Backspace, QStringLiteral("BackSpace")},
-        {Qt::Key_Delete, QStringLiteral("Delete")},
-        {Qt::Key_Insert, QStringLiteral("Insert")},
-        {Qt::Key_Home, QStringLiteral("Home")},
-        {Qt::Key_End, QStringLiteral("End")},
-        {Qt::Key_PageUp, QStringLiteral("Prior")},
-        {Qt::Key_PageDown, QStringLiteral("Next")},
-        {Qt::Key_Left, QStringLiteral("Left")},
-        {Qt::Key_Right, QStringLiteral("Right")},
-        {Qt::Key_Up, QStringLiteral("Up")},
-        {Qt::Key_Down, QStringLiteral("Down")},
-        {Qt::Key_Print, QStringLiteral("Print")},
-        {Qt::Key_Pause, QStringLiteral("Pause")},
-    };
     const int k = int(key.key());
-    if (const auto it = names.constFind(k); it != names.cend())
-        parts << *it;
-    else if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        parts << QString(QChar(u'a' + (k - Qt::Key_A)));
-    else
-        parts << QKeySequence(k).toString(QKeySequence::PortableText);
+    const QString name = keysymName(keysymOfQtKey(k));
+    parts << (name.isEmpty() ? QKeySequence(k).toString(QKeySequence::PortableText) : name);
     return parts.join(u'+');
 }
 

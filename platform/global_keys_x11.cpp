@@ -1,10 +1,13 @@
 #include "platform/global_keys_x11.h"
 
+#include "platform/key_symbols.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -22,39 +25,7 @@ constexpr uint16_t kModifierBits = 0xff;
 
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
 
-struct KeysymOfKey
-{
-    int key;
-    uint32_t keysym;
-};
-constexpr KeysymOfKey kSpecialKeys[] = {
-    {Qt::Key_Escape, 0xff1b},     {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
-    {Qt::Key_Return, 0xff0d},     {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
-    {Qt::Key_Delete, 0xffff},     {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
-    {Qt::Key_Home, 0xff50},       {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},         {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
-    {Qt::Key_PageUp, 0xff55},     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
-    {Qt::Key_ScrollLock, 0xff14},
-};
-constexpr uint32_t kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7, kMetaR = 0xffe8;
-constexpr uint32_t kSuperL = 0xffeb, kSuperR = 0xffec, kNumLock = 0xff7f;
 } // namespace
-
-uint32_t keysymOfQtKey(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return uint32_t(key - Qt::Key_A + 'a');
-    if (key >= 0xc0 && key <= 0xde && key != 0xd7) // Latin-1 capitals: the keys carry small ones
-        return uint32_t(key + 0x20);
-    if ((key >= 0x20 && key <= 0x7e) || (key >= 0xa0 && key <= 0xff))
-        return uint32_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return uint32_t(0xffbe + (key - Qt::Key_F1));
-    for (const KeysymOfKey &k : kSpecialKeys)
-        if (k.key == key)
-            return k.keysym;
-    return 0;
-}
 
 X11GlobalKeys::X11GlobalKeys(QObject *parent) : GlobalKeys(parent)
 {
@@ -99,12 +70,13 @@ void X11GlobalKeys::readModifierMasks()
                 for (int c = 0; c < perCode; ++c) {
                     const xcb_keysym_t sym = syms[(code - setup->min_keycode) * perCode + c];
                     const auto mask = uint16_t(1u << modifier);
-                    if ((sym == kAltL || sym == kAltR) && !m_altMask)
+                    if ((sym == XKB_KEY_Alt_L || sym == XKB_KEY_Alt_R) && !m_altMask)
                         m_altMask = mask;
-                    else if ((sym == kSuperL || sym == kSuperR || sym == kMetaL || sym == kMetaR) &&
+                    else if ((sym == XKB_KEY_Super_L || sym == XKB_KEY_Super_R ||
+                              sym == XKB_KEY_Meta_L || sym == XKB_KEY_Meta_R) &&
                              !m_metaMask)
                         m_metaMask = mask;
-                    else if (sym == kNumLock && !m_numLockMask)
+                    else if (sym == XKB_KEY_Num_Lock && !m_numLockMask)
                         m_numLockMask = mask;
                 }
             }

@@ -60,7 +60,4 @@ private:
     uint32_t m_releaseTime = 0;
 };
 
-// The X key symbol of a Qt key (Latin-1 keys, function, editing and cursor keys); 0 for others.
-uint32_t keysymOfQtKey(int key);
-
 } // namespace platform

@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("letter") << QKeyCombination(Qt::META, Qt::Key_E) << "LOGO+e";
         QTest::newRow("function key") << QKeyCombination(Qt::SHIFT | Qt::CTRL, Qt::Key_F5) << "SHIFT+CTRL+F5";
         QTest::newRow("page down") << QKeyCombination(Qt::ALT, Qt::Key_PageDown) << "ALT+Next";
+        QTest::newRow("punctuation") << QKeyCombination(Qt::CTRL, Qt::Key_Exclam) << "CTRL+exclam";
+        QTest::newRow("Latin-1 letter") << QKeyCombination(Qt::ALT, Qt::Key_Eacute) << "ALT+eacute";
     }
     void triggersAreWrittenAsTheStandardSays()
     {
