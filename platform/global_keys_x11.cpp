@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -25,6 +26,20 @@ constexpr uint16_t kModifierBits = 0xff;
 
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
 
+// XKB's own events: a new keyboard, a changed mapping (of keys or of modifiers).
+constexpr uint8_t kXkbNewKeyboardNotify = 0;
+constexpr uint8_t kXkbMapNotify = 1;
+
+// The core event, or XKB's own where the connection speaks XKB (xkbEvent its first number).
+bool isMappingChange(const xcb_generic_event_t *event, uint8_t xkbEvent)
+{
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == kMappingNotify)
+        return true;
+    // An XKB event carries its own kind in the second byte.
+    return xkbEvent != 0 && type == xkbEvent &&
+           (event->pad0 == kXkbNewKeyboardNotify || event->pad0 == kXkbMapNotify);
+}
 } // namespace
 
 X11GlobalKeys::X11GlobalKeys(QObject *parent) : GlobalKeys(parent)
@@ -34,6 +49,16 @@ X11GlobalKeys::X11GlobalKeys(QObject *parent) : GlobalKeys(parent)
     if (!m_connection)
         return;
     readModifierMasks();
+    // Qt's connection speaks XKB, and the server then tells it of mapping changes through XKB's
+    // events instead of the core one.
+    const ReplyPtr<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, 9, "XKEYBOARD"), nullptr));
+    if (xkb && xkb->present)
+        m_xkbEvent = xkb->first_event;
+    // One renewal for the burst of events a layout change brings.
+    m_renew.setSingleShot(true);
+    m_renew.setInterval(0);
+    connect(&m_renew, &QTimer::timeout, this, &X11GlobalKeys::renewGrabs);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -50,6 +75,7 @@ void X11GlobalKeys::readModifierMasks()
 {
     const ReplyPtr<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    m_altMask = m_metaMask = m_numLockMask = 0;
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
     const ReplyPtr<xcb_get_keyboard_mapping_reply_t> keys(xcb_get_keyboard_mapping_reply(
         m_connection,
@@ -120,7 +146,13 @@ GlobalKeys::Grab X11GlobalKeys::grab(int id, QKeyCombination key)
     if (!m_connection)
         return Grab::Unavailable;
     release(id);
+    return take(id, key);
+}
+
+GlobalKeys::Grab X11GlobalKeys::take(int id, QKeyCombination key)
+{
     Held held;
+    held.key = key;
     held.keycode = keycodeOf(keysymOfQtKey(int(key.key())));
     if (held.keycode == 0)
         return Grab::Unknown;
@@ -187,15 +219,29 @@ void X11GlobalKeys::ungrab(const Held &held)
                            uint16_t(held.modifiers | locks));
 }
 
+void X11GlobalKeys::renewGrabs()
+{
+    const QHash<int, Held> before = std::exchange(m_held, {});
+    for (const Held &held : before)
+        ungrab(held);
+    m_keyboard.reset();
+    readModifierMasks();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (const Grab grab = take(it.key(), it->key); grab != Grab::Held)
+            emit answered(it.key(), grab);
+    xcb_flush(m_connection);
+}
+
 bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_key_press_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
-    if (type == kMappingNotify) {
+    if (isMappingChange(static_cast<const xcb_generic_event_t *>(message), m_xkbEvent)) {
         // Qt reads the new mapping from this event too: it is only looked at here.
         m_keyboard.reset();
+        m_renew.start();
         return false;
     }
     // Our grabs report on the root window; keys for the program's own windows name those.

@@ -41,7 +41,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
 // The desktop portal as a compositor offers it, on a connection of its own, answering from a
-// thread of its own: what it was asked to bind, and keys pressed on demand.
+// thread of its own: what it was asked to bind, and keys pressed on demand. It can be told to
+// refuse the session (the user said no), to refuse a bind, or to leave a key out of one.
 class FakePortal final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -63,6 +64,9 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_session;
     }
+    void refuseSession() { m_refuseSession = true; }
+    void refuseBinds() { m_bindResponse = 1; }
+    void withhold(const QString &id) { m_withheld << id; }
     void press(const QString &id)
     {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
@@ -85,23 +89,52 @@ public slots:
         }
         QDBusMessage response =
             QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        response << uint(0) << QVariantMap{{QStringLiteral("session_handle"), session}};
+        if (m_refuseSession)
+            response << uint(1) << QVariantMap();
+        else
+            response << uint(0) << QVariantMap{{QStringLiteral("session_handle"), session}};
         m_bus.send(response);
         return QDBusObjectPath(request);
     }
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session, const QList<BoundShortcut> &shortcuts,
-                                  const QString &, const QVariantMap &)
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session,
+                                  const QList<BoundShortcut> &shortcuts, const QString &,
+                                  const QVariantMap &options)
     {
-        QStringList bound;
-        for (const BoundShortcut &s : shortcuts)
-            bound << s.id + u'=' + s.properties.value(QStringLiteral("preferred_trigger")).toString();
-        QMutexLocker lock(&m_mutex);
-        if (session.path() == m_session)
-            m_binds.append(bound);
-        return QDBusObjectPath(kPath + QStringLiteral("/request/bind"));
+        QStringList asked;
+        QList<BoundShortcut> bound;
+        for (const BoundShortcut &s : shortcuts) {
+            asked << s.id + u'=' +
+                         s.properties.value(QStringLiteral("preferred_trigger")).toString();
+            if (!m_withheld.contains(s.id))
+                bound.append({s.id,
+                              {{QStringLiteral("trigger_description"),
+                                s.properties.value(QStringLiteral("preferred_trigger"))}}});
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            if (session.path() == m_session)
+                m_binds.append(asked);
+        }
+        QString sender = message().service().mid(1);
+        sender.replace(u'.', u'_');
+        const QString request = kPath + QStringLiteral("/request/") + sender + u'/' +
+                                options.value(QStringLiteral("handle_token")).toString();
+        QDBusMessage response = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << m_bindResponse;
+        response << (m_bindResponse == 0
+                         ? QVariantMap{{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}}
+                         : QVariantMap());
+        m_bus.send(response);
+        return QDBusObjectPath(request);
     }
 
 private:
+    // Set before the portal is on the bus.
+    bool m_refuseSession = false;
+    uint m_bindResponse = 0;
+    QStringList m_withheld;
+
     QDBusConnection m_bus;
     QMutex m_mutex;
     QString m_session;
@@ -110,13 +143,64 @@ private:
 
 } // namespace
 
+using Grab = platform::GlobalKeys::Grab;
+
 // Global keys through the portal, on a private session bus (the test runs under
 // dbus-run-session) with a fake portal.
 class GlobalKeysPortalTest final : public QObject
 {
     Q_OBJECT
 
+    QDBusConnection bus() { return QDBusConnection::sessionBus(); }
+
+    // The bus's answer to whether it has a portal with global shortcuts.
+    static std::unique_ptr<platform::PortalGlobalKeys> probe(QDBusConnection bus)
+    {
+        QObject context;
+        std::optional<std::unique_ptr<platform::PortalGlobalKeys>> answer;
+        platform::PortalGlobalKeys::probe(
+            bus, &context, [&answer](std::unique_ptr<platform::PortalGlobalKeys> keys) {
+                answer = std::move(keys);
+            });
+        if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 10000))
+            return nullptr;
+        return std::move(*answer);
+    }
+
+    // The fake portal on the bus while the test runs, set up by prepare before it answers.
+    template <typename Test>
+    void withPortal(const std::function<void(FakePortal &)> &prepare, Test test)
+    {
+        qDBusRegisterMetaType<BoundShortcut>();
+        qDBusRegisterMetaType<QList<BoundShortcut>>();
+        QDBusConnection portalBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+        QThread thread;
+        FakePortal portal(portalBus);
+        prepare(portal);
+        portal.moveToThread(&thread);
+        thread.start();
+        const auto stop = qScopeGuard([&] {
+            portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            portalBus.unregisterObject(kPath);
+            thread.quit();
+            thread.wait();
+            QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        });
+        QVERIFY(portalBus.registerObject(kPath, &portal,
+                                         QDBusConnection::ExportAllSlots |
+                                             QDBusConnection::ExportAllProperties));
+        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        test(portal);
+    }
+
 private slots:
+    void init()
+    {
+        if (!bus().isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+    }
+
     void triggersAreWrittenAsTheStandardSays_data()
     {
         QTest::addColumn<QKeyCombination>("key");
@@ -137,48 +221,90 @@ private slots:
 
     void keysAreBoundTogetherAndReportedWhenPressed()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            QSKIP("no session bus (run under dbus-run-session)");
-        QVERIFY(!platform::PortalGlobalKeys::create(bus)); // no portal on this bus yet
+        QVERIFY(!probe(bus())); // no portal on this bus yet
+        withPortal(
+            [](FakePortal &) {},
+            [this](FakePortal &portal) {
+                auto keys = probe(bus());
+                QVERIFY(keys);
+                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
+                // The portal binds later: until it answers, the keys are asked for, not held.
+                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
+                         Grab::Asked);
+                QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Asked);
+                QTRY_COMPARE(portal.binds().size(),
+                             1); // the two together, once the session is there
+                QCOMPARE(portal.binds()[0], (QStringList{"key0=CTRL+ALT+space", "key3=LOGO+e"}));
+                QTRY_COMPARE(answered.size(), 2);
+                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Held)}));
+                QCOMPARE(answered[1], (QList<QVariant>{3, QVariant::fromValue(Grab::Held)}));
+                // Bound: asked again, the key is held at once.
+                QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Held);
 
-        qDBusRegisterMetaType<BoundShortcut>();
-        qDBusRegisterMetaType<QList<BoundShortcut>>();
-        QDBusConnection portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
-        QThread thread;
-        FakePortal portal(portalBus);
-        portal.moveToThread(&thread);
-        thread.start();
-        const auto stop = qScopeGuard([&] {
-            portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-            portalBus.unregisterObject(kPath);
-            thread.quit();
-            thread.wait();
-        });
-        QVERIFY(portalBus.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+                QSignalSpy activated(keys.get(), &platform::GlobalKeys::activated);
+                portal.press(QStringLiteral("key3"));
+                QTRY_COMPARE(activated.size(), 1);
+                QCOMPARE(activated[0][0].toInt(), 3);
 
-        auto keys = platform::PortalGlobalKeys::create(bus);
-        QVERIFY(keys);
-        QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)), platform::GlobalKeys::Grab::Held);
-        QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), platform::GlobalKeys::Grab::Held);
-        QTRY_COMPARE(portal.binds().size(), 1); // the two together, once the session is there
-        QCOMPARE(portal.binds()[0], (QStringList{"key0=CTRL+ALT+space", "key3=LOGO+e"}));
+                keys->release(3);
+                QTRY_COMPARE(portal.binds().size(), 2);
+                QCOMPARE(portal.binds()[1], (QStringList{"key0=CTRL+ALT+space"}));
+                portal.press(QStringLiteral("key3")); // let go: no longer ours
+                portal.press(QStringLiteral("key0"));
+                QTRY_COMPARE(activated.size(), 2);
+                QCOMPARE(activated[1][0].toInt(), 0);
 
-        QSignalSpy activated(keys.get(), &platform::GlobalKeys::activated);
-        portal.press(QStringLiteral("key3"));
-        QTRY_COMPARE(activated.size(), 1);
-        QCOMPARE(activated[0][0].toInt(), 3);
+                keys.reset();
+            });
+    }
 
-        keys->release(3);
-        QTRY_COMPARE(portal.binds().size(), 2);
-        QCOMPARE(portal.binds()[1], (QStringList{"key0=CTRL+ALT+space"}));
-        portal.press(QStringLiteral("key3")); // let go: no longer ours
-        portal.press(QStringLiteral("key0"));
-        QTRY_COMPARE(activated.size(), 2);
-        QCOMPARE(activated[1][0].toInt(), 0);
+    // What the portal leaves out of a bind, or refuses altogether, is answered as refused.
+    void keysThePortalDoesNotBindAreRefused()
+    {
+        withPortal(
+            [](FakePortal &portal) { portal.withhold(QStringLiteral("key3")); },
+            [this](FakePortal &portal) {
+                auto keys = probe(bus());
+                QVERIFY(keys);
+                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
+                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
+                         Grab::Asked);
+                QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Asked);
+                QTRY_COMPARE(answered.size(), 2);
+                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Held)}));
+                QCOMPARE(answered[1], (QList<QVariant>{3, QVariant::fromValue(Grab::Refused)}));
+                QCOMPARE(portal.binds().size(), 1);
+            });
+        withPortal(
+            [](FakePortal &portal) { portal.refuseBinds(); },
+            [this](FakePortal &) {
+                auto keys = probe(bus());
+                QVERIFY(keys);
+                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
+                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
+                         Grab::Asked);
+                QTRY_COMPARE(answered.size(), 1);
+                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Refused)}));
+                QVERIFY(keys->isAvailable());
+            });
+    }
 
-        keys.reset();
+    // A session the user refuses is said, and every grab from then on says so.
+    void aRefusedSessionIsSaid()
+    {
+        withPortal([](FakePortal &portal) { portal.refuseSession(); },
+                   [this](FakePortal &portal) {
+                       auto keys = probe(bus());
+                       QVERIFY(keys);
+                       QSignalSpy refused(keys.get(), &platform::GlobalKeys::refused);
+                       QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
+                                Grab::Asked);
+                       QTRY_COMPARE(refused.size(), 1);
+                       QVERIFY(!keys->isAvailable());
+                       QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
+                                Grab::Refused);
+                       QVERIFY(portal.binds().isEmpty());
+                   });
     }
 };
 
