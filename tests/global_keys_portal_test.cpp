@@ -1,4 +1,7 @@
+#include "app/desktop_keys.h"
 #include "platform/global_keys_portal.h"
+#include "store/data_paths.h"
+#include "store/record_file_service.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -6,9 +9,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QMetaEnum>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -194,6 +199,22 @@ class GlobalKeysPortalTest final : public QObject
         test(portal);
     }
 
+    // Asks for Ctrl+Alt+Space under 0 and Win+E under 3, both at once, and returns what the
+    // portal answered: "0=Held", "3=Refused".
+    static QStringList answersTo(platform::GlobalKeys &keys)
+    {
+        QSignalSpy answered(&keys, &platform::GlobalKeys::answered);
+        // The portal binds later: until it answers, the keys are asked for, not held.
+        if (keys.grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)) != Grab::Asked ||
+            keys.grab(3, QKeyCombination(Qt::META, Qt::Key_E)) != Grab::Asked)
+            return {QStringLiteral("not asked")};
+        QTest::qWaitFor([&answered] { return answered.size() >= 2; }, 10000);
+        QStringList said;
+        for (const QList<QVariant> &answer : std::as_const(answered))
+            said << QStringLiteral("%1=%2").arg(answer[0].toInt()).arg(QString::fromLatin1(QMetaEnum::fromType<Grab>().valueToKey(int(answer[1].value<Grab>()))));
+        return said;
+    }
+
 private slots:
     void init()
     {
@@ -227,17 +248,10 @@ private slots:
             [this](FakePortal &portal) {
                 auto keys = probe(bus());
                 QVERIFY(keys);
-                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
-                // The portal binds later: until it answers, the keys are asked for, not held.
-                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
-                         Grab::Asked);
-                QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Asked);
-                QTRY_COMPARE(portal.binds().size(),
-                             1); // the two together, once the session is there
+                QCOMPARE(answersTo(*keys), (QStringList{"0=Held", "3=Held"}));
+                // The two together, once the session is there.
+                QCOMPARE(portal.binds().size(), 1);
                 QCOMPARE(portal.binds()[0], (QStringList{"key0=CTRL+ALT+space", "key3=LOGO+e"}));
-                QTRY_COMPARE(answered.size(), 2);
-                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Held)}));
-                QCOMPARE(answered[1], (QList<QVariant>{3, QVariant::fromValue(Grab::Held)}));
                 // Bound: asked again, the key is held at once.
                 QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Held);
 
@@ -266,13 +280,7 @@ private slots:
             [this](FakePortal &portal) {
                 auto keys = probe(bus());
                 QVERIFY(keys);
-                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
-                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
-                         Grab::Asked);
-                QCOMPARE(keys->grab(3, QKeyCombination(Qt::META, Qt::Key_E)), Grab::Asked);
-                QTRY_COMPARE(answered.size(), 2);
-                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Held)}));
-                QCOMPARE(answered[1], (QList<QVariant>{3, QVariant::fromValue(Grab::Refused)}));
+                QCOMPARE(answersTo(*keys), (QStringList{"0=Held", "3=Refused"}));
                 QCOMPARE(portal.binds().size(), 1);
             });
         withPortal(
@@ -280,13 +288,41 @@ private slots:
             [this](FakePortal &) {
                 auto keys = probe(bus());
                 QVERIFY(keys);
-                QSignalSpy answered(keys.get(), &platform::GlobalKeys::answered);
-                QCOMPARE(keys->grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)),
-                         Grab::Asked);
-                QTRY_COMPARE(answered.size(), 1);
-                QCOMPARE(answered[0], (QList<QVariant>{0, QVariant::fromValue(Grab::Refused)}));
+                QCOMPARE(answersTo(*keys), (QStringList{"0=Refused", "3=Refused"}));
                 QVERIFY(keys->isAvailable());
             });
+    }
+
+    // The launcher's keys through a portal that does not give them: the key is listed as held
+    // while asked for, not once refused, and the refusal is said once.
+    void theLauncherListsNoKeyThePortalRefuses_data()
+    {
+        QTest::addColumn<bool>("refuseSession");
+        QTest::newRow("a key left out") << false;
+        QTest::newRow("the session refused") << true;
+    }
+    void theLauncherListsNoKeyThePortalRefuses()
+    {
+        QFETCH(bool, refuseSession);
+        const auto prepare = [refuseSession](FakePortal &portal) {
+            if (refuseSession)
+                portal.refuseSession();
+            else
+                portal.withhold(QStringLiteral("key0"));
+        };
+        withPortal(prepare, [this](FakePortal &) {
+            QTemporaryDir dir;
+            const DataPaths paths(dir.path());
+            RecordFileService files;
+            DesktopKeys keys(files, paths);
+            QSignalSpy refused(&keys, &DesktopKeys::keysRefused);
+            const QKeyCombination space(Qt::CTRL | Qt::ALT, Qt::Key_Space);
+            QCOMPARE(keys.setShowHideKey(space), Grab::Held); // noted until the keys come
+            keys.setGlobalKeys(probe(bus()));
+            QCOMPARE(keys.showHideKey(), space);
+            QTRY_COMPARE(refused.size(), 1);
+            QCOMPARE(keys.showHideKey(), std::nullopt);
+        });
     }
 
     // A session the user refuses is said, and every grab from then on says so.
