@@ -11,8 +11,8 @@
 #include <QDBusObjectPath>
 #include <QMetaEnum>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -208,10 +208,13 @@ class GlobalKeysPortalTest final : public QObject
         if (keys.grab(0, QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Space)) != Grab::Asked ||
             keys.grab(3, QKeyCombination(Qt::META, Qt::Key_E)) != Grab::Asked)
             return {QStringLiteral("not asked")};
-        QTest::qWaitFor([&answered] { return answered.size() >= 2; }, 10000);
+        (void)QTest::qWaitFor([&answered] { return answered.size() >= 2; }, 10000);
         QStringList said;
         for (const QList<QVariant> &answer : std::as_const(answered))
-            said << QStringLiteral("%1=%2").arg(answer[0].toInt()).arg(QString::fromLatin1(QMetaEnum::fromType<Grab>().valueToKey(int(answer[1].value<Grab>()))));
+            said << QStringLiteral("%1=%2")
+                        .arg(answer[0].toInt())
+                        .arg(QString::fromLatin1(
+                            QMetaEnum::fromType<Grab>().valueToKey(int(answer[1].value<Grab>()))));
         return said;
     }
 
