@@ -20,12 +20,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The test stands in for the desktop's notification area and for another program holding a
@@ -406,7 +406,8 @@ private slots:
         XModifierKeymap *moved = XGetModifierMapping(m_other);
         const int per = moved->max_keypermod;
         for (int i = 0; i < per; ++i)
-            std::swap(moved->modifiermap[Mod1MapIndex * per + i], moved->modifiermap[Mod3MapIndex * per + i]);
+            std::swap(moved->modifiermap[Mod1MapIndex * per + i],
+                      moved->modifiermap[Mod3MapIndex * per + i]);
         QCOMPARE(XSetModifierMapping(m_other, moved), MappingSuccess);
         XFreeModifiermap(moved);
         XSync(m_other, False);

@@ -64,9 +64,9 @@ private slots:
         QTRY_COMPARE(starts(3), QStringLiteral("x\n"));
         QCOMPARE(starts(2), QString());
         // A click on another shortcut is answered after anything the first one still had coming.
-        click(grid(), iconCentre(2));
-        QTRY_COMPARE(starts(2), QStringLiteral("x\n"));
-        QCOMPARE(launches, (QList<QList<QVariant>>{{3}, {2}}));
+        click(grid(), iconCentre(5));
+        QTRY_COMPARE(starts(5), QStringLiteral("x\n"));
+        QCOMPARE(launches, (QList<QList<QVariant>>{{3}, {5}}));
         QCOMPARE(starts(3), QStringLiteral("x\n"));
     }
 

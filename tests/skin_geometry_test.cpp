@@ -67,8 +67,8 @@ TEST(SkinGeometry, PiecesTileEveryWindowSize)
             EXPECT_EQ(g.bottomRight.right(), w - 1);
             for (const QRect &bottom : {g.bottomLeft, g.bottomEdge, g.bottomRight})
                 EXPECT_EQ(bottom.bottom(), h - 1);
-            for (const QRect &piece : {g.topLeft, g.topRight, g.categoryBar, g.rightEdge, g.bottomLeft,
-                                       g.bottomEdge, g.bottomRight, g.tabStrip})
+            for (const QRect &piece : {g.topLeft, g.topRight, g.categoryBar, g.rightEdge,
+                                       g.bottomLeft, g.bottomEdge, g.bottomRight, g.tabStrip})
                 EXPECT_TRUE(window.contains(piece)) << piece.x() << "," << piece.y();
 
             EXPECT_TRUE(g.topRight.contains(g.minimiseButton | g.specialButton | g.closeButton));
@@ -79,10 +79,10 @@ TEST(SkinGeometry, PiecesTileEveryWindowSize)
                 EXPECT_TRUE(window.contains(g.handles[i])) << "handle " << i + 1;
                 EXPECT_FALSE(g.handles[i].intersects(g.tabStrip)) << "handle " << i + 1;
             }
-            EXPECT_EQ(g.handles[0].top(), 0);     // top
+            EXPECT_EQ(g.handles[0].top(), 0);        // top
             EXPECT_EQ(g.handles[1].bottom(), h - 1); // bottom
-            EXPECT_EQ(g.handles[2].left(), 0);    // left
-            EXPECT_EQ(g.handles[3].right(), w - 1); // right
+            EXPECT_EQ(g.handles[2].left(), 0);       // left
+            EXPECT_EQ(g.handles[3].right(), w - 1);  // right
             EXPECT_EQ(g.handles[4].topLeft(), QPoint(0, 0));
             EXPECT_EQ(g.handles[5].topRight(), QPoint(w - 1, 0));
             EXPECT_EQ(g.handles[6].bottomLeft(), QPoint(0, h - 1));
