@@ -149,6 +149,16 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
                     m_desktopMenu->chooseShowHideKey();
             });
         });
+    QObject::connect(m_desktopKeys.get(), &DesktopKeys::keysRefused, m_window.get(), [this] {
+        QTimer::singleShot(0, m_window.get(), [] {
+            showNotice(
+                QStringLiteral(
+                    "桌面没有允许本程序使用全局热键，显示/隐藏热键和快捷方式热键现在不起作用。\n\n"
+                    "请在桌面的系统设置里（通常在“应用程序”或“隐私”下的“全局快捷键”）"
+                    "允许 Kandrelo 使用全局快捷键，然后退出并重新启动本程序。"),
+                {NoticeButtons::Ok, NoticeIcon::Warning});
+        });
+    });
     m_desktopMenu = std::make_unique<DesktopMenu>(
         *m_programMenu, *m_window, *m_files, m_paths, *m_desktopKeys, *m_sessionEntries,
         [this] { return platform::readPictures(m_paths.shippedIcon(QStringLiteral("kandrelo"))); });
@@ -269,7 +279,10 @@ void Application::addDesktopServices()
     m_docking->setPointerGesture(m_gesture.get());
 
     // Keys that work anywhere on the desktop.
-    m_desktopKeys->setGlobalKeys(platform::createGlobalKeys());
+    platform::createGlobalKeys(m_desktopKeys.get(),
+                               [this](std::unique_ptr<platform::GlobalKeys> keys) {
+                                   m_desktopKeys->setGlobalKeys(std::move(keys));
+                               });
     platform::trimWorkingSet();
 }
 

@@ -8,8 +8,13 @@
 #include <utility>
 
 namespace {
-// The id of the show/hide key; shortcut i (0-based) is i + 1.
+// The id of the show/hide key; shortcut i (0-based) of a plan is i + 1.
 constexpr int kShowHideId = 0;
+
+bool counts(platform::GlobalKeys::Grab grab)
+{
+    return grab == platform::GlobalKeys::Grab::Held || grab == platform::GlobalKeys::Grab::Asked;
+}
 } // namespace
 
 DesktopKeys::DesktopKeys(RecordFileService &files, const DataPaths &paths) : m_files(files), m_paths(paths) {}
@@ -20,6 +25,8 @@ void DesktopKeys::setGlobalKeys(std::unique_ptr<platform::GlobalKeys> keys)
 {
     m_keys = std::move(keys);
     connect(m_keys.get(), &platform::GlobalKeys::activated, this, &DesktopKeys::pressed);
+    connect(m_keys.get(), &platform::GlobalKeys::answered, this, &DesktopKeys::answered);
+    connect(m_keys.get(), &platform::GlobalKeys::refused, this, &DesktopKeys::refused);
     // What was asked for meanwhile is taken now; of the refusals only the show/hide key's is
     // told, as without it the window cannot be called from anywhere.
     if (const std::optional<QKeyCombination> wanted = std::exchange(m_showHide, std::nullopt))
@@ -43,12 +50,14 @@ platform::GlobalKeys::Grab DesktopKeys::setShowHideKey(std::optional<QKeyCombina
     if (m_showHide == key)
         return platform::GlobalKeys::Grab::Held;
     // A shortcut holding the key gives it up: the show/hide key comes first.
-    for (qsizetype i = 0; i < m_shortcutKeys.size(); ++i)
-        if (m_shortcutKeys[i].key == *key)
-            m_keys->release(int(i) + 1);
+    for (qsizetype i = m_shortcutKeys.size() - 1; i >= 0; --i)
+        if (m_shortcutKeys[i].key == *key) {
+            m_keys->release(m_shortcutIds[i]);
+            dropShortcutKey(i);
+        }
     const std::optional<QKeyCombination> before = m_showHide;
     const platform::GlobalKeys::Grab grab = m_keys->grab(kShowHideId, *key);
-    if (grab == platform::GlobalKeys::Grab::Held)
+    if (counts(grab))
         m_showHide = key;
     else if (before)
         (void)m_keys->grab(kShowHideId, *before);
@@ -62,11 +71,14 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
     if (!on || !m_keys)
         return {};
     HotkeyPlan plan = planShortcutHotkeys(m_files, m_paths, m_showHide);
-    for (const HotkeyShortcut &shortcut : std::as_const(plan.keys)) {
-        const int id = int(m_shortcutKeys.size()) + 1;
+    for (qsizetype i = 0; i < plan.keys.size(); ++i) {
+        const HotkeyShortcut &shortcut = plan.keys[i];
+        const int id = int(i) + 1;
         switch (m_keys->grab(id, shortcut.key)) {
         case platform::GlobalKeys::Grab::Held:
+        case platform::GlobalKeys::Grab::Asked:
             m_shortcutKeys.append(shortcut);
+            m_shortcutIds.append(id);
             continue;
         case platform::GlobalKeys::Grab::Taken:
             plan.issues.append(
@@ -77,6 +89,7 @@ QList<HotkeyIssue> DesktopKeys::setShortcutKeysOn(bool on)
                 {HotkeyIssue::Unknown, shortcut.place, shortcut.title, shortcut.text, {}, {}});
             break;
         case platform::GlobalKeys::Grab::Unavailable:
+        case platform::GlobalKeys::Grab::Refused: // told once, by keysRefused
             break;
         }
     }
@@ -97,9 +110,40 @@ void DesktopKeys::releaseShortcutKeys()
 {
     if (!m_keys)
         return;
-    for (qsizetype i = 0; i < m_shortcutKeys.size(); ++i)
-        m_keys->release(int(i) + 1);
+    for (const int id : std::as_const(m_shortcutIds))
+        m_keys->release(id);
     m_shortcutKeys.clear();
+    m_shortcutIds.clear();
+}
+
+void DesktopKeys::dropShortcutKey(qsizetype index)
+{
+    m_shortcutKeys.removeAt(index);
+    m_shortcutIds.removeAt(index);
+}
+
+void DesktopKeys::answered(int id, platform::GlobalKeys::Grab grab)
+{
+    if (grab == platform::GlobalKeys::Grab::Held)
+        return;
+    if (id == kShowHideId) {
+        const std::optional<QKeyCombination> lost = std::exchange(m_showHide, std::nullopt);
+        if (lost && grab == platform::GlobalKeys::Grab::Taken)
+            emit showHideKeyTaken(*lost);
+    } else if (const qsizetype index = m_shortcutIds.indexOf(id); index >= 0) {
+        dropShortcutKey(index);
+    }
+    if (grab == platform::GlobalKeys::Grab::Refused && !std::exchange(m_refusalTold, true))
+        emit keysRefused();
+}
+
+void DesktopKeys::refused()
+{
+    m_showHide.reset();
+    m_shortcutKeys.clear();
+    m_shortcutIds.clear();
+    if (!std::exchange(m_refusalTold, true))
+        emit keysRefused();
 }
 
 void DesktopKeys::pressed(int id)
@@ -108,12 +152,13 @@ void DesktopKeys::pressed(int id)
         emit showHidePressed();
         return;
     }
-    if (id < 1 || id > m_shortcutKeys.size())
+    const qsizetype index = m_shortcutIds.indexOf(id);
+    if (index < 0)
         return;
     // Shortcuts may have moved, or changed their keys, since the keys were taken: the record at
     // the place is asked first, then the files are read again for whoever has the key now.
-    const QKeyCombination wanted = m_shortcutKeys[id - 1].key;
-    const ShortcutPlace place = m_shortcutKeys[id - 1].place;
+    const QKeyCombination wanted = m_shortcutKeys[index].key;
+    const ShortcutPlace place = m_shortcutKeys[index].place;
     const QString file = m_paths.shortcutFile(place.category, place.section);
     if (m_files.open(file).ok() &&
         parseHotkey(m_files.readFieldOf(file, place.record, ShortcutHotkey)) == wanted) {

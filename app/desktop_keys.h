@@ -29,7 +29,8 @@ public:
     bool isAvailable() const { return m_keys && m_keys->isAvailable(); }
 
     // The show/hide key; none releases it. A key another program holds is not taken, and the
-    // one held before is kept: the answer says which.
+    // one held before is kept: the answer says which. Where the desktop answers later (Asked)
+    // the key counts as held until it says otherwise.
     platform::GlobalKeys::Grab setShowHideKey(std::optional<QKeyCombination> key);
     std::optional<QKeyCombination> showHideKey() const { return m_showHide; }
 
@@ -37,7 +38,7 @@ public:
     // Returns the shortcuts whose keys are not taken, and why.
     QList<HotkeyIssue> setShortcutKeysOn(bool on);
     bool shortcutKeysOn() const { return m_shortcutKeysOn; }
-    // The shortcuts' keys taken now, in the order of the plan.
+    // The shortcuts' keys held now, in the order of the plan.
     const QList<HotkeyShortcut> &shortcutKeys() const { return m_shortcutKeys; }
     // After a command that may have deleted, pasted or moved shortcuts: takes the keys afresh,
     // quietly, when the record files name other keys or places than those held.
@@ -48,17 +49,26 @@ signals:
     // The show/hide key asked for before the desktop's keys came is held by another program:
     // emitted once, when they come (at start), so that the user can be told.
     void showHideKeyTaken(QKeyCombination key);
+    // The desktop, or its user, refused the program its global keys, or some of them: said
+    // once, so that the user can be told where to allow them.
+    void keysRefused();
     // The shortcut that had the pressed key when the keys were last taken, if it still has it.
     void shortcutPressed(ShortcutPlace place);
 
 private:
     void pressed(int id);
+    // The desktop's late word on a key: anything but Held lets it go from the lists.
+    void answered(int id, platform::GlobalKeys::Grab grab);
+    void refused();
     void releaseShortcutKeys();
+    void dropShortcutKey(qsizetype index);
 
     RecordFileService &m_files;
     const DataPaths &m_paths;
     std::unique_ptr<platform::GlobalKeys> m_keys;
     std::optional<QKeyCombination> m_showHide;
     bool m_shortcutKeysOn = false;
-    QList<HotkeyShortcut> m_shortcutKeys; // shortcut i holds its key under id i + 1
+    bool m_refusalTold = false;
+    QList<HotkeyShortcut> m_shortcutKeys;
+    QList<int> m_shortcutIds; // the id each of m_shortcutKeys is held under
 };

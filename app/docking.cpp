@@ -3,11 +3,11 @@
 #include "app/main_window.h"
 #include "app/skin_button.h"
 #include "platform/pointer_gesture.h"
-#include "platform/sprite_canvas.h"
 #include "platform/tray.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -103,14 +103,14 @@ Docking::Docking(MainWindow &window, RecordFileService &files, const DataPaths &
     });
 
     for (int i : {MainWindow::TopLeft, MainWindow::TopEdge, MainWindow::TopRight}) {
-        platform::SpriteCanvas *piece = m_window.piece(i);
-        connect(piece, &platform::SpriteCanvas::leftButtonDown, this, [this, piece](int x, int y) {
+        SpriteCanvas *piece = m_window.piece(i);
+        connect(piece, &SpriteCanvas::leftButtonDown, this, [this, piece](int x, int y) {
             startMove(piece, {x, y});
         });
-        connect(piece, &platform::SpriteCanvas::pointerMoved, this, [this, piece](int x, int y) {
+        connect(piece, &SpriteCanvas::pointerMoved, this, [this, piece](int x, int y) {
             followPointer(piece, {x, y});
         });
-        connect(piece, &platform::SpriteCanvas::leftButtonUp, this, [this, piece] {
+        connect(piece, &SpriteCanvas::leftButtonUp, this, [this, piece] {
             if (m_moving && !m_systemMove && m_movePiece == piece)
                 finishMove();
         });
@@ -263,7 +263,7 @@ void Docking::learnStrip()
     }
 }
 
-void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
+void Docking::startMove(SpriteCanvas *piece, QPoint at)
 {
     if (m_movingLocked || m_phase != Phase::Shown)
         return;
@@ -284,7 +284,7 @@ void Docking::startMove(platform::SpriteCanvas *piece, QPoint at)
     m_grab = piece->mapTo(&m_window, at);
 }
 
-void Docking::followPointer(platform::SpriteCanvas *piece, QPoint at)
+void Docking::followPointer(SpriteCanvas *piece, QPoint at)
 {
     if (!m_moving || m_systemMove || piece != m_movePiece)
         return;

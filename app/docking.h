@@ -13,9 +13,7 @@
 class DataPaths;
 class MainWindow;
 class RecordFileService;
-namespace platform {
 class SpriteCanvas;
-}
 
 // How much of a window hidden at each edge may stay on the screen: the 2 pixels asked for, or
 // more where the window manager keeps more of a window on the screen than that.
@@ -120,8 +118,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void startMove(platform::SpriteCanvas *piece, QPoint at);
-    void followPointer(platform::SpriteCanvas *piece, QPoint at);
+    void startMove(SpriteCanvas *piece, QPoint at);
+    void followPointer(SpriteCanvas *piece, QPoint at);
     void finishMove();
     void edgeTick();
     void stopEdgeWatch();
@@ -173,7 +171,7 @@ private:
     bool m_moving = false;
     bool m_systemMove = false;
     QTimer m_moveSettle;
-    platform::SpriteCanvas *m_movePiece = nullptr;
+    SpriteCanvas *m_movePiece = nullptr;
     QPoint m_grab; // the pressed point, in window coordinates
     QPoint m_moveStart;
 };

@@ -5,12 +5,12 @@
 #include "app/window_place.h"
 #include "assets/skin.h"
 #include "assets/skin_palette.h"
-#include "platform/sprite_canvas.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/category_bar.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 #include "view/tab_layout.h"
 
 #include <QBitmap>
@@ -42,15 +42,15 @@ MainWindow::MainWindow(QWidget *parent)
     // Later children lie above earlier ones: the corners above the edges, the category bar
     // above the top-left corner it overlaps by a row, the grid above the tab strip.
     for (int i : {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar}) {
-        auto *canvas = new platform::SpriteCanvas(this);
+        auto *canvas = new SpriteCanvas(this);
         canvas->setBackgroundColour(QColor::fromRgb(kSkinFrameGround));
         canvas->setBackgroundPicture(skinPicture(kPiecePictures[i]));
         m_pieces[i] = canvas;
     }
-    m_tabStrip = new platform::SpriteCanvas(this);
+    m_tabStrip = new SpriteCanvas(this);
     m_tabStrip->setBackgroundColour(QColor::fromRgb(kSkinStripGround));
     // The strip's skin is its ground colour alone; a picture of it would only cost memory.
-    m_grid = new platform::SpriteCanvas(this);
+    m_grid = new SpriteCanvas(this);
     m_grid->setBackgroundColour(QColor::fromRgb(kSkinGridGround));
 
     m_minimise = new SkinButton(SkinPiece::MinimiseButton, SkinPiece::MinimiseButtonHover,
@@ -231,24 +231,27 @@ void MainWindow::wireFrameEvents()
 
     // Over the frame nothing stays hovered or held.
     for (int i = 0; i < PieceCount; ++i) {
-        connect(m_pieces[i], &platform::SpriteCanvas::pointerMoved, this, [&tabs, &grid, &buttons](int, int) {
+        connect(m_pieces[i], &SpriteCanvas::pointerMoved, this, [&tabs, &grid, &buttons](int, int) {
             tabs.clearHover();
             grid.clearHoverMark();
             buttons.cancelPress();
         });
     }
     for (int i : {TopLeft, BottomLeft, BottomEdge})
-        connect(m_pieces[i], &platform::SpriteCanvas::pointerMoved, this, [&bar](int, int) { bar.clearHover(); });
+        connect(m_pieces[i], &SpriteCanvas::pointerMoved, this,
+                [&bar](int, int) { bar.clearHover(); });
     for (int i : {TopLeft, TopEdge, TopRight, CategoryBar, RightEdge, BottomRight})
-        connect(m_pieces[i], &platform::SpriteCanvas::leftButtonUp, this, [&buttons](int, int) { buttons.cancelPress(); });
-    connect(m_pieces[CategoryBar], &platform::SpriteCanvas::pointerMoved, this, [&bar](int x, int y) { bar.hover(x, y); });
+        connect(m_pieces[i], &SpriteCanvas::leftButtonUp, this,
+                [&buttons](int, int) { buttons.cancelPress(); });
+    connect(m_pieces[CategoryBar], &SpriteCanvas::pointerMoved, this,
+            [&bar](int x, int y) { bar.hover(x, y); });
 
-    connect(m_tabStrip, &platform::SpriteCanvas::pointerMoved, this, [&tabs, &grid, &bar](int x, int y) {
+    connect(m_tabStrip, &SpriteCanvas::pointerMoved, this, [&tabs, &grid, &bar](int x, int y) {
         grid.clearHoverMark();
         bar.clearHover();
         tabs.hover(x, y);
     });
 
     // The grid's own pointer handling is the launcher's; here only what the frame clears.
-    connect(m_grid, &platform::SpriteCanvas::pointerMoved, this, [&bar](int, int) { bar.clearHover(); });
+    connect(m_grid, &SpriteCanvas::pointerMoved, this, [&bar](int, int) { bar.clearHover(); });
 }

@@ -12,9 +12,7 @@
 class ResizeHandle;
 class SkinButton;
 struct StoredSettings;
-namespace platform {
 class SpriteCanvas;
-}
 
 // The launcher's one window: borderless, skinned, shaped by its own picture, resized by eight
 // thin handles within the size limits.
@@ -46,7 +44,7 @@ public:
     bool isReady() const { return m_windowReady; }
     void setReady() { m_windowReady = true; }
 
-    platform::SpriteCanvas *piece(int index) const { return m_pieces[index]; }
+    SpriteCanvas *piece(int index) const { return m_pieces[index]; }
     ResizeHandle *handle(int number) const { return m_handles[number - 1]; }
     SkinButton *minimiseButton() const { return m_minimise; }
     SkinButton *specialButton() const { return m_special; }
@@ -68,9 +66,9 @@ private:
     void wireFrameEvents();
     bool resizingByHand() const;
 
-    std::array<platform::SpriteCanvas *, PieceCount> m_pieces{};
-    platform::SpriteCanvas *m_tabStrip = nullptr;
-    platform::SpriteCanvas *m_grid = nullptr;
+    std::array<SpriteCanvas *, PieceCount> m_pieces{};
+    SpriteCanvas *m_tabStrip = nullptr;
+    SpriteCanvas *m_grid = nullptr;
     SkinButton *m_minimise = nullptr;
     SkinButton *m_special = nullptr;
     SkinButton *m_close = nullptr;

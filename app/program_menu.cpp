@@ -1,11 +1,11 @@
 #include "app/program_menu.h"
 
 #include "app/main_window.h"
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
 #include "view/launcher_state.h"
+#include "view/sprite_canvas.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -13,6 +13,8 @@ const QString kNotAKey =
     QStringLiteral("「%1」不是可用的热键：需含 Ctrl、Alt 或 Win 键，例如 Ctrl+Alt+Space。");
 const QString kTaken = QStringLiteral("%1 已被其他程序占用，请换一个热键。");
 const QString kUnknown = QStringLiteral("键盘上没有 %1 这个键，请换一个热键。");
+const QString kRefused = QStringLiteral(
+    "桌面没有把 %1 交给本程序：请在桌面的系统设置里允许 Kandrelo 使用全局快捷键，或换一个热键。");
 const QString kUnavailable =
     QStringLiteral("这个桌面不向程序提供全局热键，热键会保存，但现在不起作用。");
 } // namespace
@@ -78,7 +80,11 @@ void ShowHideKeyDialog::confirm()
     case platform::GlobalKeys::Grab::Unknown:
         showMessage(kUnknown.arg(shown));
         return;
+    case platform::GlobalKeys::Grab::Refused:
+        showMessage(kRefused.arg(shown));
+        return;
     case platform::GlobalKeys::Grab::Held:
+    case platform::GlobalKeys::Grab::Asked: // the desktop's refusal, if it comes, is told then
     case platform::GlobalKeys::Grab::Unavailable:
         break;
     }

@@ -7,7 +7,6 @@
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
-#include "platform/sprite_canvas.h"
 #include "shortcuts/pinyin_match.h"
 #include "shortcuts/pinyin_table.h"
 #include "shortcuts/quick_locate_dialog.h"
@@ -18,6 +17,7 @@
 #include "store/settings.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -306,7 +306,7 @@ void BM_GridKey(benchmark::State &state)
 {
     QTemporaryDir dir;
     auto app = startOn5000(dir);
-    platform::SpriteCanvas *grid = app->window().canvases().grid;
+    SpriteCanvas *grid = app->window().canvases().grid;
     app->launcher().grid().finishMaking();
     bool atEnd = false;
     int moves = 0;

@@ -1,7 +1,7 @@
 // The sprite canvas with a large section: 1000 shortcuts, each an icon and a title sprite.
 
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,9 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
-
-using platform::SpriteCanvas;
-using platform::SpriteTemplate;
 
 namespace {
 

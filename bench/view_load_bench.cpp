@@ -4,12 +4,12 @@
 // big sections of 1000 and 5000 shortcuts shown, the first switch to one and later switches.
 #include "app/main_window.h"
 #include "platform/icon_provider.h"
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/first_start.h"
 #include "store/record_file_service.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "categories/icon_library.h"
 #include "platform/picture_file.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -21,7 +21,7 @@ constexpr QPoint kLabelOffset(21, 2);
 } // namespace
 
 CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
-    : QFrame(parent), m_folder(folder), m_canvas(new platform::SpriteCanvas(this)),
+    : QFrame(parent), m_folder(folder), m_canvas(new SpriteCanvas(this)),
       m_bar(new QScrollBar(Qt::Vertical, this))
 {
     // It ends above the preview and the buttons beside it (y 232), which stay in reach.
@@ -35,10 +35,11 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
     m_bar->hide();
     hide();
     connect(m_bar, &QScrollBar::valueChanged, this, &CategoryIconPanel::layoutIcons);
-    connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &CategoryIconPanel::hover);
-    connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &CategoryIconPanel::press);
-    connect(m_canvas, &platform::SpriteCanvas::wheel, this,
-            [this](int notches) { m_bar->setValue(m_bar->value() - notches * m_bar->singleStep()); });
+    connect(m_canvas, &SpriteCanvas::pointerMoved, this, &CategoryIconPanel::hover);
+    connect(m_canvas, &SpriteCanvas::leftButtonDown, this, &CategoryIconPanel::press);
+    connect(m_canvas, &SpriteCanvas::wheel, this, [this](int notches) {
+        m_bar->setValue(m_bar->value() - notches * m_bar->singleStep());
+    });
     m_canvas->setPenColour(colourFromBgr(0xFF8080));
 }
 
@@ -75,8 +76,8 @@ void CategoryIconPanel::open()
     for (const QString &name : names)
         files.append(QDir(m_folder).filePath(name + QStringLiteral(".ico")));
     const QList<QPixmap> icons = platform::iconPictures(files, kIconSize);
-    platform::SpriteTemplate icon;
-    platform::SpriteTemplate text;
+    SpriteTemplate icon;
+    SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
     text.setTextColour(Qt::black);
     for (int i = 0; i < names.size(); ++i) {

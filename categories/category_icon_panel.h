@@ -5,9 +5,7 @@
 #include <QString>
 
 class QScrollBar;
-namespace platform {
 class SpriteCanvas;
-}
 
 // The icon library over the category list: every icon of tub/lbtb/ at 16 pixels with its
 // shortened name. A press on an icon chooses it; the panel then hides.
@@ -26,7 +24,7 @@ public:
     void close();
     bool isOpen() const { return !isHidden(); }
 
-    platform::SpriteCanvas &canvas() { return *m_canvas; }
+    SpriteCanvas &canvas() { return *m_canvas; }
     QScrollBar &scrollBar() { return *m_bar; }
     // Icon i (1-based) as listed: its address, and its top-left corner on the canvas.
     QString address(int i) const { return m_addresses.value(i - 1); }
@@ -43,7 +41,7 @@ private:
     int pitch() const;
 
     QString m_folder;
-    platform::SpriteCanvas *m_canvas;
+    SpriteCanvas *m_canvas;
     QScrollBar *m_bar;
     QList<int> m_iconSprites;
     QList<int> m_labelSprites;

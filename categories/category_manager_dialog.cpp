@@ -7,7 +7,6 @@
 #include "platform/file_pickers.h"
 #include "platform/picture_file.h"
 #include "platform/shell.h"
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_counts.h"
 #include "store/record_file_service.h"
@@ -18,6 +17,7 @@
 #include "view/launcher.h"
 #include "view/launcher_state.h"
 #include "view/notice.h"
+#include "view/sprite_canvas.h"
 
 #include <QDir>
 #include <QEvent>
@@ -54,7 +54,7 @@ QFrame *separator(QWidget *parent, int top)
 } // namespace
 
 CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, CategoryRows &rows)
-    : QDialog(&context.window), m_context(context), m_rows(rows), m_list(new platform::SpriteCanvas(this)),
+    : QDialog(&context.window), m_context(context), m_rows(rows), m_list(new SpriteCanvas(this)),
       m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setWindowTitle(QStringLiteral("类别管理"));
@@ -66,9 +66,9 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     m_list->setBackgroundColour(Qt::white);
     m_bar->setObjectName(QStringLiteral("纵向滚动条1"));
     m_bar->setGeometry(367, 5, 16, 222);
-    connect(m_list, &platform::SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);
-    connect(m_list, &platform::SpriteCanvas::leftButtonDown, this, &CategoryManagerDialog::select);
-    connect(m_list, &platform::SpriteCanvas::wheel, this, &CategoryManagerDialog::wheel);
+    connect(m_list, &SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);
+    connect(m_list, &SpriteCanvas::leftButtonDown, this, &CategoryManagerDialog::select);
+    connect(m_list, &SpriteCanvas::wheel, this, &CategoryManagerDialog::wheel);
     connect(m_bar, &QScrollBar::valueChanged, this, &CategoryManagerDialog::layoutRows);
 
     auto *iconLabel = new QLabel(QStringLiteral("修改图标："), this);
@@ -212,7 +212,7 @@ void CategoryManagerDialog::drawFrame(int i)
         m_list->setBrushColour(colourFromBgr(0xFFFEFB));
         m_list->setPenColour(colourFromBgr(0xFF00FF));
     }
-    m_list->setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
+    m_list->setBrushStyle(SpriteCanvas::BrushStyle::Solid);
     // The whole row, from the list's left edge to the scroll bar (or the right edge).
     const int top = m_list->spriteTop(m_iconSprites[i - 1]);
     const int right = !m_bar->isHidden() ? m_bar->x() - m_list->x() - 3 : m_list->width() - 4;

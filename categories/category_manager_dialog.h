@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sprite_template.h"
+#include "view/sprite_template.h"
 
 #include <QDialog>
 #include <QList>
@@ -12,9 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 struct CommandContext;
-namespace platform {
 class SpriteCanvas;
-}
 
 // "类别管理": the categories as rows of icon and name, and the buttons that create, rename,
 // delete, move and re-icon them. The dialog shows and forwards; CategoryRows holds the rows and
@@ -40,7 +38,7 @@ public:
     // and the main window shows them.
     static void run(const CommandContext &context);
 
-    platform::SpriteCanvas &list() { return *m_list; }
+    SpriteCanvas &list() { return *m_list; }
     QScrollBar &scrollBar() { return *m_bar; }
     CategoryIconPanel &iconPanel() { return *m_panel; }
     QLineEdit &nameEdit() { return *m_edit; }
@@ -83,9 +81,9 @@ private:
 
     const CommandContext &m_context;
     CategoryRows &m_rows;
-    platform::SpriteCanvas *m_list;
+    SpriteCanvas *m_list;
     QScrollBar *m_bar;
-    platform::SpriteTemplate m_template;
+    SpriteTemplate m_template;
     QLabel *m_preview;
     QLabel *m_nameLabel;
     QLineEdit *m_edit;

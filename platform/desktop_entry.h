@@ -10,7 +10,7 @@ struct DesktopEntry
 {
     QString type;
     QString icon;
-    QString name; // Name[zh_CN] when the entry has it, else Name
+    QString name; // Name[zh_CN], else Name[zh], else Name (Icon likewise)
     QString exec; // as written, its quoting and field codes left in
     QString tryExec;
     QString url;  // of a Type=Link entry

@@ -2,25 +2,50 @@
 
 #include "platform/outside_file.h"
 
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <glib.h>
+#pragma pop_macro("signals")
+
+#include <memory>
+
 namespace platform {
 namespace {
 
-QString unescapeDesktopValue(const QString &value)
+constexpr char kGroup[] = "Desktop Entry";
+// The program speaks Chinese: Name[zh_CN], then Name[zh], then Name.
+constexpr char kLocale[] = "zh_CN";
+
+struct KeyFileFree
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        const QChar next = value[++i];
-        out += next == u's'   ? QChar(u' ')
-               : next == u't' ? QChar(u'\t')
-               : next == u'n' ? QChar(u'\n')
-                              : next;
-    }
-    return out;
+    void operator()(GKeyFile *keys) const { g_key_file_free(keys); }
+};
+
+// Blanks around a value are no part of it, at the end too.
+QString takeText(gchar *text)
+{
+    const QString value = QString::fromUtf8(text).trimmed();
+    g_free(text);
+    return value;
+}
+
+// A value with its escapes (\s, \n, \t, \\) undone.
+QString text(GKeyFile *keys, const char *key)
+{
+    return takeText(g_key_file_get_string(keys, kGroup, key, nullptr));
+}
+
+// The value for this program's language, as the entry's own translations give it.
+QString translated(GKeyFile *keys, const char *key)
+{
+    return takeText(g_key_file_get_locale_string(keys, kGroup, key, kLocale, nullptr));
+}
+
+// The value as written.
+QString raw(GKeyFile *keys, const char *key)
+{
+    return takeText(g_key_file_get_value(keys, kGroup, key, nullptr));
 }
 
 } // namespace
@@ -34,42 +59,19 @@ DesktopEntry readDesktopEntry(const QString &path)
 DesktopEntry parseDesktopEntry(const QByteArray &data)
 {
     DesktopEntry entry;
-    bool inEntry = false;
-    QString chineseName;
-    for (qsizetype at = 0, end; at < data.size(); at = end + 1) {
-        end = data.indexOf('\n', at);
-        if (end < 0)
-            end = data.size();
-        const QString line = QString::fromUtf8(QByteArrayView(data).sliced(at, end - at)).trimmed();
-        if (line.startsWith(u'[')) {
-            if (inEntry)
-                break;
-            inEntry = line == u"[Desktop Entry]";
-            entry.hasEntryGroup = entry.hasEntryGroup || inEntry;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inEntry || line.startsWith(u'#') || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == u"Icon")
-            entry.icon = unescapeDesktopValue(value);
-        else if (key == u"Type")
-            entry.type = value;
-        else if (key == u"Name")
-            entry.name = unescapeDesktopValue(value);
-        else if (key == u"Name[zh_CN]")
-            chineseName = unescapeDesktopValue(value);
-        else if (key == u"Exec")
-            entry.exec = value;
-        else if (key == u"TryExec")
-            entry.tryExec = unescapeDesktopValue(value);
-        else if (key == u"URL")
-            entry.url = unescapeDesktopValue(value);
-    }
-    if (!chineseName.isEmpty())
-        entry.name = chineseName;
+    const std::unique_ptr<GKeyFile, KeyFileFree> keys(g_key_file_new());
+    // Translations are kept: the one for this program's language is picked when asked.
+    if (!g_key_file_load_from_data(keys.get(), data.constData(), gsize(data.size()),
+                                   G_KEY_FILE_KEEP_TRANSLATIONS, nullptr) ||
+        !g_key_file_has_group(keys.get(), kGroup))
+        return entry;
+    entry.hasEntryGroup = true;
+    entry.type = raw(keys.get(), "Type");
+    entry.icon = translated(keys.get(), "Icon");
+    entry.name = translated(keys.get(), "Name");
+    entry.exec = raw(keys.get(), "Exec");
+    entry.tryExec = text(keys.get(), "TryExec");
+    entry.url = text(keys.get(), "URL");
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace platform {
 
@@ -20,27 +21,38 @@ public:
     Grab grab(int, QKeyCombination) override { return Grab::Unavailable; }
     void release(int) override {}
 };
+
+std::unique_ptr<GlobalKeys> windowSystemKeys()
+{
+#ifdef KANDRELO_HAVE_XINPUT2
+    if (QGuiApplication::platformName() == u"xcb") {
+        auto x11 = std::make_unique<X11GlobalKeys>();
+        if (x11->isAvailable())
+            return x11;
+    }
+#endif
+    return std::make_unique<QuietGlobalKeys>(nullptr);
+}
 } // namespace
 
 GlobalKeys::~GlobalKeys() = default;
 
-std::unique_ptr<GlobalKeys> createGlobalKeys(QObject *parent)
+void createGlobalKeys(QObject *context, std::function<void(std::unique_ptr<GlobalKeys>)> ready)
 {
     // On a Wayland session the compositor gives X11 programs (XWayland) no keys typed into
     // other programs' windows: its portal is asked first.
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        if (auto portal = PortalGlobalKeys::create(QDBusConnection::sessionBus(), parent))
-            return portal;
+        PortalGlobalKeys::probe(QDBusConnection::sessionBus(), context,
+                                [ready](std::unique_ptr<PortalGlobalKeys> portal) {
+                                    if (portal)
+                                        ready(std::move(portal));
+                                    else
+                                        ready(windowSystemKeys());
+                                });
+        return;
     }
-#ifdef KANDRELO_HAVE_XINPUT2
-    if (QGuiApplication::platformName() == u"xcb") {
-        auto x11 = std::make_unique<X11GlobalKeys>(parent);
-        if (x11->isAvailable())
-            return x11;
-    }
-#endif
-    return std::make_unique<QuietGlobalKeys>(parent);
+    ready(windowSystemKeys());
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QKeyCombination>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -21,7 +22,10 @@ public:
         Taken,       // another program holds it already
         Unknown,     // the keyboard has no such key
         Unavailable, // this desktop gives programs no global keys
+        Asked,       // the desktop answers later, through answered()
+        Refused,     // the desktop, or its user, did not give the program the key
     };
+    Q_ENUM(Grab)
 
     ~GlobalKeys() override;
 
@@ -36,12 +40,21 @@ public:
 signals:
     // The key held under id was pressed; holding it down reports it once.
     void activated(int id);
+    // What became of a key: the desktop's late answer to a grab that said Asked, or, once the
+    // keyboard's mapping changed, a held key that could not be held again. Anything but Held
+    // means the key is no longer held under id.
+    void answered(int id, platform::GlobalKeys::Grab grab);
+    // The desktop, or its user, refused the program global keys altogether: none is held, and
+    // every grab now says Refused.
+    void refused();
 
 protected:
     explicit GlobalKeys(QObject *parent) : QObject(parent) {}
 };
 
-// The global keys of this desktop session; a quiet one where there are none.
-std::unique_ptr<GlobalKeys> createGlobalKeys(QObject *parent = nullptr);
+// The global keys of this desktop session, handed to ready once known; a quiet one where there
+// are none. Asking a Wayland desktop's portal takes a round trip on the session bus: it is not
+// waited for, and ready runs later, from the event loop, unless context is gone by then.
+void createGlobalKeys(QObject *context, std::function<void(std::unique_ptr<GlobalKeys>)> ready);
 
 } // namespace platform

@@ -1,11 +1,16 @@
 #include "platform/global_keys_portal.h"
 
+#include "platform/key_symbols.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QKeySequence>
+
+#include <utility>
 
 namespace platform {
 
@@ -14,7 +19,7 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
-// How long the start waits for the portal to say whether it offers global shortcuts.
+// How long the portal has to say whether it offers global shortcuts.
 constexpr int kAskMs = 1000;
 
 // One entry of BindShortcuts' a(sa{sv}).
@@ -52,17 +57,25 @@ Q_DECLARE_METATYPE(platform::PortalShortcut)
 
 namespace platform {
 
-std::unique_ptr<PortalGlobalKeys> PortalGlobalKeys::create(QDBusConnection bus, QObject *parent)
+void PortalGlobalKeys::probe(QDBusConnection bus, QObject *context,
+                             std::function<void(std::unique_ptr<PortalGlobalKeys>)> ready)
 {
-    if (!bus.isConnected())
-        return nullptr;
+    if (!bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            context, [ready] { ready(nullptr); }, Qt::QueuedConnection);
+        return;
+    }
     QDBusMessage ask = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     ask << kInterface << QStringLiteral("version");
-    const QDBusMessage answer = bus.call(ask, QDBus::Block, kAskMs);
-    if (answer.type() != QDBusMessage::ReplyMessage)
-        return nullptr;
-    return std::unique_ptr<PortalGlobalKeys>(new PortalGlobalKeys(bus, parent));
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, kAskMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [bus, ready, watcher] {
+        watcher->deleteLater();
+        if (watcher->isError())
+            ready(nullptr);
+        else
+            ready(std::unique_ptr<PortalGlobalKeys>(new PortalGlobalKeys(bus, nullptr)));
+    });
 }
 
 PortalGlobalKeys::PortalGlobalKeys(QDBusConnection bus, QObject *parent)
@@ -109,8 +122,16 @@ void PortalGlobalKeys::createSession()
 
 void PortalGlobalKeys::sessionCreated(uint response, const QVariantMap &results)
 {
-    if (response != 0 || !m_session.isEmpty())
+    if (!m_session.isEmpty() || m_refused)
         return;
+    if (response != 0) {
+        // The user, or the desktop's settings, said no.
+        m_refused = true;
+        m_keys.clear();
+        m_bindSoon.stop();
+        emit refused();
+        return;
+    }
     // A string in older portals, an object path in newer ones.
     const QVariant handle = results.value(QStringLiteral("session_handle"));
     m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
@@ -131,53 +152,34 @@ QString PortalGlobalKeys::triggerText(QKeyCombination key)
         parts << QStringLiteral("ALT");
     if (mods & Qt::MetaModifier)
         parts << QStringLiteral("LOGO");
-    // Key names as XKB spells them.
-    static const QMap<int, QString> names{
-        {Qt::Key_Space, QStringLiteral("space")},
-        {Qt::Key_Return, QStringLiteral("Return")},
-        {Qt::Key_Enter, QStringLiteral("KP_Enter")},
-        {Qt::Key_Escape, QStringLiteral("Escape")},
-        {Qt::Key_Tab, QStringLiteral("Tab")},
-        {Qt::Key_Backspace, QStringLiteral("BackSpace")},
-        {Qt::Key_Delete, QStringLiteral("Delete")},
-        {Qt::Key_Insert, QStringLiteral("Insert")},
-        {Qt::Key_Home, QStringLiteral("Home")},
-        {Qt::Key_End, QStringLiteral("End")},
-        {Qt::Key_PageUp, QStringLiteral("Prior")},
-        {Qt::Key_PageDown, QStringLiteral("Next")},
-        {Qt::Key_Left, QStringLiteral("Left")},
-        {Qt::Key_Right, QStringLiteral("Right")},
-        {Qt::Key_Up, QStringLiteral("Up")},
-        {Qt::Key_Down, QStringLiteral("Down")},
-        {Qt::Key_Print, QStringLiteral("Print")},
-        {Qt::Key_Pause, QStringLiteral("Pause")},
-    };
     const int k = int(key.key());
-    if (const auto it = names.constFind(k); it != names.cend())
-        parts << *it;
-    else if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        parts << QString(QChar(u'a' + (k - Qt::Key_A)));
-    else
-        parts << QKeySequence(k).toString(QKeySequence::PortableText);
+    const QString name = keysymName(keysymOfQtKey(k));
+    parts << (name.isEmpty() ? QKeySequence(k).toString(QKeySequence::PortableText) : name);
     return parts.join(u'+');
 }
 
 GlobalKeys::Grab PortalGlobalKeys::grab(int id, QKeyCombination key)
 {
+    if (m_refused)
+        return Grab::Refused;
+    const auto bound = m_bound.constFind(id);
+    if (bound != m_bound.cend() && *bound == key && m_keys.value(id) == key)
+        return Grab::Held;
     m_keys.insert(id, key);
     m_bindSoon.start();
-    return Grab::Held;
+    return Grab::Asked;
 }
 
 void PortalGlobalKeys::release(int id)
 {
+    m_bound.remove(id);
     if (m_keys.remove(id))
         m_bindSoon.start();
 }
 
 void PortalGlobalKeys::bind()
 {
-    if (m_session.isEmpty())
+    if (m_session.isEmpty() || m_refused)
         return; // bound once the session is there
     QList<PortalShortcut> shortcuts;
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
@@ -186,13 +188,51 @@ void PortalGlobalKeys::bind()
                             QStringLiteral("Kandrelo: %1")
                                 .arg(QKeySequence(*it).toString(QKeySequence::PortableText))},
                            {QStringLiteral("preferred_trigger"), triggerText(*it)}}});
+    // Only the answer to the last request counts: it names the whole set.
+    const QString response = QStringLiteral("Response");
+    if (!m_bindRequest.isEmpty())
+        m_bus.disconnect(kService, m_bindRequest, kRequest, response, this,
+                         SLOT(bindAnswered(QDBusMessage)));
+    const QString token = QStringLiteral("kandrelo%1").arg(++m_tokens);
+    m_bindRequest = requestPath(token);
+    m_asked = m_keys;
+    m_bus.connect(kService, m_bindRequest, kRequest, response, this,
+                  SLOT(bindAnswered(QDBusMessage)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                        QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts)
-         << QString()
-         << QVariantMap{
-                {QStringLiteral("handle_token"), QStringLiteral("kandrelo%1").arg(++m_tokens)}};
+         << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
     m_bus.call(call, QDBus::NoBlock);
+}
+
+void PortalGlobalKeys::bindAnswered(const QDBusMessage &message)
+{
+    // Response(u response, a{sv} results); results["shortcuts"] lists what was bound, a(sa{sv}).
+    if (message.path() != m_bindRequest)
+        return;
+    m_bus.disconnect(kService, m_bindRequest, kRequest, QStringLiteral("Response"), this,
+                     SLOT(bindAnswered(QDBusMessage)));
+    m_bindRequest.clear();
+    const QMap<int, QKeyCombination> asked = std::exchange(m_asked, {});
+    const QList<QVariant> arguments = message.arguments();
+    QStringList bound;
+    if (arguments.size() >= 2 && arguments[0].toUInt() == 0) {
+        const QVariant shortcuts =
+            qdbus_cast<QVariantMap>(arguments[1]).value(QStringLiteral("shortcuts"));
+        if (shortcuts.canConvert<QDBusArgument>())
+            for (const PortalShortcut &s :
+                 qdbus_cast<QList<PortalShortcut>>(shortcuts.value<QDBusArgument>()))
+                bound << s.id;
+    }
+    m_bound.clear();
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        if (m_keys.value(it.key()) != *it)
+            continue; // asked again since: the next answer tells
+        const bool held = bound.contains(shortcutId(it.key()));
+        if (held)
+            m_bound.insert(it.key(), *it);
+        emit answered(it.key(), held ? Grab::Held : Grab::Refused);
+    }
 }
 
 void PortalGlobalKeys::shortcutActivated(const QDBusMessage &message)

@@ -12,19 +12,23 @@ namespace platform {
 
 // Global keys through the desktop portal's GlobalShortcuts interface, where a Wayland
 // compositor offers keys to programs. The portal binds a whole set of keys at once and may ask
-// the user first, so grabs are gathered and bound together a moment later; whether another
-// program holds a key is the portal's business, and every grab answers Held.
+// the user first, so grabs are gathered and bound together a moment later: a grab says Asked,
+// and the portal's answer comes through answered(). A key the portal bound already under the
+// same id says Held at once.
 class PortalGlobalKeys final : public GlobalKeys
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortalGlobalKeys)
 
 public:
-    // Null where the bus has no portal, or its portal offers no global shortcuts.
-    static std::unique_ptr<PortalGlobalKeys> create(QDBusConnection bus, QObject *parent = nullptr);
+    // Asks the bus whether it has a portal offering global shortcuts, without waiting for the
+    // answer; ready gets the keys, or null where there is none, from the event loop (not at
+    // all once context is gone).
+    static void probe(QDBusConnection bus, QObject *context,
+                      std::function<void(std::unique_ptr<PortalGlobalKeys>)> ready);
     ~PortalGlobalKeys() override;
 
-    bool isAvailable() const override { return true; }
+    bool isAvailable() const override { return !m_refused; }
     Grab grab(int id, QKeyCombination key) override;
     void release(int id) override;
 
@@ -34,6 +38,7 @@ public:
 
 private slots:
     void sessionCreated(uint response, const QVariantMap &results);
+    void bindAnswered(const QDBusMessage &message);
     void shortcutActivated(const QDBusMessage &message);
 
 private:
@@ -45,7 +50,11 @@ private:
 
     QDBusConnection m_bus;
     QString m_session; // the session's object path, once the portal made it
-    QMap<int, QKeyCombination> m_keys;
+    bool m_refused = false;
+    QMap<int, QKeyCombination> m_keys;  // asked for
+    QMap<int, QKeyCombination> m_bound; // as the portal's last answer bound them
+    QMap<int, QKeyCombination> m_asked; // in the bind request waiting for its answer
+    QString m_bindRequest;              // that request's object path
     QTimer m_bindSoon;
     int m_tokens = 0;
 };

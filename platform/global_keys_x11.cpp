@@ -1,14 +1,18 @@
 #include "platform/global_keys_x11.h"
 
+#include "platform/key_symbols.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -22,39 +26,21 @@ constexpr uint16_t kModifierBits = 0xff;
 
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, X11GlobalKeys::FreeReply>;
 
-struct KeysymOfKey
-{
-    int key;
-    uint32_t keysym;
-};
-constexpr KeysymOfKey kSpecialKeys[] = {
-    {Qt::Key_Escape, 0xff1b},     {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
-    {Qt::Key_Return, 0xff0d},     {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
-    {Qt::Key_Delete, 0xffff},     {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
-    {Qt::Key_Home, 0xff50},       {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},         {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
-    {Qt::Key_PageUp, 0xff55},     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
-    {Qt::Key_ScrollLock, 0xff14},
-};
-constexpr uint32_t kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7, kMetaR = 0xffe8;
-constexpr uint32_t kSuperL = 0xffeb, kSuperR = 0xffec, kNumLock = 0xff7f;
-} // namespace
+// XKB's own events: a new keyboard, a changed mapping (of keys or of modifiers).
+constexpr uint8_t kXkbNewKeyboardNotify = 0;
+constexpr uint8_t kXkbMapNotify = 1;
 
-uint32_t keysymOfQtKey(int key)
+// The core event, or XKB's own where the connection speaks XKB (xkbEvent its first number).
+bool isMappingChange(const xcb_generic_event_t *event, uint8_t xkbEvent)
 {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return uint32_t(key - Qt::Key_A + 'a');
-    if (key >= 0xc0 && key <= 0xde && key != 0xd7) // Latin-1 capitals: the keys carry small ones
-        return uint32_t(key + 0x20);
-    if ((key >= 0x20 && key <= 0x7e) || (key >= 0xa0 && key <= 0xff))
-        return uint32_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
-        return uint32_t(0xffbe + (key - Qt::Key_F1));
-    for (const KeysymOfKey &k : kSpecialKeys)
-        if (k.key == key)
-            return k.keysym;
-    return 0;
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == kMappingNotify)
+        return true;
+    // An XKB event carries its own kind in the second byte.
+    return xkbEvent != 0 && type == xkbEvent &&
+           (event->pad0 == kXkbNewKeyboardNotify || event->pad0 == kXkbMapNotify);
 }
+} // namespace
 
 X11GlobalKeys::X11GlobalKeys(QObject *parent) : GlobalKeys(parent)
 {
@@ -63,6 +49,16 @@ X11GlobalKeys::X11GlobalKeys(QObject *parent) : GlobalKeys(parent)
     if (!m_connection)
         return;
     readModifierMasks();
+    // Qt's connection speaks XKB, and the server then tells it of mapping changes through XKB's
+    // events instead of the core one.
+    const ReplyPtr<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, 9, "XKEYBOARD"), nullptr));
+    if (xkb && xkb->present)
+        m_xkbEvent = xkb->first_event;
+    // One renewal for the burst of events a layout change brings.
+    m_renew.setSingleShot(true);
+    m_renew.setInterval(0);
+    connect(&m_renew, &QTimer::timeout, this, &X11GlobalKeys::renewGrabs);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -79,6 +75,7 @@ void X11GlobalKeys::readModifierMasks()
 {
     const ReplyPtr<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    m_altMask = m_metaMask = m_numLockMask = 0;
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
     const ReplyPtr<xcb_get_keyboard_mapping_reply_t> keys(xcb_get_keyboard_mapping_reply(
         m_connection,
@@ -99,12 +96,13 @@ void X11GlobalKeys::readModifierMasks()
                 for (int c = 0; c < perCode; ++c) {
                     const xcb_keysym_t sym = syms[(code - setup->min_keycode) * perCode + c];
                     const auto mask = uint16_t(1u << modifier);
-                    if ((sym == kAltL || sym == kAltR) && !m_altMask)
+                    if ((sym == XKB_KEY_Alt_L || sym == XKB_KEY_Alt_R) && !m_altMask)
                         m_altMask = mask;
-                    else if ((sym == kSuperL || sym == kSuperR || sym == kMetaL || sym == kMetaR) &&
+                    else if ((sym == XKB_KEY_Super_L || sym == XKB_KEY_Super_R ||
+                              sym == XKB_KEY_Meta_L || sym == XKB_KEY_Meta_R) &&
                              !m_metaMask)
                         m_metaMask = mask;
-                    else if (sym == kNumLock && !m_numLockMask)
+                    else if (sym == XKB_KEY_Num_Lock && !m_numLockMask)
                         m_numLockMask = mask;
                 }
             }
@@ -148,7 +146,13 @@ GlobalKeys::Grab X11GlobalKeys::grab(int id, QKeyCombination key)
     if (!m_connection)
         return Grab::Unavailable;
     release(id);
+    return take(id, key);
+}
+
+GlobalKeys::Grab X11GlobalKeys::take(int id, QKeyCombination key)
+{
     Held held;
+    held.key = key;
     held.keycode = keycodeOf(keysymOfQtKey(int(key.key())));
     if (held.keycode == 0)
         return Grab::Unknown;
@@ -215,15 +219,29 @@ void X11GlobalKeys::ungrab(const Held &held)
                            uint16_t(held.modifiers | locks));
 }
 
+void X11GlobalKeys::renewGrabs()
+{
+    const QHash<int, Held> before = std::exchange(m_held, {});
+    for (const Held &held : before)
+        ungrab(held);
+    m_keyboard.reset();
+    readModifierMasks();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (const Grab grab = take(it.key(), it->key); grab != Grab::Held)
+            emit answered(it.key(), grab);
+    xcb_flush(m_connection);
+}
+
 bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_key_press_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
-    if (type == kMappingNotify) {
+    if (isMappingChange(static_cast<const xcb_generic_event_t *>(message), m_xkbEvent)) {
         // Qt reads the new mapping from this event too: it is only looked at here.
         m_keyboard.reset();
+        m_renew.start();
         return false;
     }
     // Our grabs report on the root window; keys for the program's own windows name those.

@@ -544,7 +544,10 @@ QList<TargetState> judgeTargets(const QStringList &addresses, const PathAsker &a
         const PathFacts *found = nullptr;
         states[index] = judge(target, facts, found);
         if (found && found->kind == PathKind::RegularFile && target.paths.first().endsWith(u".desktop")) {
-            const DesktopEntry entry = parseDesktopEntry(found->head);
+            // A head cut off inside a line ends at the last whole one.
+            const QByteArray &head = found->head;
+            const DesktopEntry entry = parseDesktopEntry(
+                head.size() < kHeadBytes ? head : head.first(head.lastIndexOf('\n') + 1));
             const QString program = entry.tryExec.isEmpty() ? entry.exec : entry.tryExec;
             if (entry.type == u"Application" && !program.isEmpty())
                 if (auto programTargetOf = programTarget(program))

@@ -1,8 +1,6 @@
 #include "sections/section_order_dialog.h"
 
 #include "platform/picture_file.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "sections/section_commands.h"
 #include "sections/section_files.h"
 #include "store/data_paths.h"
@@ -12,6 +10,8 @@
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,7 +33,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
 
     auto *label = new QLabel(QStringLiteral("请通过拖动来交换栏目位置："), this);
     label->setGeometry(10, 12, 248, 16);
-    m_canvas = new platform::SpriteCanvas(this);
+    m_canvas = new SpriteCanvas(this);
     m_canvas->setGeometry(10, 31, 256, 216);
     m_canvas->setBackgroundColour(Qt::white);
     m_canvas->setPenColour(kMarkerPen);
@@ -42,9 +42,9 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    platform::SpriteTemplate icon;
+    SpriteTemplate icon;
     icon.setPicture(platform::iconPicture(context.paths.shippedIcon(QStringLiteral("栏目排序")), 16));
-    platform::SpriteTemplate text;
+    SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
     text.setTextColour(Qt::black);
     const auto sections = context.files.snapshot(
@@ -70,13 +70,13 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
         m_bar->setGeometry(10 + 256 - 18, 31, 18, 216);
     }
     connect(m_bar, &QScrollBar::valueChanged, this, &SectionOrderDialog::placeRows);
-    connect(m_canvas, &platform::SpriteCanvas::wheel, this,
+    connect(m_canvas, &SpriteCanvas::wheel, this,
             [this](int notches) { m_bar->setValue(m_bar->value() - notches * kRowPitch); });
     placeRows();
 
-    connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
-    connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
-    connect(m_canvas, &platform::SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
+    connect(m_canvas, &SpriteCanvas::pointerMoved, this, &SectionOrderDialog::pointerMoved);
+    connect(m_canvas, &SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
+    connect(m_canvas, &SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
     settleDialogFrame(*this);
 }
 
@@ -164,10 +164,10 @@ void SectionOrderDialog::pointerMoved(int x, int y)
     if (m_dropRow != 0) {
         const int icon = m_icons[m_dropRow - 1];
         const int left = m_canvas->spriteLeft(icon), top = m_canvas->spriteTop(icon);
-        m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Dotted);
+        m_canvas->setPenStyle(SpriteCanvas::PenStyle::Dotted);
         m_canvas->setPenColour(kTargetPen);
         m_canvas->drawRoundRect(left - 4, top - 4, m_canvas->width() - 3, top + m_canvas->spriteHeight(icon) + 2, 2, 2);
-        m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+        m_canvas->setPenStyle(SpriteCanvas::PenStyle::Solid);
         m_canvas->setPenColour(kMarkerPen);
     }
 }

@@ -6,9 +6,7 @@
 
 class QScrollBar;
 struct CommandContext;
-namespace platform {
 class SpriteCanvas;
-}
 
 // "栏目排序": one row per section of the category shown, "(n)title" with n the number the
 // section had when the dialog opened, so an exchange carries the number with the title. Rows are
@@ -25,7 +23,7 @@ public:
     explicit SectionOrderDialog(const CommandContext &context);
     ~SectionOrderDialog() override;
 
-    platform::SpriteCanvas &canvas() const { return *m_canvas; }
+    SpriteCanvas &canvas() const { return *m_canvas; }
     int rowCount() const { return int(m_icons.size()); }
     // Row i (1-based): its text and its icon sprite.
     QString rowText(int row) const;
@@ -50,7 +48,7 @@ private:
     void showRowText(int row);
 
     const CommandContext &m_context;
-    platform::SpriteCanvas *m_canvas = nullptr;
+    SpriteCanvas *m_canvas = nullptr;
     QList<int> m_icons;
     QList<int> m_texts;
     QStringList m_titles; // by section number

@@ -3,13 +3,13 @@
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
 #include "platform/shell.h"
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 ShortcutFields readShortcutFields(RecordFileService &files, const QString &shortcutFile, int k)
 {
@@ -74,7 +74,7 @@ void editShortcut(const CommandContext &context, int k, const ShortcutFields &fi
     files.writeField(ShortcutRunMode, fields.parameters);
     files.writeField(ShortcutMinimiseAfter, fields.minimiseAfter ? schema::kTrue : schema::kFalse);
 
-    platform::SpriteCanvas &canvas = launcher.grid().canvas();
+    SpriteCanvas &canvas = launcher.grid().canvas();
     const QColor shown = colourFromBgr(fields.colour);
     if (!state.shortcutTitleSprites.isEmpty() && k <= state.shortcutTitleSprites.size()) {
         QString title = fields.title;

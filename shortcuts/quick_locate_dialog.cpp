@@ -1,10 +1,10 @@
 #include "shortcuts/quick_locate_dialog.h"
 
-#include "platform/sprite_canvas.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,7 +75,7 @@ void QuickLocateDialog::quickLocate()
 void QuickLocateDialog::markLocated(int record)
 {
     ShortcutGrid &grid = m_context.launcher.grid();
-    platform::SpriteCanvas &canvas = grid.canvas();
+    SpriteCanvas &canvas = grid.canvas();
     const LauncherState &state = m_context.launcher.state();
     const int icon = state.shortcutIconSprites.value(record - 1);
     const int n = int(state.shortcutIconSprites.size());
@@ -95,14 +95,14 @@ void QuickLocateDialog::markLocated(int record)
                                 : QRect();
     const QRect frame = locateFrame(state.view.viewMode, iconRect, titleRect);
     canvas.clearDrawing();
-    canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kFramePen);
-    canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
+    canvas.setBrushStyle(SpriteCanvas::BrushStyle::Solid);
     canvas.setBrushColour(kFrameFill);
     canvas.drawRoundRect(frame.left(), frame.top(), frame.right(), frame.bottom(), 2, 2);
-    canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kMarkColour);
-    canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
+    canvas.setBrushStyle(SpriteCanvas::BrushStyle::None);
 }
 
 void QuickLocateDialog::showStep(QuickLocate::Step step)

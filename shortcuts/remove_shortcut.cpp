@@ -1,6 +1,5 @@
 #include "shortcuts/remove_shortcut.h"
 
-#include "platform/sprite_canvas.h"
 #include "shortcuts/selected_shortcut.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -8,12 +7,13 @@
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 void removeShortcutFromGrid(const CommandContext &context, int k)
 {
     LauncherState &state = context.launcher.state();
     ShortcutGrid &grid = context.launcher.grid();
-    platform::SpriteCanvas &canvas = grid.canvas();
+    SpriteCanvas &canvas = grid.canvas();
     if (k < 1 || k > state.shortcutIconSprites.size())
         return;
     grid.clearHoverMark();

@@ -1,12 +1,12 @@
 #include "shortcuts/reorder_shortcuts.h"
 
-#include "platform/sprite_canvas.h"
 #include "shortcuts/move_shortcut.h"
 #include "shortcuts/selected_shortcut.h"
 #include "store/record_file_service.h"
 #include "view/command_context.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <climits>
 

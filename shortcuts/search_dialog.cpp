@@ -3,8 +3,6 @@
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
 #include "platform/shell.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "shortcuts/launch.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
@@ -12,6 +10,8 @@
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 #include "view/tooltip.h"
 
 #include <algorithm>
@@ -73,12 +73,12 @@ SearchDialog::SearchDialog(const CommandContext &context)
     m_frame = new QFrame(this);
     m_frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_frame->setGeometry(12, 38, 368, 266);
-    m_canvas = new platform::SpriteCanvas(m_frame);
+    m_canvas = new SpriteCanvas(m_frame);
     m_canvas->setGeometry(1, 1, 350, 264);
     m_canvas->setBackgroundColour(Qt::white);
-    m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    m_canvas->setPenStyle(SpriteCanvas::PenStyle::Solid);
     m_canvas->setPenColour(kFramePen);
-    m_canvas->setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
+    m_canvas->setBrushStyle(SpriteCanvas::BrushStyle::Solid);
     m_canvas->setBrushColour(kFrameFill);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->installEventFilter(this);
@@ -114,10 +114,10 @@ SearchDialog::SearchDialog(const CommandContext &context)
         m_position = value;
         scrollResults();
     });
-    connect(m_canvas, &platform::SpriteCanvas::pointerMoved, this, &SearchDialog::hover);
-    connect(m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &SearchDialog::press);
-    connect(m_canvas, &platform::SpriteCanvas::leftButtonUp, this, &SearchDialog::release);
-    connect(m_canvas, &platform::SpriteCanvas::wheel, this,
+    connect(m_canvas, &SpriteCanvas::pointerMoved, this, &SearchDialog::hover);
+    connect(m_canvas, &SpriteCanvas::leftButtonDown, this, &SearchDialog::press);
+    connect(m_canvas, &SpriteCanvas::leftButtonUp, this, &SearchDialog::release);
+    connect(m_canvas, &SpriteCanvas::wheel, this,
             [this](int steps) { scrollTo(m_position - steps * kRowPitch); });
     m_tooltipTimer.setInterval(1000);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &SearchDialog::tooltipTick);
@@ -176,7 +176,7 @@ void SearchDialog::searchShortcuts()
         });
 
     if (m_hits.isEmpty()) {
-        platform::SpriteTemplate tmpl;
+        SpriteTemplate tmpl;
         tmpl.setFont(ShortcutGrid::titleFont());
         tmpl.setTextColour(Qt::black);
         tmpl.setText(QStringLiteral("没有找到你要搜索的关键字!!"));
@@ -211,7 +211,7 @@ void SearchDialog::buildRow(int row)
     const QString iconFile = hit.iconAddress.startsWith(u'&')
                                  ? m_context.paths.categoryIcon(hit.iconAddress)
                                  : m_context.paths.shortcutIcon(hit.iconAddress);
-    platform::SpriteTemplate tmpl;
+    SpriteTemplate tmpl;
     tmpl.setPicture(m_context.icons.iconFor(iconFile, kIconSize));
     RowSprites &r = m_rows[row - 1];
     r.icon = m_canvas->createSprite(tmpl, kIconLeft, y);

@@ -13,9 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-namespace platform {
 class SpriteCanvas;
-}
 
 // "搜索": finds shortcuts by a keyword in the current section, the current category or all
 // categories and lists them as rows of icon, title and address. A click on a row (press and
@@ -53,7 +51,7 @@ public:
     int notFoundSprite() const { return m_notFound; }
     QString tooltipText() const { return m_tooltip; }
 
-    platform::SpriteCanvas *canvas() const { return m_canvas; }
+    SpriteCanvas *canvas() const { return m_canvas; }
     QLineEdit *keywordBox() const { return m_keyword; }
     QCheckBox *fuzzyBox() const { return m_fuzzy; }
     QRadioButton *scopeButton(SearchScope scope) const { return m_scopes[int(scope)]; }
@@ -87,7 +85,7 @@ private:
     QPushButton *m_search = nullptr;
     QPushButton *m_cancel = nullptr;
     QFrame *m_frame = nullptr;
-    platform::SpriteCanvas *m_canvas = nullptr;
+    SpriteCanvas *m_canvas = nullptr;
     QScrollBar *m_scrollBar = nullptr;
     QLabel *m_keywordLabel = nullptr;
     int m_minWidth = 0;

@@ -2,11 +2,11 @@
 
 #include "platform/outside_file.h"
 #include "platform/path_text.h"
-#include "platform/sprite_canvas.h"
 #include "store/record_file_service.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -156,7 +156,7 @@ bool insertShortcuts(const CommandContext &context, const QList<NewShortcut> &sh
 
 ShortcutDrops::ShortcutDrops(const CommandContext &context) : m_context(context)
 {
-    platform::SpriteCanvas &canvas = m_context.launcher.grid().canvas();
+    SpriteCanvas &canvas = m_context.launcher.grid().canvas();
     canvas.setAcceptDrops(true);
     canvas.installEventFilter(this);
 }

@@ -26,7 +26,7 @@ class AddingTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     QString section() { return paths().shortcutFile(1, 1); }
     int shown() { return int(state().shortcutIconSprites.size()); }
     QStringList titlesShown()

@@ -25,7 +25,7 @@ class BigSectionTest final : public QObject, private LauncherFixture
     QTemporaryDir m_files;
     int m_far = 0; // the shortcut kRowsDown rows below the first
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     QString file(int k) const { return m_files.filePath(QStringLiteral("文件%1.txt").arg(k)); }
     QString farScript() const { return m_files.filePath(QStringLiteral("far.sh")); }
     QString starts() const

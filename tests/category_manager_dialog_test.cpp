@@ -130,7 +130,7 @@ class CategoryManagerDialogTest final : public QObject
     // A left press on the name of row i, as a person picks a row.
     static void pickRow(CategoryManagerDialog &d, int i)
     {
-        platform::SpriteCanvas &list = d.list();
+        SpriteCanvas &list = d.list();
         const QPoint p = LauncherFixture::spriteCentre(&list, d.nameSprite(i));
         QTest::mouseMove(&list, p);
         QTest::mousePress(&list, Qt::LeftButton, {}, p);

@@ -2,9 +2,9 @@
 
 #include "app/command_wiring.h"
 #include "platform/icon_provider.h"
-#include "platform/sprite.h"
 #include "shortcuts/dead_shortcuts_dialog.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +21,7 @@ class DeadShortcutsTest final : public QObject, private LauncherFixture
     QString deleted() const { return m_files.filePath(QStringLiteral("删掉的.txt")); }
     const QString m_onStick = QStringLiteral("/media/nobody/KANDRELO-STICK/资料.txt");
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     const CommandContext &context() { return app().commands().context(); }
     QImage pictureOf(int k) { return grid()->sprite(state().shortcutIconSprites[k - 1])->picture().toImage(); }
     // The icon the shortcuts' icon field names (the fixture's shortcuts show /bin/true's).

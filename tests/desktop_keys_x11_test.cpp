@@ -20,11 +20,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The test stands in for the desktop's notification area and for another program holding a
@@ -46,6 +47,27 @@ int linesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+int s_grabError = 0;
+// Whether some client holds key code with the modifiers on the root window: another grab of
+// it is refused. Asked from outside, as another program would find it.
+bool heldByAClient(Display *display, KeyCode code, unsigned modifiers)
+{
+    s_grabError = 0;
+    const auto before = XSetErrorHandler([](Display *, XErrorEvent *error) {
+        s_grabError = error->error_code;
+        return 0;
+    });
+    const Window root = DefaultRootWindow(display);
+    XGrabKey(display, code, modifiers, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    if (s_grabError == BadAccess)
+        return true;
+    XUngrabKey(display, code, modifiers, root);
+    XSync(display, False);
+    return false;
 }
 } // namespace
 
@@ -203,8 +225,16 @@ private slots:
         QTRY_VERIFY(window().isActiveWindow());
         QVERIFY(press(QStringLiteral("ctrl+alt+k")));
         QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
+        // The key let go does nothing: a shortcut's key pressed after it is answered, and
+        // nothing before it.
+        addShortcut(QStringLiteral("标记"), QStringLiteral("Ctrl+Alt+M"));
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        QSignalSpy shown(&keys, &DesktopKeys::showHidePressed);
+        QSignalSpy marked(&keys, &DesktopKeys::shortcutPressed);
         QVERIFY(press(QStringLiteral("ctrl+alt+space")));
-        QTest::qWait(300);
+        QVERIFY(press(QStringLiteral("ctrl+alt+m")));
+        QTRY_COMPARE(marked.size(), 1);
+        QVERIFY(shown.isEmpty());
         QCOMPARE(docking().phase(), Docking::Phase::SlidAway);
     }
 
@@ -240,12 +270,14 @@ private slots:
         });
         poll.start(20);
         m_app = std::make_unique<Application>(m_dir->path());
+        QSignalSpy taken(&m_app->desktopKeys(), &DesktopKeys::showHideKeyTaken);
         window().show();
         QCOMPARE(m_app->createWindow(), std::nullopt);
         QTRY_VERIFY(dialogShown);
         QTRY_COMPARE(storedSetting(m_dir->path(), Setting::ShowHideHotkey),
                      QStringLiteral("Ctrl+Alt+K"));
-        QTest::qWait(300);
+        // The start has handed out its keys (the notice came of it), and said so once.
+        QCOMPARE(taken.size(), 1);
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices[0].contains(u"Ctrl+Alt+Space") && notices[0].contains(u"已被其他程序占用"),
                  qPrintable(notices[0]));
@@ -291,25 +323,101 @@ private slots:
     void aShortcutStartsByItsHotkeyOnceTheEntryIsTicked()
     {
         const QString counted = addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        DesktopKeys &keys = m_app->desktopKeys();
+        QSignalSpy started(&keys, &DesktopKeys::shortcutPressed);
+        // The show/hide key pressed after another is answered after it: then the other did
+        // all it was to do.
+        QSignalSpy shown(&keys, &DesktopKeys::showHidePressed);
+        const auto pressThenShowHide = [&shown](const QString &key) {
+            const qsizetype before = shown.size();
+            QVERIFY(press(key));
+            QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+            QTRY_COMPARE(shown.size(), before + 1);
+        };
         QVERIFY(!entry(DesktopMenu::ShortcutHotkeys)->isChecked());
-        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
-        QTest::qWait(500);
+        pressThenShowHide(QStringLiteral("ctrl+alt+n"));
+        QVERIFY(started.isEmpty());
         QCOMPARE(linesOf(counted), 0);
 
         entry(DesktopMenu::ShortcutHotkeys)->trigger();
         QVERIFY(entry(DesktopMenu::ShortcutHotkeys)->isChecked());
         QCOMPARE(storedSetting(m_dir->path(), Setting::ShortcutHotkeys), QStringLiteral("真"));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+n")}));
-        QTest::qWait(700); // held down: the key repeats
+        QTest::qWait(700); // held down long enough for the key to repeat
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+n")}));
-        QTRY_COMPARE(linesOf(counted), 1);
-        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        pressThenShowHide(QStringLiteral("ctrl+alt+n"));
+        QCOMPARE(started.size(), 2); // once for the key held down, once for the press
         QTRY_COMPARE(linesOf(counted), 2);
 
         entry(DesktopMenu::ShortcutHotkeys)->trigger();
-        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
-        QTest::qWait(500);
+        pressThenShowHide(QStringLiteral("ctrl+alt+n"));
+        QCOMPARE(started.size(), 2);
         QCOMPARE(linesOf(counted), 2);
+    }
+
+    // The show/hide key given the key a shortcut held takes it from the shortcut, whose key is
+    // then no longer listed as held.
+    void theShowHideKeyTakesAShortcutsKey()
+    {
+        addCountingShortcut(QStringLiteral("Ctrl+Alt+N"));
+        entry(DesktopMenu::ShortcutHotkeys)->trigger();
+        DesktopKeys &keys = m_app->desktopKeys();
+        QCOMPARE(keys.shortcutKeys().size(), 1);
+        QCOMPARE(keys.setShowHideKey(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_N)),
+                 platform::GlobalKeys::Grab::Held);
+        QVERIFY(keys.shortcutKeys().isEmpty());
+        QSignalSpy shown(&keys, &DesktopKeys::showHidePressed);
+        QSignalSpy started(&keys, &DesktopKeys::shortcutPressed);
+        QVERIFY(press(QStringLiteral("ctrl+alt+n")));
+        QTRY_COMPARE(shown.size(), 1);
+        QVERIFY(started.isEmpty());
+    }
+
+    // A change of the keyboard's mapping moves keys and modifiers: the keys are held again
+    // where they now are, with the modifiers as now mapped, and let go where they were.
+    void theKeysFollowAChangeOfTheKeyboardMapping()
+    {
+        DesktopKeys &keys = m_app->desktopKeys();
+        QCOMPARE(keys.setShowHideKey(QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Q)),
+                 platform::GlobalKeys::Grab::Held);
+        const KeyCode q = XKeysymToKeycode(m_other, XStringToKeysym("q"));
+        const KeyCode a = XKeysymToKeycode(m_other, XStringToKeysym("a"));
+        QVERIFY(q != 0 && a != 0);
+        QVERIFY(heldByAClient(m_other, q, ControlMask | Mod1Mask));
+
+        // Q and A change places, as on a French keyboard, and Alt moves from Mod1 to Mod3.
+        int perCode = 0;
+        KeySym *qSyms = XGetKeyboardMapping(m_other, q, 1, &perCode);
+        const QList<KeySym> qBefore(qSyms, qSyms + perCode);
+        XFree(qSyms);
+        KeySym *aSyms = XGetKeyboardMapping(m_other, a, 1, &perCode);
+        const QList<KeySym> aBefore(aSyms, aSyms + perCode);
+        XFree(aSyms);
+        XModifierKeymap *modifiers = XGetModifierMapping(m_other);
+        const auto restore = qScopeGuard([&] {
+            XChangeKeyboardMapping(m_other, q, perCode, const_cast<KeySym *>(qBefore.data()), 1);
+            XChangeKeyboardMapping(m_other, a, perCode, const_cast<KeySym *>(aBefore.data()), 1);
+            XSetModifierMapping(m_other, modifiers);
+            XFreeModifiermap(modifiers);
+            XSync(m_other, False);
+        });
+        XChangeKeyboardMapping(m_other, q, perCode, const_cast<KeySym *>(aBefore.data()), 1);
+        XChangeKeyboardMapping(m_other, a, perCode, const_cast<KeySym *>(qBefore.data()), 1);
+        XModifierKeymap *moved = XGetModifierMapping(m_other);
+        const int per = moved->max_keypermod;
+        for (int i = 0; i < per; ++i)
+            std::swap(moved->modifiermap[Mod1MapIndex * per + i],
+                      moved->modifiermap[Mod3MapIndex * per + i]);
+        QCOMPARE(XSetModifierMapping(m_other, moved), MappingSuccess);
+        XFreeModifiermap(moved);
+        XSync(m_other, False);
+
+        QTRY_VERIFY(heldByAClient(m_other, a, ControlMask | Mod3Mask));
+        QVERIFY(!heldByAClient(m_other, q, ControlMask | Mod1Mask));
+        QSignalSpy shown(&keys, &DesktopKeys::showHidePressed);
+        QVERIFY(press(QStringLiteral("ctrl+alt+q")));
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(keys.showHideKey(), QKeyCombination(Qt::CTRL | Qt::ALT, Qt::Key_Q));
     }
 
     // Ticking lists in one notice the texts that are no keys, the repeated keys and the keys

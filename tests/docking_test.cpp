@@ -1,11 +1,11 @@
-#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/skin_button.h"
-#include "platform/sprite_canvas.h"
+#include "program_folder.h"
 #include "store/settings.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -252,7 +252,7 @@ private slots:
                                  locked ? QStringLiteral("真") : QStringLiteral("假")));
         });
         QCOMPARE(docking().isMovingLocked(), locked);
-        platform::SpriteCanvas *canvas = window().piece(piece);
+        SpriteCanvas *canvas = window().piece(piece);
         QVERIFY(canvas->isVisible());
         const QPoint from = globalOf(canvas, {canvas->width() / 2 - 20, 40});
         press(from);

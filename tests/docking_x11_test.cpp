@@ -1,13 +1,13 @@
-#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "platform/pointer_gesture.h"
-#include "platform/sprite_canvas.h"
 #include "platform/tray.h"
+#include "program_folder.h"
 #include "store/settings.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QMenu>

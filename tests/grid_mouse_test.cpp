@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 
 // Pointer work on the grid: starting, dragging, scrolling and the context menus, with real
 // events and a real program folder.
@@ -13,7 +14,7 @@ class GridMouseTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     QPoint iconCentre(int k) { return spriteCentre(grid(), state().shortcutIconSprites[k - 1]); }
 
     // A section of five shortcuts "1" to "5"; each runs a script that counts its starts.
@@ -58,11 +59,15 @@ private slots:
 
     void aClickStartsTheShortcutOnce()
     {
+        QSignalSpy launches(&app().launcher().mouse(), &GridMouse::launchRequested);
         click(grid(), iconCentre(3));
         QTRY_COMPARE(starts(3), QStringLiteral("x\n"));
-        QTest::qWait(200);
-        QCOMPARE(starts(3), QStringLiteral("x\n"));
         QCOMPARE(starts(2), QString());
+        // A click on another shortcut is answered after anything the first one still had coming.
+        click(grid(), iconCentre(5));
+        QTRY_COMPARE(starts(5), QStringLiteral("x\n"));
+        QCOMPARE(launches, (QList<QList<QVariant>>{{3}, {5}}));
+        QCOMPARE(starts(3), QStringLiteral("x\n"));
     }
 
     void draggingOntoAnotherShortcutMovesIt()
@@ -105,13 +110,19 @@ private slots:
 
     void releasingOverEmptySpaceDoesNothing()
     {
+        QSignalSpy launches(&app().launcher().mouse(), &GridMouse::launchRequested);
+        QSignalSpy moves(&app().launcher().mouse(), &GridMouse::moveRequested);
         move(grid(), iconCentre(2));
         QTest::mousePress(handle(), Qt::LeftButton, {}, at(grid(), iconCentre(2)));
         const QPoint empty(grid()->width() / 2, grid()->height() - 40);
         move(grid(), empty);
         QTest::mouseRelease(handle(), Qt::LeftButton, {}, at(grid(), empty));
         QCOMPARE(order(), (QStringList{"1", "2", "3", "4", "5"}));
-        QTest::qWait(200);
+        // The release is answered before the click after it: that one alone starts a shortcut.
+        click(grid(), iconCentre(4));
+        QTRY_COMPARE(starts(4), QStringLiteral("x\n"));
+        QCOMPARE(launches, (QList<QList<QVariant>>{{4}}));
+        QVERIFY(moves.isEmpty());
         QCOMPARE(starts(2), QString());
     }
 

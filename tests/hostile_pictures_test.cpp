@@ -54,9 +54,9 @@ private:
     std::thread m_thread;
 };
 
-QImage pictureOf(platform::SpriteCanvas *canvas, int sprite)
+QImage pictureOf(SpriteCanvas *canvas, int sprite)
 {
-    const platform::Sprite *s = canvas->sprite(sprite);
+    const Sprite *s = canvas->sprite(sprite);
     return s ? s->picture().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 

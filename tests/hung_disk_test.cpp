@@ -108,7 +108,7 @@ class HungDiskTest final : public QObject, private LauncherFixture
 
     QString onDisk(const QString &name) const { return m_disk->path() + u'/' + name; }
     QString inSource(const QString &name) const { return m_disk->source() + u'/' + name; }
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
 
     // Section 1 of category 1 holds a document, a program, a folder, a launcher and a command line
     // of the disk,

@@ -5,11 +5,11 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "platform/sprite_canvas.h"
 #include "program_folder.h"
 #include "store/first_start.h"
 #include "view/bottom_bar.h"
 #include "view/launcher.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -70,7 +70,7 @@ public:
         move(child, p);
         QTest::mouseClick(handle(), button, {}, at(child, p));
     }
-    static QPoint spriteCentre(const platform::SpriteCanvas *c, int id)
+    static QPoint spriteCentre(const SpriteCanvas *c, int id)
     {
         return {c->spriteLeft(id) + c->spriteWidth(id) / 2, c->spriteTop(id) + c->spriteHeight(id) / 2};
     }

@@ -58,7 +58,7 @@ class LauncherKeysTest final : public QObject, private LauncherFixture
         QVERIFY(QTest::qWaitForWindowActive(&window()));
     }
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     QRect iconRect(int k)
     {
         const int id = state().shortcutIconSprites[k - 1];
@@ -303,8 +303,8 @@ private slots:
         startInMode(3, true);
         const LauncherCanvases c = canvases();
         const BottomBar &bottom = app().launcher().bottomBar();
-        const platform::SpriteCanvas *buttonCanvas[] = {c.bottomLeft, c.bottomLeft, c.bottomEdge,
-                                                        c.bottomEdge};
+        const SpriteCanvas *buttonCanvas[] = {c.bottomLeft, c.bottomLeft, c.bottomEdge,
+                                              c.bottomEdge};
         for (int b = BottomBar::ProgramMenu; b <= BottomBar::SectionOrder; ++b) {
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), buttonCanvas[b - 1]);

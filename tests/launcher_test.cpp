@@ -154,7 +154,7 @@ private slots:
         const int icon = state().shortcutIconSprites[1];
         QTest::mouseMove(window().windowHandle(), at(grid, spriteCentre(grid, icon)));
         QTRY_COMPARE(state().selection.hoveredShortcut, 2);
-        const platform::Sprite *title = grid->sprite(state().shortcutTitleSprites[1]);
+        const Sprite *title = grid->sprite(state().shortcutTitleSprites[1]);
         QVERIFY(title->font().underline());
         QCOMPARE(title->colour(), QColor(0, 0, 255)); // the hover colour, 16711680
         QTest::mouseMove(window().windowHandle(), at(grid, {grid->width() - 3, grid->height() - 3}));

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/resize_handle.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 
 #include <QtTest>
 
@@ -37,7 +37,7 @@ private slots:
         // corner, the top-left one also by a single pixel a little further in.
         for (int i : {MainWindow::TopLeft, MainWindow::TopRight, MainWindow::BottomLeft,
                       MainWindow::BottomRight}) {
-            platform::SpriteCanvas *piece = window.piece(i);
+            SpriteCanvas *piece = window.piece(i);
             QImage picture(piece->size(), QImage::Format_RGB32);
             picture.fill(kGround);
             const int x = piece->x() == 0 ? 0 : picture.width() - 4,
@@ -73,10 +73,10 @@ private slots:
         window.resize(260, 500);
         window.layoutMainWindow(false);
         const QRegion skinShape = window.mask();
-        platform::SpriteCanvas *corner = window.piece(MainWindow::BottomLeft);
+        SpriteCanvas *corner = window.piece(MainWindow::BottomLeft);
         QPixmap yellow(6, 6);
         yellow.fill(QColor::fromRgb(kShapeColour));
-        platform::SpriteTemplate picture;
+        SpriteTemplate picture;
         picture.setPicture(yellow);
         corner->createSprite(picture, 60, 10);
         window.layoutMainWindow(false);

@@ -1,13 +1,13 @@
-#include "program_folder.h"
 #include "app/application.h"
 #include "app/docking.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/skin_button.h"
-#include "platform/sprite_canvas.h"
+#include "program_folder.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/launcher.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -45,7 +45,7 @@ private:
     // A click on the first bottom-bar button.
     void openMenu()
     {
-        platform::SpriteCanvas *corner = window().piece(MainWindow::BottomLeft);
+        SpriteCanvas *corner = window().piece(MainWindow::BottomLeft);
         const int button = m_app->launcher().bottomBar().sprite(BottomBar::ProgramMenu);
         QVERIFY(corner->spriteWidth(button) > 0);
         const QPoint centre(corner->spriteLeft(button) + corner->spriteWidth(button) / 2,

@@ -42,7 +42,7 @@ class QuickLocateDialogTest final : public QObject, private LauncherFixture
         });
     }
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     int iconTop(int k) { return grid()->spriteTop(state().shortcutIconSprites[k - 1]); }
     // Whether the locate frame's colour is on the left edge of shortcut k's frame.
     bool framed(int k)
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(iconTop(1), scrolled);
         // The grid's own marks are drawn in their grey again.
         QCOMPARE(grid()->penColour(), QColor(0xC0, 0xC0, 0xC0));
-        QCOMPARE(grid()->brushStyle(), platform::SpriteCanvas::BrushStyle::None);
+        QCOMPARE(grid()->brushStyle(), SpriteCanvas::BrushStyle::None);
     }
 
     void upAndDownStepLikeTheButtons()

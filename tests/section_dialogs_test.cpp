@@ -1,11 +1,11 @@
 #include "dialog_checks.h"
 #include "launcher_fixture.h"
 
-#include "platform/sprite_canvas.h"
 #include "sections/section_order_dialog.h"
 #include "sections/view_settings_dialog.h"
 #include "view/bottom_bar.h"
 #include "view/context_menus.h"
+#include "view/sprite_canvas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +25,7 @@ class SectionDialogsTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
 
     // Category 1 with sections "s1".."s5"; section k holds k shortcuts "s<k>-1".. and view ">k".
     void startWithFive()
@@ -320,7 +320,7 @@ private slots:
     void viewSettingsGiveASectionItsOwnGround()
     {
         startWithFive();
-        platform::SpriteCanvas *grid = canvases().grid;
+        SpriteCanvas *grid = canvases().grid;
         QCOMPARE(grid->backgroundColour(), QColor(Qt::white));
         const auto confirm = [](QDialog *dialog) {
             for (auto *b : dialog->findChildren<QPushButton *>())
@@ -355,7 +355,7 @@ private slots:
         });
         chooseFromMenu(ContextMenus::SectionView);
         QTRY_COMPARE(recordOf(paths().sectionFile(1), 1, 4), QStringLiteral(">t:") + picture);
-        QCOMPARE(grid->backgroundLayout(), platform::SpriteCanvas::PictureLayout::Tile);
+        QCOMPARE(grid->backgroundLayout(), SpriteCanvas::PictureLayout::Tile);
         QCOMPARE(grid->grab().toImage().pixelColor(3, 3), QColor(Qt::green));
         whenShown<ViewSettingsDialog>([&](ViewSettingsDialog *dialog) {
             QCOMPARE(dialog->backdropFile()->text(), picture);
@@ -378,7 +378,7 @@ private slots:
         int pickedAfterClick = -1;
         whenShown<SectionOrderDialog>([&](SectionOrderDialog *dialog) {
             QWindow *w = dialog->windowHandle();
-            platform::SpriteCanvas &canvas = dialog->canvas();
+            SpriteCanvas &canvas = dialog->canvas();
             const auto row = [&](int i) {
                 return canvas.mapTo(dialog, spriteCentre(&canvas, dialog->rowIcon(i)));
             };
@@ -422,7 +422,7 @@ private slots:
         QStringList shown;
         bool barShown = false;
         whenShown<SectionOrderDialog>([&](SectionOrderDialog *dialog) {
-            platform::SpriteCanvas &canvas = dialog->canvas();
+            SpriteCanvas &canvas = dialog->canvas();
             barShown = dialog->scrollBar()->isVisible();
             const QPointF at(50, 50);
             QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, -120 * 5), Qt::NoButton,

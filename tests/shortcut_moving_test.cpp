@@ -82,7 +82,7 @@ class ShortcutMovingTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *grid() { return canvases().grid; }
     ContextMenus &menus() { return app().launcher().menus(); }
     QPoint iconCentre(int k) { return spriteCentre(grid(), state().shortcutIconSprites[k - 1]); }
     QPoint emptyGrid() { return {grid()->width() / 2, grid()->height() - 30}; }

@@ -1,5 +1,5 @@
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,9 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
-
-using platform::SpriteCanvas;
-using platform::SpriteTemplate;
 
 namespace {
 

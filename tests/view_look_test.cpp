@@ -19,9 +19,9 @@ class ViewLookTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    platform::SpriteCanvas *grid() { return canvases().grid; }
-    platform::SpriteCanvas *strip() { return canvases().tabStrip; }
-    platform::SpriteCanvas *bar() { return canvases().categoryBar; }
+    SpriteCanvas *grid() { return canvases().grid; }
+    SpriteCanvas *strip() { return canvases().tabStrip; }
+    SpriteCanvas *bar() { return canvases().categoryBar; }
 
     static void setSize(const DataPaths &p, int width, int height)
     {
@@ -71,7 +71,7 @@ class ViewLookTest final : public QObject, private LauncherFixture
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas, &event);
     }
-    QRect globalRect(platform::SpriteCanvas *c, int id)
+    QRect globalRect(SpriteCanvas *c, int id)
     {
         return {c->mapToGlobal(QPoint(c->spriteLeft(id), c->spriteTop(id))),
                 QSize(c->spriteWidth(id), c->spriteHeight(id))};

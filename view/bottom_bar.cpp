@@ -1,9 +1,9 @@
 #include "view/bottom_bar.h"
 
 #include "platform/picture_file.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "store/data_paths.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 #include "view/tab_layout.h"
 
 #include <QColor>
@@ -20,8 +20,8 @@ const QColor kHoverEdge(0x9f, 0xc6, 0xf0);
 constexpr int kPlateMargin = 3;
 } // namespace
 
-BottomBar::BottomBar(LauncherState &state, const DataPaths &paths, platform::SpriteCanvas &corner,
-                     platform::SpriteCanvas &edge)
+BottomBar::BottomBar(LauncherState &state, const DataPaths &paths, SpriteCanvas &corner,
+                     SpriteCanvas &edge)
     : m_state(state), m_corner(corner), m_edge(edge)
 {
     // Each button at the size its place is drawn for (the first picture of the shipped file),
@@ -34,23 +34,29 @@ BottomBar::BottomBar(LauncherState &state, const DataPaths &paths, platform::Spr
     const auto width = [&pictures](int i) { return int(pictures[i].deviceIndependentSize().width()); };
     m_rest = bottomBarRestPositions(width(1), width(2), width(3));
     for (int b = ProgramMenu; b <= SectionOrder; ++b) {
-        platform::SpriteTemplate tmpl;
+        SpriteTemplate tmpl;
         tmpl.setPicture(pictures[b - 1]);
         m_sprites[b - 1] = canvasOf(Button(b)).createSprite(tmpl, m_rest[b - 1].x(), m_rest[b - 1].y());
     }
-    connect(&m_corner, &platform::SpriteCanvas::pointerMoved, this, [this](int x, int y) { hover(true, x, y); });
-    connect(&m_edge, &platform::SpriteCanvas::pointerMoved, this, [this](int x, int y) { hover(false, x, y); });
+    connect(&m_corner, &SpriteCanvas::pointerMoved, this,
+            [this](int x, int y) { hover(true, x, y); });
+    connect(&m_edge, &SpriteCanvas::pointerMoved, this,
+            [this](int x, int y) { hover(false, x, y); });
     m_corner.installEventFilter(this);
     m_edge.installEventFilter(this);
-    connect(&m_corner, &platform::SpriteCanvas::leftButtonDown, this, [this](int x, int y) { press(true, x, y); });
-    connect(&m_edge, &platform::SpriteCanvas::leftButtonDown, this, [this](int x, int y) { press(false, x, y); });
-    connect(&m_corner, &platform::SpriteCanvas::leftButtonUp, this, [this](int x, int y) { release(true, x, y); });
-    connect(&m_edge, &platform::SpriteCanvas::leftButtonUp, this, [this](int x, int y) { release(false, x, y); });
+    connect(&m_corner, &SpriteCanvas::leftButtonDown, this,
+            [this](int x, int y) { press(true, x, y); });
+    connect(&m_edge, &SpriteCanvas::leftButtonDown, this,
+            [this](int x, int y) { press(false, x, y); });
+    connect(&m_corner, &SpriteCanvas::leftButtonUp, this,
+            [this](int x, int y) { release(true, x, y); });
+    connect(&m_edge, &SpriteCanvas::leftButtonUp, this,
+            [this](int x, int y) { release(false, x, y); });
 }
 
 BottomBar::~BottomBar() = default;
 
-platform::SpriteCanvas &BottomBar::canvasOf(Button button) const
+SpriteCanvas &BottomBar::canvasOf(Button button) const
 {
     return button <= Categories ? m_corner : m_edge;
 }
@@ -73,7 +79,7 @@ QString BottomBar::toolTip(Button button)
 // The button's place at rest, with the pixel it moves by while held.
 QRect BottomBar::buttonRect(Button button) const
 {
-    const platform::SpriteCanvas &c = canvasOf(button);
+    const SpriteCanvas &c = canvasOf(button);
     const int id = m_sprites[button - 1];
     const QPoint rest = m_rest[button - 1];
     return QRect(rest.x(), rest.y(), c.spriteWidth(id) + 1, c.spriteHeight(id) + 1);
@@ -98,14 +104,14 @@ void BottomBar::hover(bool corner, int x, int y)
     if (b == 0)
         return;
     m_hovered = b;
-    platform::SpriteCanvas &c = canvasOf(b);
+    SpriteCanvas &c = canvasOf(b);
     // Within the bar: clear of the strip's closing line above and the border below.
     const QRect r = buttonRect(b)
                         .adjusted(-kPlateMargin, -kPlateMargin, kPlateMargin - 1, kPlateMargin - 1)
                         .intersected(QRect(0, 2, c.width(), c.height() - 4));
-    c.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    c.setPenStyle(SpriteCanvas::PenStyle::Solid);
     c.setPenColour(kHoverEdge);
-    c.setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
+    c.setBrushStyle(SpriteCanvas::BrushStyle::Solid);
     c.setBrushColour(kHoverPlate);
     c.drawRoundRect(r.left(), r.top(), r.right(), r.bottom(), 8, 8);
 }

@@ -8,9 +8,7 @@
 #include <array>
 
 class DataPaths;
-namespace platform {
 class SpriteCanvas;
-}
 
 // The four buttons of the bottom bar: program menu and categories on the bottom-left corner,
 // add section and section order on the bottom edge. A button is drawn one pixel right and down
@@ -24,8 +22,8 @@ class BottomBar final : public QObject
 public:
     enum Button { ProgramMenu = 1, Categories, AddSection, SectionOrder };
 
-    BottomBar(LauncherState &state, const DataPaths &paths, platform::SpriteCanvas &corner,
-              platform::SpriteCanvas &edge);
+    BottomBar(LauncherState &state, const DataPaths &paths, SpriteCanvas &corner,
+              SpriteCanvas &edge);
     ~BottomBar() override;
 
     // A held button goes back to rest without acting (the pointer moved elsewhere).
@@ -50,12 +48,12 @@ private:
     QRect buttonRect(Button button) const;
     void press(bool corner, int x, int y);
     void release(bool corner, int x, int y);
-    platform::SpriteCanvas &canvasOf(Button button) const;
+    SpriteCanvas &canvasOf(Button button) const;
     Button buttonAt(bool corner, int x, int y) const;
 
     LauncherState &m_state;
-    platform::SpriteCanvas &m_corner;
-    platform::SpriteCanvas &m_edge;
+    SpriteCanvas &m_corner;
+    SpriteCanvas &m_edge;
     std::array<int, 4> m_sprites{};
     std::array<QPoint, 4> m_rest{};
     Button m_hovered = Button(0);

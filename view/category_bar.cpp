@@ -2,11 +2,11 @@
 
 #include "assets/skin.h"
 #include "platform/picture_file.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/launcher_access.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 #include "view/tooltip.h"
 
 #include <QGuiApplication>
@@ -62,15 +62,15 @@ CategoryBarView categoryBarView(int count, int height, int first, int keep)
 }
 
 CategoryBar::CategoryBar(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                         platform::SpriteCanvas &canvas)
+                         SpriteCanvas &canvas)
     : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas),
       m_normal(skinPicture(SkinPiece::CategoryNormal)),
       m_hover(skinPicture(SkinPiece::CategoryHover)),
       m_selected(skinPicture(SkinPiece::CategorySelected)), m_arrows(skinIndicatorPictures())
 {
-    connect(&m_canvas, &platform::SpriteCanvas::spriteClicked, this, &CategoryBar::click);
-    connect(&m_canvas, &platform::SpriteCanvas::leftButtonDown, this, &CategoryBar::press);
-    connect(&m_canvas, &platform::SpriteCanvas::wheel, this, [this](int steps) { scroll(-steps); });
+    connect(&m_canvas, &SpriteCanvas::spriteClicked, this, &CategoryBar::click);
+    connect(&m_canvas, &SpriteCanvas::leftButtonDown, this, &CategoryBar::press);
+    connect(&m_canvas, &SpriteCanvas::wheel, this, [this](int steps) { scroll(-steps); });
 }
 
 CategoryBar::~CategoryBar() = default;
@@ -110,7 +110,7 @@ void CategoryBar::build()
         m_state.categoryNames.append(m_files.readField(CategoryName));
         const int top = kCellHeight * (n - 1);
 
-        platform::SpriteTemplate cell;
+        SpriteTemplate cell;
         cell.setLayer(kCellLayer);
         const bool current = n == m_state.selection.currentCategory;
         cell.setPicture(current ? m_selected : m_normal);
@@ -121,7 +121,7 @@ void CategoryBar::build()
             m_state.selection.currentSection = m_files.readField(CategoryLastSection).toInt();
         }
 
-        platform::SpriteTemplate icon;
+        SpriteTemplate icon;
         icon.setLayer(kIconLayer);
         icon.setPicture(icons.value(n - 1));
         if (icon.templateWidth() == 0) // a missing icon file still leaves a cell to click
@@ -182,7 +182,7 @@ void CategoryBar::showArrow(int &id, bool shown, int y, const QPixmap &picture)
         m_canvas.destroySprite(id);
         id = 0;
     } else if (id == 0) {
-        platform::SpriteTemplate arrow;
+        SpriteTemplate arrow;
         arrow.setLayer(kArrowLayer);
         arrow.setPicture(picture);
         id = m_canvas.createSprite(arrow, x, y);
@@ -233,7 +233,7 @@ void CategoryBar::hover(int x, int y)
         if (n == s.currentCategory) {
             s.pendingCategory = 0;
         } else {
-            platform::SpriteTemplate marker;
+            SpriteTemplate marker;
             marker.setLayer(kMarkerLayer);
             marker.setPicture(m_hover);
             s.categoryHoverSprite = m_canvas.createSprite(marker, l, t);

@@ -12,9 +12,7 @@
 
 class DataPaths;
 class RecordFileService;
-namespace platform {
 class SpriteCanvas;
-}
 
 // Which cells of the category bar show when more categories exist than fit its height.
 struct CategoryBarView
@@ -48,7 +46,7 @@ public:
     static constexpr int kCellHeight = 39;
 
     CategoryBar(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                platform::SpriteCanvas &canvas);
+                SpriteCanvas &canvas);
     ~CategoryBar() override;
 
     // Rebuilds the cells from the open category file; the current category's cell is selected
@@ -80,7 +78,7 @@ private:
     LauncherState &m_state;
     RecordFileService &m_files;
     const DataPaths &m_paths;
-    platform::SpriteCanvas &m_canvas;
+    SpriteCanvas &m_canvas;
     QPixmap m_normal, m_hover, m_selected;
     std::array<QPixmap, 4> m_arrows;
     int m_upArrow = 0, m_downArrow = 0;

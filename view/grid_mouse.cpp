@@ -1,10 +1,10 @@
 #include "view/grid_mouse.h"
 
-#include "platform/sprite_canvas.h"
 #include "view/bottom_bar.h"
 #include "view/grid_hit.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QToolTip>
 
@@ -19,20 +19,20 @@ GridMouse::GridMouse(LauncherState &state, ShortcutGrid &grid, SectionTabs &tabs
     : m_state(state), m_grid(grid), m_tabs(tabs), m_buttons(buttons)
 {
     connect(&m_autoScroll, &QTimer::timeout, this, &GridMouse::autoScrollTick);
-    platform::SpriteCanvas &c = m_grid.canvas();
-    connect(&c, &platform::SpriteCanvas::pointerMoved, this, &GridMouse::trackPointer);
-    connect(&c, &platform::SpriteCanvas::leftButtonDown, this, &GridMouse::pressGrid);
-    connect(&c, &platform::SpriteCanvas::leftButtonUp, this, &GridMouse::releaseGrid);
-    connect(&c, &platform::SpriteCanvas::rightButtonDown, this, &GridMouse::rightPressGrid);
-    connect(&c, &platform::SpriteCanvas::rightButtonUp, this, [this](int, int) { rightReleaseGrid(); });
-    connect(&c, &platform::SpriteCanvas::wheel, this, &GridMouse::wheel);
+    SpriteCanvas &c = m_grid.canvas();
+    connect(&c, &SpriteCanvas::pointerMoved, this, &GridMouse::trackPointer);
+    connect(&c, &SpriteCanvas::leftButtonDown, this, &GridMouse::pressGrid);
+    connect(&c, &SpriteCanvas::leftButtonUp, this, &GridMouse::releaseGrid);
+    connect(&c, &SpriteCanvas::rightButtonDown, this, &GridMouse::rightPressGrid);
+    connect(&c, &SpriteCanvas::rightButtonUp, this, [this](int, int) { rightReleaseGrid(); });
+    connect(&c, &SpriteCanvas::wheel, this, &GridMouse::wheel);
 }
 
 GridMouse::~GridMouse() = default;
 
 QRect GridMouse::iconRect(int k) const
 {
-    const platform::SpriteCanvas &c = m_grid.canvas();
+    const SpriteCanvas &c = m_grid.canvas();
     const int id = m_state.shortcutIconSprites.value(k - 1);
     return {c.spriteLeft(id), c.spriteTop(id), c.spriteWidth(id), c.spriteHeight(id)};
 }
@@ -41,7 +41,7 @@ QRect GridMouse::titleRect(int k) const
 {
     if (k > m_state.shortcutTitleSprites.size())
         return {};
-    const platform::SpriteCanvas &c = m_grid.canvas();
+    const SpriteCanvas &c = m_grid.canvas();
     const int id = m_state.shortcutTitleSprites[k - 1];
     return {c.spriteLeft(id), c.spriteTop(id), c.spriteWidth(id), c.spriteHeight(id)};
 }
@@ -90,7 +90,7 @@ void GridMouse::trackPointer(int x, int y)
 
 int GridMouse::showDropTarget(QPoint point, int dragged)
 {
-    platform::SpriteCanvas &c = m_grid.canvas();
+    SpriteCanvas &c = m_grid.canvas();
     c.clearDrawing();
     m_state.view.dropTarget = 0;
     for (int k = 1; k <= m_state.shortcutIconSprites.size(); ++k) {
@@ -101,9 +101,9 @@ int GridMouse::showDropTarget(QPoint point, int dragged)
         if (!drop.cell.contains(point))
             continue;
         c.setPenColour(kDropFrameColour);
-        c.setPenStyle(platform::SpriteCanvas::PenStyle::Dotted);
+        c.setPenStyle(SpriteCanvas::PenStyle::Dotted);
         c.drawRoundRect(drop.frame.left(), drop.frame.top(), drop.frame.right(), drop.frame.bottom(), 2, 2);
-        c.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+        c.setPenStyle(SpriteCanvas::PenStyle::Solid);
         c.setPenColour(kMarkColour);
         m_state.view.dropTarget = k;
         break;
@@ -113,7 +113,7 @@ int GridMouse::showDropTarget(QPoint point, int dragged)
 
 bool GridMouse::pressIndicator(QPoint point, int interval)
 {
-    const platform::SpriteCanvas &c = m_grid.canvas();
+    const SpriteCanvas &c = m_grid.canvas();
     const IndicatorZone zone = indicatorZoneAt(point, c.width(), c.height());
     if (zone == IndicatorZone::None)
         return false;

@@ -1,6 +1,5 @@
 #include "view/launcher.h"
 
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
@@ -14,6 +13,7 @@
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QCursor>
 #include <QFileInfo>

@@ -19,19 +19,19 @@ class RecordFileService;
 class SectionTabs;
 class ShortcutGrid;
 struct StoredSettings;
+class SpriteCanvas;
 namespace platform {
 class IconProvider;
-class SpriteCanvas;
 } // namespace platform
 
 // The main window's canvases that show data.
 struct LauncherCanvases
 {
-    platform::SpriteCanvas *categoryBar = nullptr;
-    platform::SpriteCanvas *tabStrip = nullptr;
-    platform::SpriteCanvas *grid = nullptr;
-    platform::SpriteCanvas *bottomLeft = nullptr;
-    platform::SpriteCanvas *bottomEdge = nullptr;
+    SpriteCanvas *categoryBar = nullptr;
+    SpriteCanvas *tabStrip = nullptr;
+    SpriteCanvas *grid = nullptr;
+    SpriteCanvas *bottomLeft = nullptr;
+    SpriteCanvas *bottomEdge = nullptr;
 };
 
 // Loads categories, sections and shortcuts from the record files into the main window's

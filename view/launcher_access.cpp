@@ -1,7 +1,7 @@
 #include "view/launcher_access.h"
 
 #include "platform/shell.h"
-#include "platform/sprite_canvas.h"
+#include "view/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/bottom_bar.h"
@@ -35,7 +35,7 @@ quint64 hashOf(Key key)
     return (quint64(key.kind) << 32) | quint32(key.id);
 }
 
-QRect spriteRect(const platform::SpriteCanvas &canvas, int id)
+QRect spriteRect(const SpriteCanvas &canvas, int id)
 {
     return {canvas.spriteLeft(id), canvas.spriteTop(id), canvas.spriteWidth(id),
             canvas.spriteHeight(id)};
@@ -113,7 +113,7 @@ public:
     {
         if (!isValid())
             return {};
-        const platform::SpriteCanvas &canvas = m_access->canvas(m_part);
+        const SpriteCanvas &canvas = m_access->canvas(m_part);
         const QRect r = m_access->rect(m_part, m_key);
         return QRect(canvas.mapToGlobal(r.topLeft()), r.size());
     }
@@ -516,7 +516,7 @@ QString LauncherAccess::description(Part part, Key key) const
 QRect LauncherAccess::rect(Part part, Key key) const
 {
     const LauncherState &s = m_launcher.state();
-    const platform::SpriteCanvas &c = canvas(part);
+    const SpriteCanvas &c = canvas(part);
     switch (part) {
     case Part::CategoryBar: {
         const CategoryBarView &view = m_launcher.categoryBar().view();

@@ -61,7 +61,7 @@ public:
         int id = 0;
         bool operator==(const Key &) const = default;
     };
-    platform::SpriteCanvas &canvas(Part part) const { return *m_canvases[int(part)]; }
+    SpriteCanvas &canvas(Part part) const { return *m_canvases[int(part)]; }
     int itemCount(Part part) const;
     Key keyAt(Part part, int index) const;
     // -1 when the item is gone.
@@ -98,7 +98,7 @@ private:
     Launcher &m_launcher;
     RecordFileService &m_files;
     const DataPaths &m_paths;
-    std::array<platform::SpriteCanvas *, kParts> m_canvases{};
+    std::array<SpriteCanvas *, kParts> m_canvases{};
     std::array<CanvasAccessible *, kParts> m_interfaces{}; // made by the factory, owned by Qt
     int m_changed = 0;                                     // parts to refresh, one bit each
     bool m_announcePending = false;

@@ -1,12 +1,12 @@
 #include "view/launcher_keys.h"
 
-#include "platform/sprite_canvas.h"
 #include "store/data_paths.h"
 #include "view/bottom_bar.h"
 #include "view/context_menus.h"
 #include "view/grid_mouse.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -64,16 +64,15 @@ int listTarget(int key, int current, int n)
     }
 }
 
-QRect spriteRect(const platform::SpriteCanvas &canvas, int id)
+QRect spriteRect(const SpriteCanvas &canvas, int id)
 {
     return {canvas.spriteLeft(id), canvas.spriteTop(id), canvas.spriteWidth(id), canvas.spriteHeight(id)};
 }
 
 } // namespace
 
-LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
-                           platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
-                           platform::SpriteCanvas &bottomEdge)
+LauncherKeys::LauncherKeys(Launcher &launcher, SpriteCanvas &categoryBar, SpriteCanvas &tabStrip,
+                           SpriteCanvas &bottomLeft, SpriteCanvas &bottomEdge)
     : m_launcher(launcher), m_state(launcher.state()), m_bar(categoryBar), m_tabs(tabStrip),
       m_grid(launcher.grid().canvas()), m_bottomLeft(bottomLeft), m_bottomEdge(bottomEdge)
 {
@@ -359,7 +358,7 @@ void LauncherKeys::showMarks()
                              ? spriteRect(m_tabs, m_state.sectionTabSprites[m - 1]).adjusted(2, 2, -3, -3)
                              : QRect());
     const BottomBar &bottom = m_launcher.bottomBar();
-    const auto buttonFrame = [&](platform::SpriteCanvas &canvas, int first) {
+    const auto buttonFrame = [&](SpriteCanvas &canvas, int first) {
         if (!marked(canvas) || m_button < first || m_button > first + 1)
             return QRect();
         const QPoint rest = bottom.restPosition(BottomBar::Button(m_button));

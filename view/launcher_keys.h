@@ -9,9 +9,7 @@ class Launcher;
 class QKeyEvent;
 class QWidget;
 struct LauncherState;
-namespace platform {
 class SpriteCanvas;
-}
 
 // The main window from the keyboard. Tab and Shift+Tab go round the category bar, the section
 // tabs, the grid and the four bottom-bar buttons. On the bar and the tabs the arrows, Home and
@@ -32,9 +30,8 @@ class LauncherKeys final : public QObject
     Q_DISABLE_COPY_MOVE(LauncherKeys)
 
 public:
-    LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryBar,
-                 platform::SpriteCanvas &tabStrip, platform::SpriteCanvas &bottomLeft,
-                 platform::SpriteCanvas &bottomEdge);
+    LauncherKeys(Launcher &launcher, SpriteCanvas &categoryBar, SpriteCanvas &tabStrip,
+                 SpriteCanvas &bottomLeft, SpriteCanvas &bottomEdge);
     ~LauncherKeys() override;
 
     // Gives the grid the keyboard (at start, and after a dialog that had it).
@@ -63,11 +60,11 @@ private:
 
     Launcher &m_launcher;
     LauncherState &m_state;
-    platform::SpriteCanvas &m_bar;
-    platform::SpriteCanvas &m_tabs;
-    platform::SpriteCanvas &m_grid;
-    platform::SpriteCanvas &m_bottomLeft;
-    platform::SpriteCanvas &m_bottomEdge;
+    SpriteCanvas &m_bar;
+    SpriteCanvas &m_tabs;
+    SpriteCanvas &m_grid;
+    SpriteCanvas &m_bottomLeft;
+    SpriteCanvas &m_bottomEdge;
     int m_button = 1;     // the bottom-bar button with the keyboard while a bottom canvas has it
     bool m_shown = false; // the marks show
 };

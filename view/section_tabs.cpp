@@ -1,12 +1,12 @@
 #include "view/section_tabs.h"
 
 #include "assets/skin.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/launcher_access.h"
 #include "view/shortcut_grid.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 #include "view/tab_layout.h"
 
 #include <QFontMetrics>
@@ -28,10 +28,11 @@ QString fitTabTitle(const QString &title, const QFont &font, int tabWidth)
 }
 
 SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                         platform::SpriteCanvas &strip)
-    : m_state(state), m_files(files), m_paths(paths), m_strip(strip), m_source(skinImage(SkinPiece::TabSource, qGuiApp->devicePixelRatio()))
+                         SpriteCanvas &strip)
+    : m_state(state), m_files(files), m_paths(paths), m_strip(strip),
+      m_source(skinImage(SkinPiece::TabSource, qGuiApp->devicePixelRatio()))
 {
-    connect(&m_strip, &platform::SpriteCanvas::spriteClicked, this, &SectionTabs::click);
+    connect(&m_strip, &SpriteCanvas::spriteClicked, this, &SectionTabs::click);
 }
 
 SectionTabs::~SectionTabs() = default;
@@ -70,10 +71,10 @@ void SectionTabs::build()
 {
     clear();
 
-    platform::SpriteTemplate tab;
+    SpriteTemplate tab;
     tab.setLayer(kTabLayer);
     tab.setPicture(m_pictures[int(TabLook::Normal)]);
-    platform::SpriteTemplate title;
+    SpriteTemplate title;
     title.setLayer(kTitleLayer);
     title.setFont(ShortcutGrid::titleFont());
     title.setTextColour(Qt::black);

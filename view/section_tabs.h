@@ -12,9 +12,7 @@ class QFont;
 
 class DataPaths;
 class RecordFileService;
-namespace platform {
 class SpriteCanvas;
-}
 
 // The title as a tab `tabWidth` wide shows it: whole, or cut with "…" so that it stays clear of
 // the tab's ends.
@@ -29,7 +27,7 @@ class SectionTabs final : public QObject
 
 public:
     SectionTabs(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                platform::SpriteCanvas &strip);
+                SpriteCanvas &strip);
     ~SectionTabs() override;
 
     // Draws the normal and hover tab pictures for a strip this wide and gives them to the tabs.
@@ -58,7 +56,7 @@ private:
     LauncherState &m_state;
     RecordFileService &m_files;
     const DataPaths &m_paths;
-    platform::SpriteCanvas &m_strip;
+    SpriteCanvas &m_strip;
     QImage m_source;
     QPixmap m_pictures[3]; // by TabLook
     int tabWidth() const { return int(m_pictures[0].deviceIndependentSize().width()); }

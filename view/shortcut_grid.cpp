@@ -6,12 +6,12 @@
 #include "platform/path_text.h"
 #include "platform/picture_file.h"
 #include "platform/shell.h"
-#include "platform/sprite_canvas.h"
-#include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/section_backdrop.h"
 #include "view/launcher_access.h"
+#include "view/sprite_canvas.h"
+#include "view/sprite_template.h"
 #include "view/target_mark.h"
 #include "view/tooltip.h"
 
@@ -50,13 +50,14 @@ int colourNumber(const QString &text)
 } // namespace
 
 ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                           platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window)
-    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons), m_window(window),
-      m_titleFont(titleFont())
+                           SpriteCanvas &canvas, platform::IconProvider &icons,
+                           const QWidget &window)
+    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons),
+      m_window(window), m_titleFont(titleFont())
 {
-    m_canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
+    m_canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     m_canvas.setPenColour(kMarkColour);
-    m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
+    m_canvas.setBrushStyle(SpriteCanvas::BrushStyle::None);
 
     m_indicatorPictures = skinIndicatorPictures();
 
@@ -182,15 +183,15 @@ void ShortcutGrid::showBackdrop(const QString &fieldText)
     const SectionBackdrop backdrop = parseSectionBackdrop(fieldText);
     QColor ground = QColor::fromRgb(kSkinGridGround);
     QPixmap picture;
-    auto layout = platform::SpriteCanvas::PictureLayout::Unscaled;
+    auto layout = SpriteCanvas::PictureLayout::Unscaled;
     if (backdrop.shown && backdrop.kind == SectionBackdrop::Kind::Colour) {
         const int bgr = backdrop.colour;
         ground = QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     } else if (backdrop.shown) {
         // A picture that cannot be read leaves the plain ground.
         picture = QPixmap::fromImage(platform::readPicture(backdrop.picture, kLargestBackdrop));
-        layout = backdrop.kind == SectionBackdrop::Kind::Tile ? platform::SpriteCanvas::PictureLayout::Tile
-                                                              : platform::SpriteCanvas::PictureLayout::Fill;
+        layout = backdrop.kind == SectionBackdrop::Kind::Tile ? SpriteCanvas::PictureLayout::Tile
+                                                              : SpriteCanvas::PictureLayout::Fill;
     }
     m_canvas.setBackgroundColour(ground);
     m_canvas.setBackgroundPicture(picture, layout);
@@ -318,7 +319,7 @@ void ShortcutGrid::fetchIcons(const QList<int> &shortcuts)
         const int id = m_state.shortcutIconSprites.value(k - 1);
         if (!m_pendingIcons.remove(id))
             continue;
-        const platform::Sprite *sprite = m_canvas.sprite(id);
+        const Sprite *sprite = m_canvas.sprite(id);
         // A sprite given another picture meanwhile (an edited shortcut) keeps it.
         const int size = sprite ? sprite->size().width() : 0;
         if (!sprite || sprite->picture().cacheKey() != blankIcon(size).cacheKey() || k < 1 ||
@@ -358,7 +359,7 @@ void ShortcutGrid::markMissingTargets(const QList<std::pair<int, qint64>> &shown
 {
     for (qsizetype i = 0; i < shown.size() && i < states.size(); ++i) {
         const auto [id, key] = shown[i];
-        const platform::Sprite *sprite = m_canvas.sprite(id);
+        const Sprite *sprite = m_canvas.sprite(id);
         // A sprite given another picture meanwhile (an edited shortcut) keeps it.
         if (!sprite || sprite->picture().cacheKey() != key)
             continue;
@@ -382,7 +383,7 @@ void ShortcutGrid::fetchShownIcons(int from)
     QList<int> shown;
     for (int k = from; k <= m_state.shortcutIconSprites.size(); ++k) {
         const int id = m_state.shortcutIconSprites[k - 1];
-        const platform::Sprite *sprite = m_canvas.sprite(id);
+        const Sprite *sprite = m_canvas.sprite(id);
         if (sprite && sprite->pos().y() >= 0 && sprite->rect().intersects(area) && m_pendingIcons.contains(id))
             shown << k;
     }
@@ -421,7 +422,7 @@ void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
 {
     const int mode = checkedViewMode(m_state.view.viewMode);
     const int size = viewModeInfo(mode).iconSize;
-    platform::SpriteTemplate tmpl;
+    SpriteTemplate tmpl;
     tmpl.setLayer(kShortcutLayer);
     tmpl.setPicture(blankIcon(size));
     const int icon = m_canvas.createSprite(tmpl, (tmpl.templateWidth() - 32) / 2, 5);
@@ -525,7 +526,7 @@ void ShortcutGrid::updateScrollIndicators()
             return;
         }
         if (id == 0 && want.moveTo) {
-            platform::SpriteTemplate tmpl;
+            SpriteTemplate tmpl;
             tmpl.setLayer(kIndicatorLayer);
             tmpl.setPicture(picture);
             id = m_canvas.createSprite(tmpl, want.moveTo->x(), want.moveTo->y());
@@ -607,7 +608,7 @@ void ShortcutGrid::markHovered(int shortcut)
     clearHoverMark();
     const QRect r = iconRect(shortcut).adjusted(-3, -3, 2, 2);
     m_canvas.setPenColour(kHoverFrameColour);
-    m_canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::None);
+    m_canvas.setBrushStyle(SpriteCanvas::BrushStyle::None);
     m_canvas.drawRoundRect(r.left(), r.top(), r.right(), r.bottom(), 4, 4);
     m_canvas.setPenColour(kMarkColour);
     setTitleLook(shortcut, true);

@@ -16,10 +16,10 @@
 class DataPaths;
 class QElapsedTimer;
 class RecordFileService;
+class SpriteCanvas;
 namespace platform {
 enum class TargetState;
 class IconProvider;
-class SpriteCanvas;
 } // namespace platform
 
 // The grid of the current section's shortcuts: makes their sprites, lays them out in the
@@ -40,10 +40,10 @@ class ShortcutGrid final : public QObject
 public:
     // window is the main window, whose width sets the columns.
     ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                 platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window);
+                 SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window);
     ~ShortcutGrid() override;
 
-    platform::SpriteCanvas &canvas() { return m_canvas; }
+    SpriteCanvas &canvas() { return m_canvas; }
     static QFont titleFont();
     // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
     static std::array<int, 2> measureGlyphs();
@@ -148,7 +148,7 @@ private:
     LauncherState &m_state;
     RecordFileService &m_files;
     const DataPaths &m_paths;
-    platform::SpriteCanvas &m_canvas;
+    SpriteCanvas &m_canvas;
     platform::IconProvider &m_icons;
     const QWidget &m_window;
     const QFont m_titleFont;

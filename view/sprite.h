@@ -13,8 +13,6 @@
 
 class QPainter;
 
-namespace platform {
-
 // One picture or one text placed on a sprite canvas: a value. A template holds one as its
 // content and the canvas copies it when it creates a sprite, so a text is measured once, when
 // it is set, and never while painting.
@@ -67,5 +65,3 @@ private:
     int m_layer = 0;
     bool m_isText = false;
 };
-
-} // namespace platform

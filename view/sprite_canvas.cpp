@@ -1,6 +1,6 @@
-#include "platform/sprite_canvas.h"
+#include "view/sprite_canvas.h"
 
-#include "platform/sprite_template.h"
+#include "view/sprite_template.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
-
-namespace platform {
 
 namespace {
 
@@ -83,8 +81,8 @@ void SpriteCanvas::paintBackground(QPainter &painter, const QRect &exposed)
             const qreal ratio = devicePixelRatioF();
             const QSize pixels = size() * ratio;
             if (m_filledPicture.size() != pixels) {
-                const QPixmap scaled = m_backgroundPicture.scaled(pixels, Qt::KeepAspectRatioByExpanding,
-                                                                  Qt::SmoothTransformation);
+                const QPixmap scaled = m_backgroundPicture.scaled(
+                    pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
                 m_filledPicture = scaled.copy(QRect(QPoint((scaled.width() - pixels.width()) / 2,
                                                            (scaled.height() - pixels.height()) / 2),
                                                     pixels));
@@ -98,7 +96,8 @@ void SpriteCanvas::paintBackground(QPainter &painter, const QRect &exposed)
     if (!m_placeholderText.isEmpty()) {
         painter.save();
         painter.setPen(QColor(0xa0, 0xa8, 0xb4));
-        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_placeholderText);
         painter.restore();
     }
 }
@@ -392,7 +391,8 @@ void SpriteCanvas::paintEvent(QPaintEvent *event)
         painter.setClipping(false);
         painter.setPen(QPen(kFocusColour, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(m_focusFrame.topLeft(), m_focusFrame.bottomRight()), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(m_focusFrame.topLeft(), m_focusFrame.bottomRight()), 1.5,
+                                1.5);
     }
 }
 
@@ -526,5 +526,3 @@ void SpriteCanvas::repaintChange(const QRect &before, const QRect &after)
         update(after);
     }
 }
-
-} // namespace platform

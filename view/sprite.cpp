@@ -1,11 +1,9 @@
-#include "platform/sprite.h"
+#include "view/sprite.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
-
-namespace platform {
 
 void Sprite::setPicture(const QPixmap &picture)
 {
@@ -71,5 +69,3 @@ void Sprite::paint(QPainter &painter) const
     if (!m_underline.isEmpty())
         painter.fillRect(m_underline.translated(m_pos), m_colour);
 }
-
-} // namespace platform

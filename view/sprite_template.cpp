@@ -1,6 +1,4 @@
-#include "platform/sprite_template.h"
-
-namespace platform {
+#include "view/sprite_template.h"
 
 SpriteTemplate::SpriteTemplate() : m_textColour(Qt::black)
 {
@@ -30,5 +28,3 @@ void SpriteTemplate::setTextColour(const QColor &colour)
     if (m_content.isText())
         m_content.setColour(colour);
 }
-
-} // namespace platform

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/sprite.h"
-
-namespace platform {
+#include "view/sprite.h"
 
 // What sprites are made from: a window keeps a few templates, sets a picture or a text on one
 // and creates sprites from it. The content set last wins: after setText() the template makes
@@ -36,5 +34,3 @@ private:
     QFont m_font;
     QColor m_textColour;
 };
-
-} // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sprite.h"
+#include "view/sprite.h"
 
 #include <QBrush>
 #include <QPen>
@@ -9,8 +9,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-namespace platform {
 
 class SpriteTemplate;
 
@@ -54,7 +52,8 @@ public:
     // The background: the colour everywhere, the picture (when set) over it.
     void setBackgroundColour(const QColor &colour);
     QColor backgroundColour() const { return m_backgroundColour; }
-    void setBackgroundPicture(const QPixmap &picture, PictureLayout layout = PictureLayout::Unscaled);
+    void setBackgroundPicture(const QPixmap &picture,
+                              PictureLayout layout = PictureLayout::Unscaled);
     const QPixmap &backgroundPicture() const { return m_backgroundPicture; }
     PictureLayout backgroundLayout() const { return m_backgroundLayout; }
     // A faint line of text in the middle of the canvas, over the background and under the
@@ -202,5 +201,3 @@ private:
     int m_wheelRemainder = 0;
     bool m_leftPressedHere = false;
 };
-
-} // namespace platform
