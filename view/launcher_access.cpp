@@ -477,13 +477,10 @@ QString LauncherAccess::name(Part part, Key key) const
     case Part::Tabs:
         return m_launcher.tabs().title(int(s.sectionTabSprites.indexOf(key.id)) + 1);
     case Part::Grid: {
-        QString title, address;
-        m_files.readAside(m_launcher.shortcutFile(), [&] {
-            if (m_files.goTo(shortcutOf(key))) {
-                title = m_files.readField(ShortcutTitle);
-                address = m_files.readField(ShortcutAddress);
-            }
-        });
+        const QString file = m_launcher.shortcutFile();
+        const int k = shortcutOf(key);
+        const QString title = m_files.readFieldOf(file, k, ShortcutTitle);
+        const QString address = m_files.readFieldOf(file, k, ShortcutAddress);
         // A shortcut without a title is known by where it leads.
         return title.trimmed().isEmpty() ? platform::shownAddress(address) : title;
     }
@@ -499,13 +496,9 @@ QString LauncherAccess::description(Part part, Key key) const
     if (part != Part::Grid || key.kind != Kind::Item)
         return {};
     const int k = shortcutOf(key);
-    QString remark, address;
-    m_files.readAside(m_launcher.shortcutFile(), [&] {
-        if (m_files.goTo(k)) {
-            remark = m_files.readField(ShortcutRemark);
-            address = m_files.readField(ShortcutAddress);
-        }
-    });
+    const QString file = m_launcher.shortcutFile();
+    const QString remark = m_files.readFieldOf(file, k, ShortcutRemark);
+    const QString address = m_files.readFieldOf(file, k, ShortcutAddress);
     // As the tooltip tells it.
     QString text = remark.isEmpty() ? platform::shownAddress(address) : remark;
     if (const QString missing = m_launcher.grid().missingTargetText(k); !missing.isEmpty())
