@@ -678,11 +678,12 @@ void ShortcutGrid::tooltipTick()
 void ShortcutGrid::setFocusedShortcut(int shortcut)
 {
     const int n = int(m_state.shortcutIconSprites.size());
-    m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n);
-    if (const int k = m_state.selection.focusedShortcut) {
-        const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()),
-                                         m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]), m_canvas.height(),
-                                         m_state.metrics.rowHeight);
+    m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n + 1);
+    m_emptyCellFocused = m_state.selection.focusedShortcut == n + 1;
+    if (const int k = m_state.selection.focusedShortcut; k != 0 && n > 0) {
+        const int top = k <= n ? m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]) : emptyCellRect().top();
+        const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()), top,
+                                         m_canvas.height(), m_state.metrics.rowHeight);
         if (dy != 0) {
             clearHoverMark();
             moveAll(dy);
@@ -698,6 +699,32 @@ void ShortcutGrid::setFocusShown(bool shown)
     showFocusFrame();
 }
 
+bool ShortcutGrid::emptyCellFocused() const
+{
+    return m_emptyCellFocused && m_state.selection.focusedShortcut == m_state.shortcutIconSprites.size() + 1;
+}
+
+QRect ShortcutGrid::emptyCellRect() const
+{
+    const int mode = checkedViewMode(m_state.view.viewMode);
+    const ViewModeInfo &m = viewModeInfo(mode);
+    const QList<int> &icons = m_state.shortcutIconSprites;
+    const int h = m.iconSize;
+    const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
+    const GridItem cell{h, mode == 3 ? m.titleWidth : 0};
+    const int firstRow = icons.isEmpty() ? kGridTop : m_canvas.spriteTop(icons.first());
+    const QPoint icon =
+        ::layoutGrid(geometry, {cell}, GridStart::AtAnchor, firstRow, 0, int(icons.size())).places.value(0).icon;
+    if (mode == 3)
+        return {icon.x() - (m.titleWidth - h) / 2, icon.y(), m.titleWidth, h + 5 + m.titleAllowance + 2};
+    return {icon, QSize(m.hasTitle ? h + 5 + m.titleWidth : h, h)};
+}
+
+int ShortcutGrid::columns() const
+{
+    return columnCount(m_window.width(), m_state.view.viewMode, m_state.view.sideBySide);
+}
+
 int ShortcutGrid::shortcutsInFirstRow() const
 {
     const QList<int> &icons = m_state.shortcutIconSprites;
@@ -711,7 +738,14 @@ void ShortcutGrid::showFocusFrame()
 {
     // Commands that remove shortcuts leave the focus on the one that took the last place.
     int &k = m_state.selection.focusedShortcut;
-    k = std::min<int>(k, int(m_state.shortcutIconSprites.size()));
+    const int n = int(m_state.shortcutIconSprites.size());
+    if (emptyCellFocused()) {
+        const QRect cell = emptyCellRect();
+        m_canvas.setFocusFrame(m_focusShown && cell.top() >= 0 ? cell.adjusted(-4, -4, 4, 4) : QRect());
+        return;
+    }
+    m_emptyCellFocused = false;
+    k = std::min(k, n);
     if (!m_focusShown || k == 0 || !isShown(k)) {
         m_canvas.setFocusFrame({});
         return;

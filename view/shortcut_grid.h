@@ -106,12 +106,19 @@ public:
     void forgetTooltip();
 
     // The keyboard's focus: shortcut k (0 for none) is scrolled into view and gets the focus
-    // mark, which shows while shown is set and follows every layout and scroll.
+    // mark, which shows while shown is set and follows every layout and scroll. k = count + 1
+    // is the empty cell after the last shortcut, where the section's menu opens.
     void setFocusedShortcut(int shortcut);
     void setFocusShown(bool shown);
     bool focusShown() const { return m_focusShown; }
+    // Whether the keyboard is on the empty cell after the last shortcut.
+    bool emptyCellFocused() const;
+    // Where a shortcut added next would stand: the empty cell after the last one.
+    QRect emptyCellRect() const;
     // Shortcuts in the first row: the columns of the layout shown.
     int shortcutsInFirstRow() const;
+    // Shortcuts a full row holds at the window's width.
+    int columns() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -184,6 +191,7 @@ private:
     // is hidden; the gate timer opens the way if no paint comes.
     bool m_painted = false;
     bool m_focusShown = false;
+    bool m_emptyCellFocused = false; // the keyboard is on the cell after the last shortcut
     QTimer m_workTimer;
     QTimer m_paintGate;
 };
