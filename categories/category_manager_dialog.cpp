@@ -218,8 +218,9 @@ void CategoryManagerDialog::drawFrame(int i)
     const int right = !m_bar->isHidden() ? m_bar->x() - m_list->x() - 3 : m_list->width() - 4;
     m_list->drawRoundRect(3, top - 10, right, top + kIconSize + 10, 5, 5);
     if (i == m_rows.selectedRow())
-        m_list->setFocusFrame(m_list->hasFocus() ? QRect(QPoint(5, top - 8), QPoint(right - 2, top + kIconSize + 8))
-                                                 : QRect());
+        m_list->setFocusFrame(
+            m_list->hasFocus() ? QRect(QPoint(5, top - 8), QPoint(right - 2, top + kIconSize + 8))
+                               : QRect());
 }
 
 void CategoryManagerDialog::highlight()
@@ -414,7 +415,7 @@ bool CategoryManagerDialog::listKey(const QKeyEvent &key)
         return false;
     m_panel->close();
     const int i = m_rows.selectedRow();
-    const int to = key.key() == Qt::Key_Home ? 1
+    const int to = key.key() == Qt::Key_Home  ? 1
                    : key.key() == Qt::Key_End ? m_rows.count()
                                               : std::clamp(i + (up ? -1 : 1), 1, m_rows.count());
     if (to != i) {

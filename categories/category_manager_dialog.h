@@ -19,9 +19,9 @@ class SpriteCanvas;
 
 // "类别管理": the categories as rows of icon and name, and the buttons that create, rename,
 // delete, move and re-icon them (the list also from the keyboard: Up, Down, Home and End choose
-// a row, Ctrl+Up and Ctrl+Down move it as 上移 and 下移 do). The dialog shows and forwards; CategoryRows holds the rows and
-// writes renames and icon choices of existing categories. What else changed is applied by the
-// caller once the dialog has closed.
+// a row, Ctrl+Up and Ctrl+Down move it as 上移 and 下移 do). The dialog shows and forwards;
+// CategoryRows holds the rows and writes renames and icon choices of existing categories. What else
+// changed is applied by the caller once the dialog has closed.
 class CategoryManagerDialog final : public QDialog
 {
     Q_OBJECT

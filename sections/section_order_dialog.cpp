@@ -87,7 +87,8 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
 
     // The keys start on the section shown: Up and Down choose a row, Ctrl+Up and Ctrl+Down
     // exchange it with its neighbour.
-    m_keyRow = std::clamp(context.launcher.state().selection.currentSection, count > 0 ? 1 : 0, count);
+    m_keyRow =
+        std::clamp(context.launcher.state().selection.currentSection, count > 0 ? 1 : 0, count);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->installEventFilter(this);
     m_canvas->setFocus();
@@ -118,7 +119,8 @@ void SectionOrderDialog::showKeyRow()
     const int icon = m_icons[m_keyRow - 1], text = m_texts[m_keyRow - 1];
     const int top = m_canvas->spriteTop(icon);
     const int right = m_canvas->spriteLeft(text) + m_canvas->spriteWidth(text);
-    m_canvas->setFocusFrame(QRect(QPoint(2, top - 3), QPoint(std::min(right + 2, m_canvas->width() - 3), top + 18)));
+    m_canvas->setFocusFrame(
+        QRect(QPoint(2, top - 3), QPoint(std::min(right + 2, m_canvas->width() - 3), top + 18)));
 }
 
 bool SectionOrderDialog::rowKey(const QKeyEvent &key)
@@ -130,7 +132,9 @@ bool SectionOrderDialog::rowKey(const QKeyEvent &key)
     if (n == 0 || !(step || k == Qt::Key_Home || k == Qt::Key_End) ||
         !(mods == Qt::NoModifier || (mods == Qt::ControlModifier && step)))
         return false;
-    const int to = k == Qt::Key_Home ? 1 : k == Qt::Key_End ? n : std::clamp(m_keyRow + (k == Qt::Key_Up ? -1 : 1), 1, n);
+    const int to = k == Qt::Key_Home  ? 1
+                   : k == Qt::Key_End ? n
+                                      : std::clamp(m_keyRow + (k == Qt::Key_Up ? -1 : 1), 1, n);
     if (mods == Qt::ControlModifier && to != m_keyRow) {
         m_order.swapItemsAt(m_keyRow - 1, to - 1);
         showRowText(m_keyRow);

@@ -339,7 +339,8 @@ private slots:
             QTest::keyClick(w, Qt::Key_End);
             QCOMPARE(framedRow(), 14);
             QVERIFY(d.offset() > 0);
-            QVERIFY(d.list().rect().contains(LauncherFixture::spriteCentre(&d.list(), d.nameSprite(14))));
+            QVERIFY(d.list().rect().contains(
+                LauncherFixture::spriteCentre(&d.list(), d.nameSprite(14))));
             // Ctrl+Down on the last row and Up on the first change nothing.
             QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier);
             QTest::keyClick(w, Qt::Key_Home);

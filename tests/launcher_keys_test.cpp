@@ -21,7 +21,8 @@
 
 // The main window from the keyboard, with real key events on a real program folder: the focus
 // mark moved over the grid in every view mode, Enter starting the marked shortcut, the menu
-// keys (on a shortcut, the empty cell, the tabs and the bar), the command keys, Tab between the bar, the tabs and the grid, and pinyin in quick locate.
+// keys (on a shortcut, the empty cell, the tabs and the bar), the command keys, Tab between the
+// bar, the tabs and the grid, and pinyin in quick locate.
 class LauncherKeysTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
@@ -433,7 +434,8 @@ private slots:
             QTRY_VERIFY(general->isVisible());
             QVERIFY(!app().launcher().menus().shortcutMenu()->isVisible());
             QCOMPARE(state().view.selectedShortcut, 0);
-            QVERIFY(qAbs(general->geometry().top() - grid()->mapToGlobal(cell.bottomLeft()).y()) <= 8);
+            QVERIFY(qAbs(general->geometry().top() - grid()->mapToGlobal(cell.bottomLeft()).y()) <=
+                    8);
             QTest::keyClick(general, Qt::Key_Escape);
             QTRY_VERIFY(!general->isVisible());
         }

@@ -424,7 +424,8 @@ private slots:
             QWindow *w = dialog->windowHandle();
             const auto framedRow = [&] {
                 for (int i = 1; i <= dialog->rowCount(); ++i)
-                    if (dialog->canvas().focusFrame().contains(spriteCentre(&dialog->canvas(), dialog->rowIcon(i))))
+                    if (dialog->canvas().focusFrame().contains(
+                            spriteCentre(&dialog->canvas(), dialog->rowIcon(i))))
                         return i;
                 return 0;
             };
@@ -446,7 +447,8 @@ private slots:
         QTRY_COMPARE(shown, (QStringList{"(3)s3", "(1)s1", "(4)s4", "(2)s2", "(5)s5"}));
         QCOMPARE(framed, (QList<int>{2, 4, 4}));
         QTRY_COMPARE(tabTitles(), (QStringList{"s3", "s1", "s4", "s2", "s5"}));
-        QCOMPARE(sectionsOnDisk(), (QStringList{section(3), section(1), section(4), section(2), section(5)}));
+        QCOMPARE(sectionsOnDisk(),
+                 (QStringList{section(3), section(1), section(4), section(2), section(5)}));
     }
 
     // Twelve sections: the rows beyond the tenth are reached by the wheel and the scroll bar,

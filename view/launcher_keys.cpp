@@ -94,7 +94,8 @@ LauncherKeys::LauncherKeys(Launcher &launcher, platform::SpriteCanvas &categoryB
     for (QWidget *w : {&m_bar, &m_tabs, &m_grid, &m_bottomLeft, &m_bottomEdge})
         w->installEventFilter(this);
     // A right click on a category shows it and opens the category's menu, as the Menu key does.
-    connect(&m_bar, &platform::SpriteCanvas::rightButtonUp, this, &LauncherKeys::categoryBarRightClick);
+    connect(&m_bar, &platform::SpriteCanvas::rightButtonUp, this,
+            &LauncherKeys::categoryBarRightClick);
 }
 
 LauncherKeys::~LauncherKeys() = default;
@@ -141,7 +142,8 @@ bool LauncherKeys::eventFilter(QObject *watched, QEvent *event)
             for (int i = 1; k == 0 && i <= m_state.shortcutIconSprites.size(); ++i)
                 k = grid.isShown(i) ? i : 0;
             // A section without shortcuts: the keys stand on its empty first cell.
-            if (k == 0 && m_state.shortcutIconSprites.isEmpty() && !m_state.sectionTabSprites.isEmpty())
+            if (k == 0 && m_state.shortcutIconSprites.isEmpty() &&
+                !m_state.sectionTabSprites.isEmpty())
                 k = 1;
             grid.setFocusedShortcut(k);
         }
@@ -180,7 +182,9 @@ bool LauncherKeys::gridKey(const QKeyEvent &key)
             // goes to the last shortcut.
             const int cells = n + (m_state.sectionTabSprites.isEmpty() ? 0 : 1);
             const int pageRows = m_state.metrics.rowHeight > 0 ? m_grid.height() / m_state.metrics.rowHeight - 1 : 1;
-            const int target = *move == GridKey::End && n > 0 ? n : gridKeyTarget(*move, k, cells, grid.columns(), pageRows);
+            const int target = *move == GridKey::End && n > 0
+                                   ? n
+                                   : gridKeyTarget(*move, k, cells, grid.columns(), pageRows);
             grid.setFocusedShortcut(target);
             return true;
         }
@@ -358,8 +362,10 @@ QMenu *LauncherKeys::categoryMenu()
         m_categoryMenu = std::make_unique<QMenu>();
         const auto add = [this](const QString &text, BottomBar::Button button) {
             // Queued, so the dialog does not run inside the menu's own event loop.
-            connect(m_categoryMenu->addAction(text), &QAction::triggered, this,
-                    [this, button] { emit m_launcher.bottomBar().activated(button); }, Qt::QueuedConnection);
+            connect(
+                m_categoryMenu->addAction(text), &QAction::triggered, this,
+                [this, button] { emit m_launcher.bottomBar().activated(button); },
+                Qt::QueuedConnection);
         };
         add(QStringLiteral("类别管理(&M)..."), BottomBar::Categories);
         m_categoryMenu->addSeparator();
@@ -386,7 +392,8 @@ void LauncherKeys::run(int entry)
     const auto e = ContextMenus::Entry(entry);
     const bool onShortcut = e != ContextMenus::Paste && e != ContextMenus::Search;
     const int k = m_state.selection.focusedShortcut;
-    if ((onShortcut && (k == 0 || k > m_state.shortcutIconSprites.size())) || m_state.sectionTabSprites.isEmpty())
+    if ((onShortcut && (k == 0 || k > m_state.shortcutIconSprites.size())) ||
+        m_state.sectionTabSprites.isEmpty())
         return;
     ContextMenus &menus = m_launcher.menus();
     if (e == ContextMenus::Paste && !menus.canPaste())

@@ -22,9 +22,9 @@ class SpriteCanvas;
 // Menu key and Shift+F10 open the category's menu, on the tabs the section's menu. On the grid
 // the arrows, Home, End, PgUp and PgDn move the focus mark, which also stops on the empty cell
 // after the last shortcut; Enter starts the marked shortcut as a click does; the Menu key and
-// Shift+F10 open its menu (the section's menu on the empty cell or an empty grid); Delete, F2, Ctrl+C, Ctrl+X,
-// Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search. On a
-// bottom-bar button Enter or Space acts as a click and the arrows go to the next button. F10
+// Shift+F10 open its menu (the section's menu on the empty cell or an empty grid); Delete, F2,
+// Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search.
+// On a bottom-bar button Enter or Space acts as a click and the arrows go to the next button. F10
 // opens the program menu from anywhere in the window. Every other key goes on to the window
 // (a typed letter opens quick locate).
 //

@@ -681,9 +681,10 @@ void ShortcutGrid::setFocusedShortcut(int shortcut)
     m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n + 1);
     m_emptyCellFocused = m_state.selection.focusedShortcut == n + 1;
     if (const int k = m_state.selection.focusedShortcut; k != 0 && n > 0) {
-        const int top = k <= n ? m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]) : emptyCellRect().top();
-        const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()), top,
-                                         m_canvas.height(), m_state.metrics.rowHeight);
+        const int top =
+            k <= n ? m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]) : emptyCellRect().top();
+        const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()),
+                                         top, m_canvas.height(), m_state.metrics.rowHeight);
         if (dy != 0) {
             clearHoverMark();
             moveAll(dy);
@@ -701,7 +702,8 @@ void ShortcutGrid::setFocusShown(bool shown)
 
 bool ShortcutGrid::emptyCellFocused() const
 {
-    return m_emptyCellFocused && m_state.selection.focusedShortcut == m_state.shortcutIconSprites.size() + 1;
+    return m_emptyCellFocused &&
+           m_state.selection.focusedShortcut == m_state.shortcutIconSprites.size() + 1;
 }
 
 QRect ShortcutGrid::emptyCellRect() const
@@ -714,9 +716,12 @@ QRect ShortcutGrid::emptyCellRect() const
     const GridItem cell{h, mode == 3 ? m.titleWidth : 0};
     const int firstRow = icons.isEmpty() ? kGridTop : m_canvas.spriteTop(icons.first());
     const QPoint icon =
-        ::layoutGrid(geometry, {cell}, GridStart::AtAnchor, firstRow, 0, int(icons.size())).places.value(0).icon;
+        ::layoutGrid(geometry, {cell}, GridStart::AtAnchor, firstRow, 0, int(icons.size()))
+            .places.value(0)
+            .icon;
     if (mode == 3)
-        return {icon.x() - (m.titleWidth - h) / 2, icon.y(), m.titleWidth, h + 5 + m.titleAllowance + 2};
+        return {icon.x() - (m.titleWidth - h) / 2, icon.y(), m.titleWidth,
+                h + 5 + m.titleAllowance + 2};
     return {icon, QSize(m.hasTitle ? h + 5 + m.titleWidth : h, h)};
 }
 
@@ -741,7 +746,8 @@ void ShortcutGrid::showFocusFrame()
     const int n = int(m_state.shortcutIconSprites.size());
     if (emptyCellFocused()) {
         const QRect cell = emptyCellRect();
-        m_canvas.setFocusFrame(m_focusShown && cell.top() >= 0 ? cell.adjusted(-4, -4, 4, 4) : QRect());
+        m_canvas.setFocusFrame(m_focusShown && cell.top() >= 0 ? cell.adjusted(-4, -4, 4, 4)
+                                                               : QRect());
         return;
     }
     m_emptyCellFocused = false;
