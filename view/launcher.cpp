@@ -229,7 +229,7 @@ void Launcher::addCurrentShortcutSprites()
     if (titlesFitToRow(mode, m_state.view.sideBySide))
         m_state.fullTitles.append(title);
     else
-        title = shortenTitleOnLoad(title);
+        title = m_grid->fittedTitle(title);
     m_grid->addShortcutSprites(title, true);
 }
 

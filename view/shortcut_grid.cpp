@@ -17,8 +17,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -49,9 +51,10 @@ int colourNumber(const QString &text)
 } // namespace
 
 ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const DataPaths &paths,
-                           platform::SpriteCanvas &canvas, platform::IconProvider &icons, const QWidget &window)
-    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons), m_window(window),
-      m_titleFont(titleFont())
+                           platform::SpriteCanvas &canvas, platform::IconProvider &icons,
+                           const QWidget &window)
+    : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons),
+      m_window(window), m_titleFont(titleFont()), m_titleMetrics(m_titleFont)
 {
     m_canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     m_canvas.setPenColour(kMarkColour);
@@ -96,10 +99,24 @@ QFont ShortcutGrid::titleFont()
     return font;
 }
 
-std::array<int, 2> ShortcutGrid::measureGlyphs()
+QString ShortcutGrid::fittedTitle(const QString &title) const
 {
-    const QFontMetrics metrics(titleFont());
-    return {metrics.horizontalAdvance(QStringLiteral("汉")), metrics.horizontalAdvance(QStringLiteral("w"))};
+    const GridGeometry geometry{m_window.width(), m_canvas.width(), m_state.view.viewMode,
+                                m_state.view.sideBySide};
+    const int room = titleRoom(geometry);
+    if (m_titleMetrics.horizontalAdvance(title) <= room)
+        return title;
+    // The longest beginning, in whole characters, that fits with "…" after it. (Qt's own
+    // elidedText leaves a character's width unused now and then.)
+    const QString ellipsis = QStringLiteral("…");
+    QList<qsizetype> ends;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, title);
+    while (characters.toNextBoundary() > 0)
+        ends.append(characters.position());
+    const auto first = std::partition_point(ends.cbegin(), ends.cend(), [&](qsizetype end) {
+        return m_titleMetrics.horizontalAdvance(title.left(end) + ellipsis) <= room;
+    });
+    return title.left(first == ends.cbegin() ? 0 : *(first - 1)) + ellipsis;
 }
 
 QString ShortcutGrid::shortcutFile() const
@@ -443,15 +460,11 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
     const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
 
     if (titles && titlesFitToRow(mode, m_state.view.sideBySide)) {
-        if (m_state.glyphWidths[1] == 0)
-            m_state.glyphWidths = measureGlyphs();
         const int count = start == GridStart::LeadingPart ? std::min<int>(limit, m_state.fullTitles.size())
                                                            : int(m_state.fullTitles.size());
-        for (int k = from; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
+        for (int k = from; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k)
             m_canvas.setSpriteText(m_state.shortcutTitleSprites[k - 1],
-                                   fitTitleToRow(m_state.fullTitles[k - 1], geometry.windowWidth, mode,
-                                                 m_state.glyphWidths[1]));
-        }
+                                   fittedTitle(m_state.fullTitles[k - 1]));
     }
 
     // Shortcuts before from stay where they are: only the others are measured and laid out.
@@ -662,6 +675,11 @@ void ShortcutGrid::tooltipTick()
     const QString remark = m_files.readField(ShortcutRemark);
     QString text =
         remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
+    // A title cut to its room shows whole above the rest.
+    if (const QString title = m_files.readField(ShortcutTitle);
+        k <= m_state.shortcutTitleSprites.size() &&
+        m_canvas.getSpriteText(m_state.shortcutTitleSprites[k - 1]) != title)
+        text = title + u'\n' + text;
     if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
         missing != m_missingTargets.cend())
         text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;

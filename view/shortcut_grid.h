@@ -4,10 +4,11 @@
 #include "view/launcher_state.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 
 #include <climits>
@@ -45,8 +46,8 @@ public:
 
     platform::SpriteCanvas &canvas() { return m_canvas; }
     static QFont titleFont();
-    // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
-    static std::array<int, 2> measureGlyphs();
+    // The title as the grid shows it: cut with "…" to the room it has (titleRoom).
+    QString fittedTitle(const QString &title) const;
 
     // Shortcut sprites still showing the blank instead of their icon.
     int pendingIcons() const { return int(m_pendingIcons.size()); }
@@ -157,6 +158,7 @@ private:
     platform::IconProvider &m_icons;
     const QWidget &m_window;
     const QFont m_titleFont;
+    const QFontMetrics m_titleMetrics;
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
