@@ -1,17 +1,19 @@
-// The grid's titles take the room they have, measured in drawn pixels: whole when they fit, else
-// the longest beginning that fits followed by "…", never running into the next shortcut. Every
-// view mode with titles, several shortcuts a row and one, at the window's narrowest and widest,
-// at the scale QT_SCALE_FACTOR gives (CTest runs it at 100, 150 and 200 %).
+// The main window's own layout at the scale QT_SCALE_FACTOR gives (CTest runs it at 100, 150
+// and 200 %): the grid's titles take the room they have, measured in drawn pixels, whole when
+// they fit, else the longest beginning that fits followed by "…", never running into the next
+// shortcut, in every view mode with titles, several shortcuts a row and one, at the window's
+// narrowest and widest; and the bottom bar's four buttons stand evenly at every width.
 
 #include "launcher_fixture.h"
 
 #include "store/settings.h"
+#include "view/bottom_bar.h"
 #include "view/grid_layout.h"
 #include "view/shortcut_grid.h"
 
 #include <QFontMetrics>
 
-class GridTitlesTest final : public QObject, private LauncherFixture
+class WindowLayoutTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
@@ -120,7 +122,43 @@ private slots:
             }
         }
     }
+
+    // At every width from the narrowest to the widest the four bottom-bar buttons stand left to
+    // right with equal gaps of at least 8 pixels, each whole on its own canvas, clear of the
+    // bar's right corner, and their hover plates do not meet.
+    void theBottomBarIsEvenAtEveryWidth()
+    {
+        start();
+        const BottomBar &bottom = app().launcher().bottomBar();
+        QList<int> widths;
+        for (int w = kMinWindowWidth; w < kMaxWindowWidth; w += 23)
+            widths << w;
+        widths << kMaxWindowWidth;
+        for (int w : widths) {
+            window().resize(w, window().height());
+            QTRY_COMPARE(window().width(), w);
+            QTRY_COMPARE(canvases().bottomEdge->width(), w - 126);
+            QRect rects[4];
+            for (int b = BottomBar::ProgramMenu; b <= BottomBar::SectionOrder; ++b) {
+                platform::SpriteCanvas *c =
+                    b <= BottomBar::Categories ? canvases().bottomLeft : canvases().bottomEdge;
+                const int id = bottom.sprite(BottomBar::Button(b));
+                const QRect local(c->spriteLeft(id), c->spriteTop(id), c->spriteWidth(id),
+                                  c->spriteHeight(id));
+                QVERIFY2(c->rect().contains(local.adjusted(-3, -3, 3, 3)),
+                         qPrintable(QString::number(w)));
+                rects[b - 1] = QRect(c->mapTo(&window(), local.topLeft()), local.size());
+            }
+            const int gap = rects[1].left() - rects[0].right() - 1;
+            QVERIFY2(gap >= 8, qPrintable(QString::number(w)));
+            for (int b = 1; b < 3; ++b)
+                QCOMPARE(rects[b + 1].left() - rects[b].right() - 1, gap);
+            QVERIFY(rects[3].right() + 8 < w - 17);
+            for (const QRect &r : rects)
+                QVERIFY(window().rect().contains(r));
+        }
+    }
 };
 
-QTEST_MAIN(GridTitlesTest)
-#include "grid_titles_test.moc"
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
