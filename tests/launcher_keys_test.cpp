@@ -48,13 +48,7 @@ class LauncherKeysTest final : public QObject, private LauncherFixture
                 records.append(shortcut(title, m_scripts.filePath(QStringLiteral("s%1.sh").arg(k))));
             }
             replaceRecords(p.shortcutFile(1, 1), records);
-            RecordFileService files;
-            QVERIFY(files.open(p.sectionFile(1)).ok());
-            files.makeCurrent(p.sectionFile(1));
-            files.goTo(1);
-            files.writeField(SectionView, QStringLiteral(">%1").arg(mode));
-            files.writeField(SectionSideBySide, sideBySide ? schema::kTrue : schema::kFalse);
-            QVERIFY(files.close(p.sectionFile(1)).ok());
+            setFirstSectionView(p, mode, sideBySide);
         });
         forgetStarts();
         window().activateWindow();

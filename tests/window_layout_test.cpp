@@ -62,12 +62,7 @@ private slots:
             replaceRecords(p.shortcutFile(1, 1), records);
             RecordFileService files;
             QVERIFY(writeSetting(files, p, int(Setting::WindowWidth), QString::number(width)));
-            QVERIFY(files.open(p.sectionFile(1)).ok());
-            files.makeCurrent(p.sectionFile(1));
-            files.goTo(1);
-            files.writeField(SectionView, QStringLiteral(">%1").arg(mode));
-            files.writeField(SectionSideBySide, sideBySide ? schema::kTrue : schema::kFalse);
-            QVERIFY(files.close(p.sectionFile(1)).ok());
+            setFirstSectionView(p, mode, sideBySide);
         });
         QCOMPARE(window().width(), width);
         const platform::SpriteCanvas *grid = canvases().grid;
