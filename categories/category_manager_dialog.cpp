@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,6 +71,9 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     connect(m_list, &SpriteCanvas::leftButtonDown, this, &CategoryManagerDialog::select);
     connect(m_list, &SpriteCanvas::wheel, this, &CategoryManagerDialog::wheel);
     connect(m_bar, &QScrollBar::valueChanged, this, &CategoryManagerDialog::layoutRows);
+    // The list takes the keyboard first: Up and Down choose a row, Ctrl+Up and Ctrl+Down move it.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
 
     auto *iconLabel = new QLabel(QStringLiteral("修改图标："), this);
     iconLabel->setGeometry(8, 232, 72, 24);
@@ -141,6 +145,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     const int n = m_rows.selectedRow(), count = m_rows.count();
     if (kFirstRowTop + kRowPitch * n > m_list->height() && count > 0)
         m_bar->setValue(int(qint64(m_bar->maximum()) * n / count));
+    m_list->setFocus();
 }
 
 CategoryManagerDialog::~CategoryManagerDialog() = default;
@@ -217,6 +222,10 @@ void CategoryManagerDialog::drawFrame(int i)
     const int top = m_list->spriteTop(m_iconSprites[i - 1]);
     const int right = !m_bar->isHidden() ? m_bar->x() - m_list->x() - 3 : m_list->width() - 4;
     m_list->drawRoundRect(3, top - 10, right, top + kIconSize + 10, 5, 5);
+    if (i == m_rows.selectedRow())
+        m_list->setFocusFrame(
+            m_list->hasFocus() ? QRect(QPoint(5, top - 8), QPoint(right - 2, top + kIconSize + 8))
+                               : QRect());
 }
 
 void CategoryManagerDialog::highlight()
@@ -371,13 +380,42 @@ void CategoryManagerDialog::move(bool up)
     const int to = m_rows.selectedRow();
     m_iconSprites.swapItemsAt(from - 1, to - 1);
     m_nameSprites.swapItemsAt(from - 1, to - 1);
-    // The list stays where it was scrolled, moved only as far as the row needs to stay in view.
-    const int top = kFirstRowTop + kRowPitch * (to - 1);
+    showSelectedRow();
+}
+
+// The list stays where it was scrolled, moved only as far as the selected row needs to be in view.
+void CategoryManagerDialog::showSelectedRow()
+{
+    const int top = kFirstRowTop + kRowPitch * (m_rows.selectedRow() - 1);
     const int content = kFirstRowTop + kRowPitch * m_rows.count();
     const int keep = std::clamp(offset(), top + kRowPitch - m_list->height(), top - kFirstRowTop);
     layoutRows(std::clamp(keep, 0, std::max(0, content - m_list->height())));
     setUpScrollBar();
     highlight();
+}
+
+bool CategoryManagerDialog::listKey(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool up = key.key() == Qt::Key_Up;
+    if (!up && key.key() != Qt::Key_Down && key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
+        return false;
+    if (mods == Qt::ControlModifier && (up || key.key() == Qt::Key_Down)) {
+        move(up);
+        return true;
+    }
+    if (mods != Qt::NoModifier || m_rows.count() == 0)
+        return false;
+    m_panel->close();
+    const int i = m_rows.selectedRow();
+    const int to = key.key() == Qt::Key_Home  ? 1
+                   : key.key() == Qt::Key_End ? m_rows.count()
+                                              : std::clamp(i + (up ? -1 : 1), 1, m_rows.count());
+    if (to != i) {
+        m_rows.select(to);
+        showSelectedRow();
+    }
+    return true;
 }
 
 void CategoryManagerDialog::chooseIcon(const QString &iconAddress)
@@ -430,6 +468,13 @@ void CategoryManagerDialog::mousePressEvent(QMouseEvent *event)
 
 bool CategoryManagerDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list) {
+        if (event->type() == QEvent::KeyPress && listKey(*static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            layoutRows(offset());
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == m_preview) {
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -7,6 +7,7 @@
 
 class CategoryIconPanel;
 class CategoryRows;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,9 +16,10 @@ struct CommandContext;
 class SpriteCanvas;
 
 // "类别管理": the categories as rows of icon and name, and the buttons that create, rename,
-// delete, move and re-icon them. The dialog shows and forwards; CategoryRows holds the rows and
-// writes renames and icon choices of existing categories. What else changed is applied by the
-// caller once the dialog has closed.
+// delete, move and re-icon them (the list also from the keyboard: Up, Down, Home and End choose
+// a row, Ctrl+Up and Ctrl+Down move it as 上移 and 下移 do). The dialog shows and forwards;
+// CategoryRows holds the rows and writes renames and icon choices of existing categories. What else
+// changed is applied by the caller once the dialog has closed.
 class CategoryManagerDialog final : public QDialog
 {
     Q_OBJECT
@@ -74,6 +76,9 @@ private:
     void cancel();
     void deleteRow();
     void move(bool up);
+    void showSelectedRow();
+    // Up, Down, Home and End on the list choose a row; Ctrl+Up and Ctrl+Down move it.
+    bool listKey(const QKeyEvent &key);
     void chooseIcon(const QString &iconAddress);
     void importIcons();
     void manageIcons();

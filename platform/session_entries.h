@@ -20,6 +20,10 @@ public:
     QString entryName() const { return m_name; }
     QString autostartFile() const; // <configHome>/autostart/<name>.desktop
     QString menuFile() const;      // <dataHome>/applications/<name>.desktop
+    // The type of backup files (*.kbak, "Kandrelo 备份") for the shared MIME database:
+    // <dataHome>/mime/packages/kandrelo-backup.xml. The menu entry brings it, the last menu
+    // entry of any program folder takes it away; update-mime-database then runs on its own.
+    QString backupTypeFile() const;
     // The hicolor icon file of one size: <dataHome>/icons/hicolor/<s>x<s>/apps/<name>.png.
     QString iconFile(int size) const;
 
@@ -43,6 +47,8 @@ public:
     QString setInApplicationsMenu(bool on, const QList<QImage> &pictures) const;
 
 private:
+    void updateMimeDatabase() const;
+
     QString m_program;
     QString m_configHome;
     QString m_dataHome;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -55,6 +56,18 @@ QByteArray png(const QImage &picture)
     return picture.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
+// The backup files' type in the shared MIME database, so that file managers and the desktop's
+// own pickers name them.
+const QByteArray kBackupType = R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-kandrelo-backup">
+    <comment>Kandrelo 备份</comment>
+    <comment xml:lang="zh_CN">Kandrelo 备份</comment>
+    <glob pattern="*.kbak"/>
+  </mime-type>
+</mime-info>
+)";
+
 QString writeEntry(const QString &path, const QByteArray &text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -89,6 +102,18 @@ QString SessionEntries::autostartFile() const
 QString SessionEntries::menuFile() const
 {
     return m_dataHome + QStringLiteral("/applications/") + m_name + QStringLiteral(".desktop");
+}
+
+QString SessionEntries::backupTypeFile() const
+{
+    return m_dataHome + QStringLiteral("/mime/packages/kandrelo-backup.xml");
+}
+
+void SessionEntries::updateMimeDatabase() const
+{
+    // A fixed program with our own folder as its one argument; it runs on without us.
+    QProcess::startDetached(QStringLiteral("update-mime-database"),
+                            {m_dataHome + QStringLiteral("/mime")});
 }
 
 QString SessionEntries::iconFile(int size) const
@@ -177,6 +202,15 @@ QString SessionEntries::setInApplicationsMenu(bool on, const QList<QImage> &pict
         for (int size : kIconSizes)
             if (const QString f = removeFile(iconFile(size)); failure.isEmpty())
                 failure = f;
+        // The backup type is shared by every program folder's entry: it goes with the last.
+        const QStringList others =
+            QDir(QFileInfo(menuFile()).absolutePath())
+                .entryList({QStringLiteral("kandrelo-*.desktop")}, QDir::Files);
+        if (others.isEmpty() && QFileInfo::exists(backupTypeFile())) {
+            if (const QString f = removeFile(backupTypeFile()); failure.isEmpty())
+                failure = f;
+            updateMimeDatabase();
+        }
         return failure;
     }
     if (const QString why = unwritable(); !why.isEmpty())
@@ -189,6 +223,12 @@ QString SessionEntries::setInApplicationsMenu(bool on, const QList<QImage> &pict
         if (const QString failure = writeEntry(iconFile(size), bytes); !failure.isEmpty())
             return failure;
         anyIcon = true;
+    }
+    QFile known(backupTypeFile());
+    if (!known.open(QIODevice::ReadOnly) || known.readAll() != kBackupType) {
+        if (const QString failure = writeEntry(backupTypeFile(), kBackupType); !failure.isEmpty())
+            return failure;
+        updateMimeDatabase();
     }
     // The menu watches the applications folder: the entry comes last, when its icon is there.
     return writeEntry(menuFile(), entryText(anyIcon));

@@ -13,9 +13,12 @@
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int kRowPitch = 21;
@@ -78,6 +81,14 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     connect(m_canvas, &SpriteCanvas::leftButtonDown, this, &SectionOrderDialog::buttonDown);
     connect(m_canvas, &SpriteCanvas::leftButtonUp, this, &SectionOrderDialog::buttonUp);
     settleDialogFrame(*this);
+
+    // The keys start on the section shown: Up and Down choose a row, Ctrl+Up and Ctrl+Down
+    // exchange it with its neighbour.
+    m_keyRow =
+        std::clamp(context.launcher.state().selection.currentSection, count > 0 ? 1 : 0, count);
+    m_canvas->setFocusPolicy(Qt::StrongFocus);
+    m_canvas->installEventFilter(this);
+    m_canvas->setFocus();
 }
 
 SectionOrderDialog::~SectionOrderDialog() = default;
@@ -93,6 +104,56 @@ void SectionOrderDialog::placeRows()
         drawPickedMarker();
     else
         m_canvas->clearDrawing();
+    showKeyRow();
+}
+
+void SectionOrderDialog::showKeyRow()
+{
+    if (m_keyRow < 1 || m_keyRow > rowCount() || !m_canvas->hasFocus()) {
+        m_canvas->setFocusFrame({});
+        return;
+    }
+    const int icon = m_icons[m_keyRow - 1], text = m_texts[m_keyRow - 1];
+    const int top = m_canvas->spriteTop(icon);
+    const int right = m_canvas->spriteLeft(text) + m_canvas->spriteWidth(text);
+    m_canvas->setFocusFrame(
+        QRect(QPoint(2, top - 3), QPoint(std::min(right + 2, m_canvas->width() - 3), top + 18)));
+}
+
+bool SectionOrderDialog::rowKey(const QKeyEvent &key)
+{
+    const int n = rowCount();
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const int k = key.key();
+    const bool step = k == Qt::Key_Up || k == Qt::Key_Down;
+    if (n == 0 || !(step || k == Qt::Key_Home || k == Qt::Key_End) ||
+        !(mods == Qt::NoModifier || (mods == Qt::ControlModifier && step)))
+        return false;
+    const int to = k == Qt::Key_Home  ? 1
+                   : k == Qt::Key_End ? n
+                                      : std::clamp(m_keyRow + (k == Qt::Key_Up ? -1 : 1), 1, n);
+    if (mods == Qt::ControlModifier && to != m_keyRow) {
+        m_order.swapItemsAt(m_keyRow - 1, to - 1);
+        showRowText(m_keyRow);
+        showRowText(to);
+    }
+    m_keyRow = to;
+    // The row comes into view with the bar's least move.
+    const int top = 5 + kRowPitch * (to - 1);
+    m_bar->setValue(std::clamp(m_bar->value(), top + kRowPitch - m_canvas->height(), top - 5));
+    showKeyRow();
+    return true;
+}
+
+bool SectionOrderDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvas) {
+        if (event->type() == QEvent::KeyPress && rowKey(*static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            showKeyRow();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SectionOrderDialog::showRowText(int row)
@@ -177,7 +238,9 @@ void SectionOrderDialog::buttonDown()
     if (m_hoverRow == 0)
         return;
     m_pickedRow = m_hoverRow;
+    m_keyRow = m_hoverRow; // the keys go on from the row clicked
     drawPickedMarker();
+    showKeyRow();
 }
 
 void SectionOrderDialog::buttonUp(int x, int y)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+class QKeyEvent;
 class QScrollBar;
 struct CommandContext;
 class SpriteCanvas;
@@ -13,7 +14,8 @@ class SpriteCanvas;
 // exchanged two at a time: press on one and release on another, or click one and later another.
 // More rows than fit scroll with the wheel and the scroll bar. Nothing is written until the dialog
 // closes (its button, the close box or Escape); then the new order is applied to the files as one
-// change.
+// change. From the keyboard, Up, Down, Home and End choose a row (framed; the section shown to
+// begin with) and Ctrl+Up and Ctrl+Down exchange it with the row above or below.
 class SectionOrderDialog final : public QDialog
 {
     Q_OBJECT
@@ -34,7 +36,13 @@ public:
     // order()[i - 1] is the section that stands at row i now.
     const QList<int> &order() const { return m_order; }
 
+    // The row the keys are on (1-based).
+    int keyRow() const { return m_keyRow; }
+
     void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pointerMoved(int x, int y);
@@ -46,6 +54,8 @@ private:
     // Puts the rows where the scroll bar says.
     void placeRows();
     void showRowText(int row);
+    void showKeyRow();
+    bool rowKey(const QKeyEvent &key);
 
     const CommandContext &m_context;
     SpriteCanvas *m_canvas = nullptr;
@@ -57,5 +67,6 @@ private:
     int m_hoverRow = 0;
     int m_pickedRow = 0;
     int m_dropRow = 0;
+    int m_keyRow = 0;
     bool m_applied = false;
 };

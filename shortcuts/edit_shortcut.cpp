@@ -82,7 +82,7 @@ void editShortcut(const CommandContext &context, int k, const ShortcutFields &fi
             if (k <= state.fullTitles.size())
                 state.fullTitles[k - 1] = title;
         } else {
-            title = shortenTitleOnLoad(title);
+            title = launcher.grid().fittedTitle(title);
         }
         canvas.setSpriteText(state.shortcutTitleSprites[k - 1], title, std::nullopt, shown);
         launcher.grid().layoutGrid();

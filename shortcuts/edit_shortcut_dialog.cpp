@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,7 @@ const QString kOpenCaption = QStringLiteral("打开");
 const QString kAllFiles = QStringLiteral("所有文件(*.*)|*.*");
 const QRect kTabRect(7, 8, 321, 344);
 constexpr int kBrowseRow = 96;
+constexpr int kFieldsRight = 305; // the right edge of the boxes
 constexpr int kIconRow = 151;
 
 // A picture of the browse boxes, drawn at the screen's pixel ratio.
@@ -86,12 +88,13 @@ QPixmap browsePicture(BrowsePicture which)
     return picture;
 }
 
-// A line of underscores as long as fits the label, a separator under a row of controls.
-QLabel *placeUnderline(QWidget &parent, const QRect &at)
+// A sunken line under a row of controls, from the labels' left edge to the fields' right edge
+// at every scale.
+QFrame *placeSeparator(QWidget &parent, int left, int right, int y)
 {
-    QLabel *line = placeLabel(parent, QString(), at);
-    const int fit = std::max(1, at.width() / std::max(1, line->fontMetrics().horizontalAdvance(u'_')));
-    line->setText(QString(fit, u'_'));
+    auto *line = new QFrame(&parent);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setGeometry(left, y, right - left, 3);
     return line;
 }
 
@@ -207,9 +210,10 @@ void EditShortcutDialog::buildGeneralPage(QWidget &page)
     m_title->setEditable(true);
     m_title->setInsertPolicy(QComboBox::NoInsert);
     m_title->setGeometry(97, 49, 208, 20);
-    placeUnderline(page, {14, 69, 290, 14});
+    placeSeparator(page, 14, kFieldsRight, 82);
 
-    placeLabel(page, QStringLiteral("链接："), {14, 104, 32, 16});
+    // The label stands on its box's row, like the others; the browse buttons above its right end.
+    placeLabel(page, QStringLiteral("链接："), {14, 124, 32, 16});
     m_browseFile = new PictureBox(PictureBox::Kind::Browse, {223, kBrowseRow, 22, 22}, &page);
     m_browseFile->setPicture(browsePicture(BrowsePicture::File));
     m_browseFile->setToolTip(QStringLiteral("浏览文件"));
@@ -248,7 +252,7 @@ void EditShortcutDialog::buildGeneralPage(QWidget &page)
     m_recordHotkey = placeButton(page, QStringLiteral("录制"), {255, 266, 50, 20});
     m_recordHotkey->setToolTip(QStringLiteral("按下要用的键，代替输入"));
     connect(m_recordHotkey, &QPushButton::clicked, m_hotkey, &HotkeyBox::startRecording);
-    placeUnderline(page, {14, 292, 290, 14});
+    placeSeparator(page, 14, kFieldsRight, 297);
     m_minimise = placeCheckBox(page, QStringLiteral("运行后最小化工具箱"), {17, 312, 128, 24});
 
     connect(m_browseFile, &PictureBox::clicked, this, &EditShortcutDialog::browseFile);

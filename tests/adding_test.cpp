@@ -219,7 +219,9 @@ private slots:
         const QString shownNow = titlesShown().value(5);
         restart();
         QCOMPARE(titlesShown().value(5), shownNow);
-        QCOMPARE(shownNow, QStringLiteral("一二三四五.."));
+        QVERIFY2(shownNow.endsWith(u'…') &&
+                     QStringLiteral("一二三四五六七八").startsWith(shownNow.chopped(1)),
+                 qPrintable(shownNow));
     }
 
     void aDroppedFileLandsOnTheCellItIsDroppedOn()

@@ -305,6 +305,56 @@ private slots:
         });
     }
 
+    // The list has the keyboard when the manager opens: Up, Down, Home and End choose a row
+    // (scrolled into view, framed), Ctrl+Up and Ctrl+Down move it as 上移 and 下移 do, and the
+    // moved order reaches the files.
+    void theListMovesWithTheArrowKeys()
+    {
+        QStringList before, afterMoves;
+        runManager([&](CategoryManagerDialog &d) {
+            addRows(d, 14);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            d.list().setFocus();
+            QTRY_VERIFY(d.list().hasFocus());
+            QWindow *w = d.windowHandle();
+            before = shownNames(d);
+            const auto framedRow = [&] {
+                const QRect frame = d.list().focusFrame();
+                for (int i = 1; d.nameSprite(i) != 0; ++i)
+                    if (frame.contains(LauncherFixture::spriteCentre(&d.list(), d.nameSprite(i))))
+                        return i;
+                return 0;
+            };
+            QTest::keyClick(w, Qt::Key_Home);
+            QCOMPARE(framedRow(), 1);
+            QCOMPARE(d.offset(), 0);
+            QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_Up);
+            QCOMPARE(framedRow(), 2);
+            // Row 2 goes down two places and the frame goes with it.
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier);
+            QCOMPARE(framedRow(), 4);
+            QTest::keyClick(w, Qt::Key_End);
+            QCOMPARE(framedRow(), 14);
+            QVERIFY(d.offset() > 0);
+            QVERIFY(d.list().rect().contains(
+                LauncherFixture::spriteCentre(&d.list(), d.nameSprite(14))));
+            // Ctrl+Down on the last row and Up on the first change nothing.
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_Home);
+            QTest::keyClick(w, Qt::Key_Up);
+            QCOMPARE(framedRow(), 1);
+            afterMoves = shownNames(d);
+        });
+        QStringList expected = before;
+        expected.move(1, 3);
+        QCOMPARE(afterMoves, expected);
+        for (int i = 1; i <= expected.size(); ++i)
+            QCOMPARE(category(i, CategoryName), expected[i - 1]);
+    }
+
     // The icon library leaves the preview and the buttons beside it uncovered, and a full one
     // scrolls with the wheel.
     void theIconPanelKeepsThePreviewAndTakesTheWheel()

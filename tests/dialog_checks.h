@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -82,6 +85,10 @@ inline QList<const QWidget *> shownControls(const QWidget &window)
             qobject_cast<const QGroupBox *>(w) || qobject_cast<const QDialogButtonBox *>(w))
             for (const QWidget *inner : shownControls(*w))
                 controls << inner;
+        // The page a tab widget shows is looked at like the window itself.
+        if (auto *tabs = qobject_cast<const QTabWidget *>(w); tabs && tabs->currentWidget())
+            for (const QWidget *inner : shownControls(*tabs->currentWidget()))
+                controls << inner;
     }
     return controls;
 }
@@ -98,8 +105,10 @@ inline QString controlName(const QWidget *w)
 }
 
 // The layout rule every dialog and message box keeps: each control lies inside the client area,
-// no two controls side by side overlap, buttons keep 8 pixels from the edges, and no text is cut
-// (a label that elides its text on purpose shows "…").
+// no two controls side by side overlap, buttons keep 8 pixels from the edges, no text is cut
+// (a label that elides its text on purpose shows "…"), and a separator line between rows of
+// boxes reaches from the row's left to the boxes' right edge, as a line of underscores never did
+// at every scale.
 inline QStringList layoutFaults(const QWidget &window)
 {
     QStringList faults;
@@ -126,6 +135,22 @@ inline QStringList layoutFaults(const QWidget &window)
             if (r.intersects(placed(other)))
                 faults << controlName(w) + QStringLiteral(" overlaps ") + controlName(other);
         }
+        if (auto *line = qobject_cast<const QFrame *>(w);
+            line && line->frameShape() == QFrame::HLine && w->parentWidget() != nullptr) {
+            int boxesRight = -1;
+            for (const QWidget *other : controls)
+                if (other->parentWidget() == w->parentWidget() &&
+                    (qobject_cast<const QLineEdit *>(other) ||
+                     qobject_cast<const QComboBox *>(other)))
+                    boxesRight = std::max(boxesRight, placed(other).right());
+            if (boxesRight >= 0 && r.right() < boxesRight - 2)
+                faults << controlName(w) +
+                              QStringLiteral(" ends %1 pixels short of the boxes' right edge")
+                                  .arg(boxesRight - r.right());
+        }
+        if (qobject_cast<const QLabel *>(w) &&
+            qobject_cast<const QLabel *>(w)->text().count(u'_') > 8)
+            faults << controlName(w) + QStringLiteral(" is a line drawn with underscores");
         if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
             const bool cut = label->wordWrap()
                                  ? label->heightForWidth(label->width()) > label->height()

@@ -183,13 +183,16 @@ private slots:
         click(d->confirmButton());
         QCOMPARE(stored(2), (QStringList{"一个很长很长的新标题", "/usr/bin/env", paths().shippedIcon("菜单"), "65280",
                                          "新备注", "", "每天 9:00", "[非重复]", "假"}));
-        QCOMPARE(titleShown(2), QStringLiteral("一个很长很.."));
+        const QString shownNow = titleShown(2);
+        QVERIFY2(shownNow.endsWith(u'…') &&
+                     QStringLiteral("一个很长很长的新标题").startsWith(shownNow.chopped(1)),
+                 qPrintable(shownNow));
         const int icon = state().shortcutIconSprites[1];
         QCOMPARE(canvases().grid->sprite(icon)->picture().cacheKey(),
                  app().commands().context().icons.iconFor(paths().shippedIcon("菜单"), 32).cacheKey());
         d.reset(); // it belongs to the window that ends now
         restart();
-        QCOMPARE(titleShown(2), QStringLiteral("一个很长很.."));
+        QCOMPARE(titleShown(2), shownNow);
     }
 
     void confirmingUnchangedKeepsTheRecord()

@@ -13,11 +13,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-QString text(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
-
 QList<GridItem> items(int count, GridItem item)
 {
     return QList<GridItem>(count, item);
@@ -148,58 +143,39 @@ TEST(GridLayout, SkippedShortcutsLeaveTheOthersWhereTheWholeLayoutPutsThem)
                 }
 }
 
-TEST(GridTitles, FitToRowKeepsWholeCharactersAndMarksTheCut)
+TEST(GridTitles, RoomReachesTheNextColumnOrTheRowsEnd)
 {
     struct Case
     {
-        int windowWidth;
         int mode;
-        int glyphWidth;
-        const char16_t *title;
-        const char16_t *fitted;
+        int sideBySide;
+        int gridWidth;
+        int room;
     };
-    // (260 - 50 - 16 - 17) / 17 gives a limit of 10: the walk keeps 8 bytes, or 9 when a
-    // Chinese character straddles the eighth; mode 5 leaves 16 pixels less (limit 9).
+    // Several a row: up to 4 pixels before the next column (modes 1 and 5: after the icon and
+    // its 5-pixel gap; mode 3: the 82-pixel pitch). One a row: the grid's width after the icon,
+    // clear of the 18-pixel band of the scroll indicators (mode 3 is centred: both sides).
     const Case cases[] = {
-        {260, 1, 17, u"abcdefghijkl", u"abcdefgh.."},
-        {260, 1, 17, u"abcdefghi", u"abcdefgh.."},
-        {260, 1, 17, u"abcdefgh", u"abcdefgh"},
-        {260, 1, 17, u"汉字汉字汉字", u"汉字汉字.."},
-        {260, 1, 17, u"汉字汉字", u"汉字汉字"},
-        {260, 1, 17, u"a汉字汉字汉", u"a汉字汉字.."},
-        {260, 1, 17, u"", u""},
-        {260, 5, 17, u"abcdefghijkl", u"abcdefg.."},
-        {260, 5, 17, u"汉字汉字汉字", u"汉字汉字.."},
-        {460, 1, 37, u"abcdefghijkl", u"abcdefgh.."},
-        {260, 1, 80, u"汉字", u"汉.."},                // limit 2: one character
-        {260, 1, 0, u"abcdefghijkl", u"abcdefghijkl"}, // no glyph width measured
+        {1, 1, 400, 73},
+        {3, 1, 400, 78},
+        {5, 1, 400, 73},
+        {1, 2, 400, 400 - 26 - 18},
+        {5, 2, 400, 400 - 42 - 18},
+        {3, 2, 400, 400 - 36},
+        {2, 1, 400, 0},
+        {4, 2, 400, 0},
+        {1, 2, 40, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(fitTitleToRow(text(c.title), c.windowWidth, c.mode, c.glyphWidth), text(c.fitted))
-            << text(c.title).toStdString() << " mode " << c.mode;
+        EXPECT_EQ(titleRoom({c.gridWidth + 48, c.gridWidth, c.mode, c.sideBySide}), c.room)
+            << "mode " << c.mode << " side by side " << c.sideBySide;
 }
 
-TEST(GridTitles, LoadedTitlesOver12BytesKeep10)
-{
-    struct Case
-    {
-        const char16_t *title;
-        const char16_t *shown;
-    };
-    const Case cases[] = {
-        {u"abcdefghijkl", u"abcdefghijkl"},  {u"汉字汉字汉字", u"汉字汉字汉字"},
-        {u"abcdefghijklm", u"abcdefghij.."}, {u"汉字汉字汉字汉", u"汉字汉字汉.."},
-        {u"a汉字汉字汉字", u"a汉字汉字.."},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(shortenTitleOnLoad(text(c.title)), text(c.shown)) << text(c.title).toStdString();
-}
-
-TEST(GridTitles, OnlyOnePerRowModesWithTitlesFitToTheRow)
+TEST(GridTitles, OnlyOnePerRowTitlesFitToTheRow)
 {
     for (int mode = 1; mode <= 5; ++mode) {
         EXPECT_FALSE(titlesFitToRow(mode, 1)) << mode;
-        EXPECT_EQ(titlesFitToRow(mode, 2), mode == 1 || mode == 5) << mode;
+        EXPECT_EQ(titlesFitToRow(mode, 2), mode == 1 || mode == 3 || mode == 5) << mode;
     }
 }
 

@@ -122,6 +122,17 @@ public:
         }
         appendRecords(path, records);
     }
+    // Section 1 of category 1 shows view mode `mode`, several shortcuts a row or one.
+    static void setFirstSectionView(const DataPaths &p, int mode, bool sideBySide)
+    {
+        RecordFileService files;
+        QVERIFY(files.open(p.sectionFile(1)).ok());
+        files.makeCurrent(p.sectionFile(1));
+        files.goTo(1);
+        files.writeField(SectionView, QStringLiteral(">%1").arg(mode));
+        files.writeField(SectionSideBySide, sideBySide ? schema::kTrue : schema::kFalse);
+        QVERIFY(files.close(p.sectionFile(1)).ok());
+    }
     static QStringList shortcut(const QString &title, const QString &address = QStringLiteral("/bin/true"))
     {
         return {title, address, QStringLiteral("/bin/true"), QStringLiteral("0"), QString(),

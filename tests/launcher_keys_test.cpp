@@ -7,6 +7,8 @@
 #include "shortcuts/search_dialog.h"
 #include "view/bottom_bar.h"
 #include "view/context_menus.h"
+#include "view/grid_layout.h"
+#include "view/launcher_keys.h"
 #include "view/shortcut_grid.h"
 
 #include <QAbstractButton>
@@ -19,7 +21,8 @@
 
 // The main window from the keyboard, with real key events on a real program folder: the focus
 // mark moved over the grid in every view mode, Enter starting the marked shortcut, the menu
-// keys, the command keys, Tab between the bar, the tabs and the grid, and pinyin in quick locate.
+// keys (on a shortcut, the empty cell, the tabs and the bar), the command keys, Tab between the
+// bar, the tabs and the grid, and pinyin in quick locate.
 class LauncherKeysTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
@@ -45,13 +48,7 @@ class LauncherKeysTest final : public QObject, private LauncherFixture
                 records.append(shortcut(title, m_scripts.filePath(QStringLiteral("s%1.sh").arg(k))));
             }
             replaceRecords(p.shortcutFile(1, 1), records);
-            RecordFileService files;
-            QVERIFY(files.open(p.sectionFile(1)).ok());
-            files.makeCurrent(p.sectionFile(1));
-            files.goTo(1);
-            files.writeField(SectionView, QStringLiteral(">%1").arg(mode));
-            files.writeField(SectionSideBySide, sideBySide ? schema::kTrue : schema::kFalse);
-            QVERIFY(files.close(p.sectionFile(1)).ok());
+            setFirstSectionView(p, mode, sideBySide);
         });
         forgetStarts();
         window().activateWindow();
@@ -400,6 +397,93 @@ private slots:
         }
     }
 
+    // Past the last shortcut the mark stops on the empty cell where the next one would go, in
+    // every view mode; there Menu and Shift+F10 open the section's menu at that cell, and Enter
+    // and the command keys do nothing. An empty section's grid has that cell from the start.
+    void sectionMenuFromTheEmptyCell_data() { arrowsAndEnterStartTheMarkedShortcut_data(); }
+    void sectionMenuFromTheEmptyCell()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, sideBySide);
+        startInMode(mode, sideBySide);
+        ShortcutGrid &g = app().launcher().grid();
+        QMenu *general = app().launcher().menus().generalMenu();
+        key(Qt::Key_End);
+        QCOMPARE(state().selection.focusedShortcut, kShortcuts);
+        key(Qt::Key_Right);
+        QVERIFY(g.emptyCellFocused());
+        const QRect cell = g.emptyCellRect();
+        QVERIFY(grid()->focusFrame().contains(cell));
+        QVERIFY(!grid()->focusFrame().intersects(iconRect(kShortcuts)));
+        QVERIFY(cell.top() >= 0 && cell.bottom() < grid()->height());
+        key(Qt::Key_Right); // nothing lies beyond it
+        QVERIFY(g.emptyCellFocused());
+        forgetStarts();
+        key(Qt::Key_Return);
+        key(Qt::Key_Delete);
+        for (const auto &[k, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            key(k, modifiers);
+            QTRY_VERIFY(general->isVisible());
+            QVERIFY(!app().launcher().menus().shortcutMenu()->isVisible());
+            QCOMPARE(state().view.selectedShortcut, 0);
+            QVERIFY(qAbs(general->geometry().top() - grid()->mapToGlobal(cell.bottomLeft()).y()) <=
+                    8);
+            QTest::keyClick(general, Qt::Key_Escape);
+            QTRY_VERIFY(!general->isVisible());
+        }
+        QCOMPARE(state().shortcutIconSprites.size(), kShortcuts);
+        QTest::qWait(100);
+        QCOMPARE(started(), QString());
+        key(Qt::Key_Left);
+        QCOMPARE(state().selection.focusedShortcut, kShortcuts);
+        QVERIFY(!g.emptyCellFocused());
+
+        // A section without shortcuts.
+        start([](const DataPaths &p) { replaceRecords(p.shortcutFile(1, 1), {}); });
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        canvases().tabStrip->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QVERIFY(app().launcher().grid().emptyCellFocused());
+        QVERIFY(grid()->focusFrame().contains(QRect(kGridLeft, kGridTop, 16, 16)));
+        general = app().launcher().menus().generalMenu();
+        key(Qt::Key_Menu);
+        QTRY_VERIFY(general->isVisible());
+        QTest::keyClick(general, Qt::Key_Escape);
+        QTRY_VERIFY(!general->isVisible());
+    }
+
+    // The category bar's menu comes from the Menu key or Shift+F10 on the bar, below the shown
+    // category, and from a right click on a category, which shows that category first.
+    void categoryMenuFromTheBar()
+    {
+        startInMode(3, true);
+        QMenu *menu = app().launcher().keys().categoryMenu();
+        SpriteCanvas *bar = canvases().categoryBar;
+        for (const auto &[k, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            bar->setFocus(Qt::TabFocusReason);
+            key(k, modifiers);
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(!bar->focusFrame().isNull()); // the mark stays while the menu is up
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->isVisible());
+        }
+        disconnect(&app().launcher().bottomBar(), &BottomBar::activated, nullptr, nullptr);
+        QSignalSpy activated(&app().launcher().bottomBar(), &BottomBar::activated);
+        const int second = state().categorySprites[1];
+        click(bar, spriteCentre(bar, second), Qt::RightButton);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(state().selection.currentCategory, 2);
+        QTest::keyClick(menu, Qt::Key_S);
+        QTRY_COMPARE(activated.count(), 1);
+        QCOMPARE(activated[0][0].value<BottomBar::Button>(), BottomBar::SectionOrder);
+    }
+
     // Every entry of the three menus has a key of its own in its menu, and is reached by keys
     // alone: the menu opened by its key, then the entry's letter (or the arrows and Enter for
     // the arrow entries).
@@ -418,6 +502,7 @@ private slots:
         walkMenu(app().launcher().menus().shortcutMenu(),
                  openWith(grid(), Qt::Key_F10, Qt::ShiftModifier));
         walkMenu(app().programMenu().menu(), openWith(grid(), Qt::Key_F10, {}));
+        walkMenu(app().launcher().keys().categoryMenu(), openWith(c.categoryBar, Qt::Key_Menu, {}));
     }
     // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; "wx" finds
     // 微信; with pinyin off in the program menu neither does.

@@ -409,6 +409,48 @@ private slots:
         QCOMPARE(state().shortcutIconSprites.size(), 5);
     }
 
+    // The rows from the keyboard: the keys start on the section shown, Up and Down choose a row,
+    // Ctrl+Up and Ctrl+Down exchange it with its neighbour, the frame follows, and the order
+    // reaches the files when the dialog closes.
+    void orderDialogMovesRowsByKeys()
+    {
+        startWithFive();
+        app().launcher().showSection(2);
+        QStringList shown;
+        QList<int> framed;
+        whenShown<SectionOrderDialog>([&](SectionOrderDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTRY_VERIFY(dialog->canvas().hasFocus());
+            QWindow *w = dialog->windowHandle();
+            const auto framedRow = [&] {
+                for (int i = 1; i <= dialog->rowCount(); ++i)
+                    if (dialog->canvas().focusFrame().contains(
+                            spriteCentre(&dialog->canvas(), dialog->rowIcon(i))))
+                        return i;
+                return 0;
+            };
+            framed << framedRow();
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier); // s2 to row 3
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier); // s2 to row 4
+            framed << framedRow();
+            QTest::keyClick(w, Qt::Key_Home);
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier); // s1 to row 2
+            QTest::keyClick(w, Qt::Key_End);
+            QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier); // the last row stays
+            QTest::keyClick(w, Qt::Key_Up);
+            framed << framedRow();
+            for (int i = 1; i <= dialog->rowCount(); ++i)
+                shown.append(dialog->rowText(i));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        pressBottomButton(BottomBar::SectionOrder);
+        QTRY_COMPARE(shown, (QStringList{"(3)s3", "(1)s1", "(4)s4", "(2)s2", "(5)s5"}));
+        QCOMPARE(framed, (QList<int>{2, 4, 4}));
+        QTRY_COMPARE(tabTitles(), (QStringList{"s3", "s1", "s4", "s2", "s5"}));
+        QCOMPARE(sectionsOnDisk(),
+                 (QStringList{section(3), section(1), section(4), section(2), section(5)}));
+    }
+
     // Twelve sections: the rows beyond the tenth are reached by the wheel and the scroll bar,
     // and the last two exchange like any others.
     void orderDialogScrollsToEveryRow()

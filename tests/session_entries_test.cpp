@@ -202,3 +202,34 @@ TEST(SessionEntries, ApplicationsMenuEntryComesWithItsIcons)
     for (int size : {16, 24, 32, 48, 64, 128})
         EXPECT_FALSE(QFileInfo::exists(entries.iconFile(size))) << size;
 }
+
+// The menu entry brings the backup files' type into the shared MIME database, in a form its own
+// tool reads ("Kandrelo 备份" for *.kbak); it goes with the last program folder's menu entry.
+TEST(SessionEntries, TheMenuEntryNamesBackupFiles)
+{
+    QTemporaryDir home;
+    const Folder a(home.path(), QStringLiteral("a")), b(home.path(), QStringLiteral("b"));
+    const QString data = home.path() + QStringLiteral("/data");
+    const QString config = home.path() + QStringLiteral("/config");
+    const SessionEntries first(a.program, config, data), second(b.program, config, data);
+    ASSERT_EQ(first.setInApplicationsMenu(true, {}), QString());
+    ASSERT_EQ(second.setInApplicationsMenu(true, {}), QString());
+    EXPECT_EQ(first.backupTypeFile(), data + QStringLiteral("/mime/packages/kandrelo-backup.xml"));
+    ASSERT_TRUE(QFileInfo::exists(first.backupTypeFile()));
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        QProcess update;
+        update.start(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
+        ASSERT_TRUE(update.waitForFinished(30000));
+        EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+        QFile globs(data + QStringLiteral("/mime/globs2"));
+        ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(globs.readAll().contains("application/x-kandrelo-backup:*.kbak"));
+        QFile type(data + QStringLiteral("/mime/application/x-kandrelo-backup.xml"));
+        ASSERT_TRUE(type.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(type.readAll()).contains(QStringLiteral("Kandrelo 备份")));
+    }
+    ASSERT_EQ(first.setInApplicationsMenu(false, {}), QString());
+    EXPECT_TRUE(QFileInfo::exists(first.backupTypeFile())); // the other folder's entry keeps it
+    ASSERT_EQ(second.setInApplicationsMenu(false, {}), QString());
+    EXPECT_FALSE(QFileInfo::exists(first.backupTypeFile()));
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // Window 460 × 500: the strip is (39, 90, 410, 367).
@@ -67,13 +69,26 @@ TEST(TabLayout, HitTestIncludesEdges)
         EXPECT_EQ(tabAt(c.point, tabs, 410), c.tab) << c.point.x() << "," << c.point.y();
 }
 
-TEST(TabLayout, BottomBarButtonsFollowIconWidths)
+TEST(TabLayout, BottomBarButtonsStandEvenly)
 {
-    using Positions = std::array<QPoint, 4>;
-    EXPECT_EQ(bottomBarRestPositions(16, 16, 16),
-              (Positions{QPoint(10, 7), QPoint(42, 16), QPoint(6, 16), QPoint(30, 16)}));
-    EXPECT_EQ(bottomBarRestPositions(20, 16, 24),
-              (Positions{QPoint(10, 7), QPoint(46, 16), QPoint(6, 16), QPoint(46, 16)}));
+    for (const auto &[category, add, order] :
+         {std::tuple{16, 16, 16}, std::tuple{24, 24, 24}, std::tuple{20, 16, 24},
+          std::tuple{25, 24, 24}, std::tuple{48, 24, 24}}) {
+        const auto rest = bottomBarRestPositions(category, add, order);
+        const int widths[] = {32, category, add, order};
+        // Left edges in the window: buttons 3 and 4 are on the edge canvas.
+        int left[4];
+        for (int b = 0; b < 4; ++b)
+            left[b] = rest[b].x() + (b >= 2 ? kBottomCornerWidth : 0);
+        const int gap = left[1] - (left[0] + widths[0]);
+        EXPECT_GE(gap, 8);
+        for (int b = 1; b < 3; ++b)
+            EXPECT_EQ(left[b + 1] - (left[b] + widths[b]), gap) << category << " " << b;
+        // Each button and its hover plate lie on its own canvas.
+        EXPECT_LE(left[1] + widths[1] + kBottomPlateMargin, kBottomCornerWidth) << category;
+        EXPECT_GE(left[2] - kBottomPlateMargin, kBottomCornerWidth) << category;
+        EXPECT_EQ(rest[0], QPoint(10, 7));
+    }
     EXPECT_EQ(heldPosition(QPoint(6, 16)), QPoint(7, 17));
 }
 

@@ -16,8 +16,7 @@ namespace {
 // The plate under a hovered button: the header buttons' pale plate on the light frame.
 const QColor kHoverPlate(255, 255, 255, 190);
 const QColor kHoverEdge(0x9f, 0xc6, 0xf0);
-// How far the plate reaches beyond the button's picture.
-constexpr int kPlateMargin = 3;
+constexpr int kPlateMargin = kBottomPlateMargin;
 } // namespace
 
 BottomBar::BottomBar(LauncherState &state, const DataPaths &paths, SpriteCanvas &corner,

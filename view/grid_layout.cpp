@@ -1,27 +1,13 @@
 #include "view/grid_layout.h"
 
-#include "store/gbk_text.h"
 #include "view/pixel.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMaxLoadedTitleBytes = 12;
-constexpr int kShortenedTitleBytes = 10;
 constexpr int kIndicatorInset = 18; // indicators are 15 pixels square, 3 from the edges
 constexpr int kIndicatorTop = 3;
-
-QString cutMark()
-{
-    return QStringLiteral("..");
-}
-
-// UTF-16 units of the character starting at text[i].
-qsizetype characterUnits(const QString &text, qsizetype i)
-{
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-}
 
 } // namespace
 
@@ -91,39 +77,21 @@ GridLayout layoutGrid(const GridGeometry &geometry, const QList<GridItem> &items
 
 bool titlesFitToRow(int viewMode, int sideBySide)
 {
-    const int mode = checkedViewMode(viewMode);
-    return sideBySide == 2 && (mode == 1 || mode == 5);
+    return sideBySide == 2 && viewModeInfo(viewMode).hasTitle;
 }
 
-QString fitTitleToRow(const QString &fullTitle, int windowWidth, int viewMode, int glyphWidthW)
+int titleRoom(const GridGeometry &geometry)
 {
-    if (glyphWidthW <= 0)
-        return fullTitle;
-    const int iconRoom = checkedViewMode(viewMode) == 5 ? 32 : 16;
-    const int limit = truncatePixel((windowWidth - 50 - iconRoom - 17) / double(glyphWidthW));
-
-    // j is the 1-based byte position of the next character; the walk stops once j reaches
-    // limit - 1, so the text keeps limit - 2 bytes, or limit - 1 when a double-byte character
-    // straddles that mark.
-    qsizetype j = 1;
-    qsizetype i = 0;
-    while (j < limit && i < fullTitle.size()) {
-        const qsizetype units = characterUnits(fullTitle, i);
-        j += gbk::length(QStringView(fullTitle).mid(i, units));
-        i += units;
-        if (j + 1 == limit || j + 2 > limit)
-            break;
-    }
-    if (i == fullTitle.size())
-        return fullTitle;
-    return fullTitle.left(i) + cutMark();
-}
-
-QString shortenTitleOnLoad(const QString &title)
-{
-    if (gbk::length(title) <= kMaxLoadedTitleBytes)
-        return title;
-    return gbk::cut(title, kShortenedTitleBytes) + cutMark();
+    const int mode = checkedViewMode(geometry.viewMode);
+    const ViewModeInfo &m = viewModeInfo(mode);
+    if (!m.hasTitle)
+        return 0;
+    if (geometry.sideBySide == 2)
+        return std::max(0, mode == 3 ? geometry.gridWidth - 2 * kIndicatorInset
+                                     : geometry.gridWidth - (kGridLeft + m.iconSize + 5) -
+                                           kIndicatorInset);
+    // The next column starts titleWidth + 10 pixels on (after the icon in modes 1 and 5).
+    return mode == 3 ? m.titleWidth + 10 - 4 : m.titleWidth + 10 - 5 - 4;
 }
 
 int scrollRowOffset(ScrollDirection direction, int firstIconTop, int lastIconTop, int gridHeight,

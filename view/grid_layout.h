@@ -60,17 +60,14 @@ int columnCount(int windowWidth, int viewMode, int sideBySide);
 GridLayout layoutGrid(const GridGeometry &geometry, const QList<GridItem> &items,
                       GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0, int skipped = 0);
 
-// Whether titles are kept whole when loaded and cut to the row width by fitTitleToRow
-// (modes 1 and 5 with one shortcut per row); every other title goes through shortenTitleOnLoad.
+// Whether titles are kept whole in memory and cut again when the grid's width changes (a title
+// with one shortcut per row has the row's width); every other title has its column's room.
 bool titlesFitToRow(int viewMode, int sideBySide);
 
-// The part of fullTitle that fits a row of a window windowWidth wide, followed by ".." when
-// cut; glyphWidthW is the pixel width of "w" in the title font. Lengths count GBK bytes and a
-// character is never split. With no measured glyph width the title is left whole.
-QString fitTitleToRow(const QString &fullTitle, int windowWidth, int viewMode, int glyphWidthW);
-
-// A title over 12 GBK bytes keeps at most 10 bytes, whole characters only, plus "..".
-QString shortenTitleOnLoad(const QString &title);
+// The pixels a title may take: its column's room beside or under the icon up to the next
+// column (less a 4-pixel gap), or with one shortcut per row the grid's width after the icon,
+// clear of the scroll indicators. Titles are cut to it by their drawn width, with "…".
+int titleRoom(const GridGeometry &geometry);
 
 enum class ScrollDirection
 {

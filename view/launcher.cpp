@@ -234,7 +234,7 @@ void Launcher::addShortcutSprites(const QString &file, int k)
     if (titlesFitToRow(mode, m_state.view.sideBySide))
         m_state.fullTitles.append(title);
     else
-        title = shortenTitleOnLoad(title);
+        title = m_grid->fittedTitle(title);
     m_grid->addShortcutSprites(title, true);
 }
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <optional>
 
@@ -43,6 +44,14 @@ std::optional<GridKey> gridKeyOf(int key)
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The Menu key or Shift+F10: the menu of what has the keyboard.
+bool isMenuKey(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
 }
 
 // The next of n places (1-based) for the arrows, Home and End of a list: the bar, the tabs.
@@ -83,6 +92,9 @@ LauncherKeys::LauncherKeys(Launcher &launcher, SpriteCanvas &categoryBar, Sprite
     m_grid.setFocusPolicy(Qt::StrongFocus);
     for (QWidget *w : {&m_bar, &m_tabs, &m_grid, &m_bottomLeft, &m_bottomEdge})
         w->installEventFilter(this);
+    // A right click on a category shows it and opens the category's menu, as the Menu key does.
+    connect(&m_bar, &SpriteCanvas::rightButtonUp, this,
+            &LauncherKeys::categoryBarRightClick);
 }
 
 LauncherKeys::~LauncherKeys() = default;
@@ -128,6 +140,10 @@ bool LauncherKeys::eventFilter(QObject *watched, QEvent *event)
             int k = m_state.selection.hoveredShortcut;
             for (int i = 1; k == 0 && i <= m_state.shortcutIconSprites.size(); ++i)
                 k = grid.isShown(i) ? i : 0;
+            // A section without shortcuts: the keys stand on its empty first cell.
+            if (k == 0 && m_state.shortcutIconSprites.isEmpty() &&
+                !m_state.sectionTabSprites.isEmpty())
+                k = 1;
             grid.setFocusedShortcut(k);
         }
         showMarks();
@@ -155,21 +171,28 @@ bool LauncherKeys::gridKey(const QKeyEvent &key)
     const int n = int(m_state.shortcutIconSprites.size());
     const int k = m_state.selection.focusedShortcut;
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (isMenuKey(key)) {
+        openMenu();
+        return true;
+    }
     if (mods == Qt::NoModifier) {
         if (const auto move = gridKeyOf(key.key())) {
+            // The cells are the shortcuts and, in a section, the empty cell after them; End
+            // goes to the last shortcut.
+            const int cells = n + (m_state.sectionTabSprites.isEmpty() ? 0 : 1);
             const int pageRows = m_state.metrics.rowHeight > 0 ? m_grid.height() / m_state.metrics.rowHeight - 1 : 1;
-            grid.setFocusedShortcut(gridKeyTarget(*move, k, n, grid.shortcutsInFirstRow(), pageRows));
+            const int target = *move == GridKey::End && n > 0
+                                   ? n
+                                   : gridKeyTarget(*move, k, cells, grid.columns(), pageRows);
+            grid.setFocusedShortcut(target);
             return true;
         }
         if (isEnter(key.key())) {
-            if (k != 0)
+            if (k >= 1 && k <= n)
                 emit m_launcher.mouse().launchRequested(k);
             return true;
         }
         switch (key.key()) {
-        case Qt::Key_Menu:
-            openMenu();
-            return true;
         case Qt::Key_Delete:
             run(ContextMenus::Delete);
             return true;
@@ -179,10 +202,6 @@ bool LauncherKeys::gridKey(const QKeyEvent &key)
         default:
             return false;
         }
-    }
-    if (mods == Qt::ShiftModifier && key.key() == Qt::Key_F10) {
-        openMenu();
-        return true;
     }
     if (mods == Qt::ControlModifier) {
         switch (key.key()) {
@@ -207,6 +226,14 @@ bool LauncherKeys::gridKey(const QKeyEvent &key)
 
 bool LauncherKeys::barKey(const QKeyEvent &key)
 {
+    if (isMenuKey(key)) {
+        const int n = m_state.selection.currentCategory;
+        if (n >= 1 && n <= m_state.categorySprites.size()) {
+            const QRect cell = spriteRect(m_bar, m_state.categorySprites[n - 1]);
+            categoryMenu()->popup(m_bar.mapToGlobal(cell.topRight() + QPoint(2, 0)));
+        }
+        return true;
+    }
     if (key.modifiers() & ~Qt::KeypadModifier)
         return false;
     if (isEnter(key.key()) || key.key() == Qt::Key_Space) {
@@ -223,8 +250,7 @@ bool LauncherKeys::barKey(const QKeyEvent &key)
 
 bool LauncherKeys::tabKey(const QKeyEvent &key)
 {
-    if (key.key() == Qt::Key_Menu ||
-        (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier)) {
+    if (isMenuKey(key)) {
         openSectionMenu();
         return true;
     }
@@ -303,14 +329,17 @@ void LauncherKeys::openMenu()
     ShortcutGrid &grid = m_launcher.grid();
     const int k = m_state.selection.focusedShortcut;
     m_state.view.menuOpen = 1;
-    if (k != 0 && grid.isShown(k)) {
+    if (k >= 1 && k <= m_state.shortcutIconSprites.size() && grid.isShown(k)) {
         m_state.view.selectedShortcut = k;
         const QRect icon = spriteRect(m_grid, m_state.shortcutIconSprites[k - 1]);
         menus.popupShortcut(m_grid.mapToGlobal(icon.bottomLeft() + QPoint(0, 4)),
                             m_launcher.shortcutField(k, ShortcutAddress));
     } else {
+        // At the empty cell the keys stand on, else at the grid's first cell.
         m_state.view.selectedShortcut = 0;
-        menus.popupGeneral(m_grid.mapToGlobal(QPoint(kGridLeft, kGridTop)), menus.canPaste());
+        const QPoint at = grid.emptyCellFocused() ? grid.emptyCellRect().bottomLeft() + QPoint(0, 4)
+                                                  : QPoint(kGridLeft, kGridTop);
+        menus.popupGeneral(m_grid.mapToGlobal(at), menus.canPaste());
     }
 }
 
@@ -326,12 +355,44 @@ void LauncherKeys::openSectionMenu()
     menus.popupGeneral(m_tabs.mapToGlobal(tab.bottomLeft() + QPoint(0, 2)), menus.canPaste());
 }
 
+QMenu *LauncherKeys::categoryMenu()
+{
+    if (!m_categoryMenu) {
+        m_categoryMenu = std::make_unique<QMenu>();
+        const auto add = [this](const QString &text, BottomBar::Button button) {
+            // Queued, so the dialog does not run inside the menu's own event loop.
+            connect(
+                m_categoryMenu->addAction(text), &QAction::triggered, this,
+                [this, button] { emit m_launcher.bottomBar().activated(button); },
+                Qt::QueuedConnection);
+        };
+        add(QStringLiteral("类别管理(&M)..."), BottomBar::Categories);
+        m_categoryMenu->addSeparator();
+        add(QStringLiteral("添加栏目(&A)..."), BottomBar::AddSection);
+        add(QStringLiteral("栏目排序(&S)..."), BottomBar::SectionOrder);
+    }
+    return m_categoryMenu.get();
+}
+
+void LauncherKeys::categoryBarRightClick(int x, int y)
+{
+    for (int n = 1; n <= m_state.categorySprites.size(); ++n) {
+        if (spriteRect(m_bar, m_state.categorySprites[n - 1]).contains(x, y)) {
+            if (n != m_state.selection.currentCategory)
+                m_launcher.showCategory(n);
+            categoryMenu()->popup(m_bar.mapToGlobal(QPoint(x, y)));
+            return;
+        }
+    }
+}
+
 void LauncherKeys::run(int entry)
 {
     const auto e = ContextMenus::Entry(entry);
     const bool onShortcut = e != ContextMenus::Paste && e != ContextMenus::Search;
     const int k = m_state.selection.focusedShortcut;
-    if ((onShortcut && k == 0) || m_state.sectionTabSprites.isEmpty())
+    if ((onShortcut && (k == 0 || k > m_state.shortcutIconSprites.size())) ||
+        m_state.sectionTabSprites.isEmpty())
         return;
     ContextMenus &menus = m_launcher.menus();
     if (e == ContextMenus::Paste && !menus.canPaste())

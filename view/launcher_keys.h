@@ -2,23 +2,27 @@
 
 #include <QObject>
 
+#include <memory>
+
 class CategoryBar;
 class ContextMenus;
 class GridMouse;
 class Launcher;
 class QKeyEvent;
+class QMenu;
 class QWidget;
 struct LauncherState;
 class SpriteCanvas;
 
 // The main window from the keyboard. Tab and Shift+Tab go round the category bar, the section
 // tabs, the grid and the four bottom-bar buttons. On the bar and the tabs the arrows, Home and
-// End show another category or section at once, and Enter goes on to the grid; on the tabs the
-// Menu key and Shift+F10 open the section's menu. On the grid the arrows, Home, End, PgUp and
-// PgDn move the focus mark; Enter starts the marked shortcut as a click does; the Menu key and
-// Shift+F10 open its menu (the section's menu on an empty grid); Delete, F2, Ctrl+C, Ctrl+X,
-// Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search. On a
-// bottom-bar button Enter or Space acts as a click and the arrows go to the next button. F10
+// End show another category or section at once, and Enter goes on to the grid; on the bar the
+// Menu key and Shift+F10 open the category's menu, on the tabs the section's menu. On the grid
+// the arrows, Home, End, PgUp and PgDn move the focus mark, which also stops on the empty cell
+// after the last shortcut; Enter starts the marked shortcut as a click does; the Menu key and
+// Shift+F10 open its menu (the section's menu on the empty cell or an empty grid); Delete, F2,
+// Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+F run the menu entries delete, edit, copy, cut, paste and search.
+// On a bottom-bar button Enter or Space acts as a click and the arrows go to the next button. F10
 // opens the program menu from anywhere in the window. Every other key goes on to the window
 // (a typed letter opens quick locate).
 //
@@ -38,6 +42,10 @@ public:
     void focusGrid();
     // The bottom-bar button the keys act on while a bottom-bar canvas has the keyboard.
     int focusedButton() const { return m_button; }
+    // The category's menu: the category manager, add section and section order, the commands
+    // of the bottom bar's category buttons. The Menu key on the bar and a right click on a
+    // category open it.
+    QMenu *categoryMenu();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,6 +62,7 @@ private:
     void openMenu();
     // The section's menu below the open section's tab.
     void openSectionMenu();
+    void categoryBarRightClick(int x, int y);
     // Runs a menu entry's command on the marked shortcut.
     void run(int entry);
     void showMarks();
@@ -65,6 +74,7 @@ private:
     SpriteCanvas &m_grid;
     SpriteCanvas &m_bottomLeft;
     SpriteCanvas &m_bottomEdge;
+    std::unique_ptr<QMenu> m_categoryMenu;
     int m_button = 1;     // the bottom-bar button with the keyboard while a bottom canvas has it
     bool m_shown = false; // the marks show
 };

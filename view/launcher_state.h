@@ -55,10 +55,9 @@ struct LauncherState
     QList<int> sectionTitleSprites;
     QList<int> shortcutIconSprites;
     QList<int> shortcutTitleSprites; // view modes 1, 3 and 5 only
-    QStringList fullTitles;          // modes 1 and 5 with one shortcut per row: titles before fitting
+    QStringList fullTitles;          // one shortcut per row: titles before fitting
     // Pixel widths of "汉" and "w" in the title font; measured when titles are first fitted, since
     // loading the font costs megabytes that should not add to the record key's derivation.
-    std::array<int, 2> glyphWidths{};
 
     GridMetrics metrics;
     int upIndicator = 0; // sprite ids on the grid, 0 when not shown

@@ -18,8 +18,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -53,7 +55,7 @@ ShortcutGrid::ShortcutGrid(LauncherState &state, RecordFileService &files, const
                            SpriteCanvas &canvas, platform::IconProvider &icons,
                            const QWidget &window)
     : m_state(state), m_files(files), m_paths(paths), m_canvas(canvas), m_icons(icons),
-      m_window(window), m_titleFont(titleFont())
+      m_window(window), m_titleFont(titleFont()), m_titleMetrics(m_titleFont)
 {
     m_canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     m_canvas.setPenColour(kMarkColour);
@@ -98,10 +100,24 @@ QFont ShortcutGrid::titleFont()
     return font;
 }
 
-std::array<int, 2> ShortcutGrid::measureGlyphs()
+QString ShortcutGrid::fittedTitle(const QString &title) const
 {
-    const QFontMetrics metrics(titleFont());
-    return {metrics.horizontalAdvance(QStringLiteral("汉")), metrics.horizontalAdvance(QStringLiteral("w"))};
+    const GridGeometry geometry{m_window.width(), m_canvas.width(), m_state.view.viewMode,
+                                m_state.view.sideBySide};
+    const int room = titleRoom(geometry);
+    if (m_titleMetrics.horizontalAdvance(title) <= room)
+        return title;
+    // The longest beginning, in whole characters, that fits with "…" after it. (Qt's own
+    // elidedText leaves a character's width unused now and then.)
+    const QString ellipsis = QStringLiteral("…");
+    QList<qsizetype> ends;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, title);
+    while (characters.toNextBoundary() > 0)
+        ends.append(characters.position());
+    const auto first = std::partition_point(ends.cbegin(), ends.cend(), [&](qsizetype end) {
+        return m_titleMetrics.horizontalAdvance(title.left(end) + ellipsis) <= room;
+    });
+    return title.left(first == ends.cbegin() ? 0 : *(first - 1)) + ellipsis;
 }
 
 QString ShortcutGrid::shortcutFile() const
@@ -449,15 +465,11 @@ void ShortcutGrid::place(GridStart start, int anchor, int limit, int from)
     const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
 
     if (titles && titlesFitToRow(mode, m_state.view.sideBySide)) {
-        if (m_state.glyphWidths[1] == 0)
-            m_state.glyphWidths = measureGlyphs();
         const int count = start == GridStart::LeadingPart ? std::min<int>(limit, m_state.fullTitles.size())
                                                            : int(m_state.fullTitles.size());
-        for (int k = from; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k) {
+        for (int k = from; k <= count && k <= m_state.shortcutTitleSprites.size(); ++k)
             m_canvas.setSpriteText(m_state.shortcutTitleSprites[k - 1],
-                                   fitTitleToRow(m_state.fullTitles[k - 1], geometry.windowWidth, mode,
-                                                 m_state.glyphWidths[1]));
-        }
+                                   fittedTitle(m_state.fullTitles[k - 1]));
     }
 
     // Shortcuts before from stay where they are: only the others are measured and laid out.
@@ -670,6 +682,11 @@ void ShortcutGrid::tooltipTick()
     const QString remark = m_files.readField(ShortcutRemark);
     QString text =
         remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
+    // A title cut to its room shows whole above the rest.
+    if (const QString title = m_files.readField(ShortcutTitle);
+        k <= m_state.shortcutTitleSprites.size() &&
+        m_canvas.getSpriteText(m_state.shortcutTitleSprites[k - 1]) != title)
+        text = title + u'\n' + text;
     if (const QString missing = missingTargetText(k); !missing.isEmpty())
         text = missing + u'\n' + text;
     QRect cell = iconRect(k);
@@ -693,11 +710,13 @@ QString ShortcutGrid::missingTargetText(int shortcut) const
 void ShortcutGrid::setFocusedShortcut(int shortcut)
 {
     const int n = int(m_state.shortcutIconSprites.size());
-    m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n);
-    if (const int k = m_state.selection.focusedShortcut) {
+    m_state.selection.focusedShortcut = std::clamp(shortcut, 0, n + 1);
+    m_emptyCellFocused = m_state.selection.focusedShortcut == n + 1;
+    if (const int k = m_state.selection.focusedShortcut; k != 0 && n > 0) {
+        const int top =
+            k <= n ? m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]) : emptyCellRect().top();
         const int dy = focusScrollOffset(m_canvas.spriteTop(m_state.shortcutIconSprites.first()),
-                                         m_canvas.spriteTop(m_state.shortcutIconSprites[k - 1]), m_canvas.height(),
-                                         m_state.metrics.rowHeight);
+                                         top, m_canvas.height(), m_state.metrics.rowHeight);
         if (dy != 0) {
             clearHoverMark();
             moveAll(dy);
@@ -713,6 +732,36 @@ void ShortcutGrid::setFocusShown(bool shown)
     showFocusFrame();
 }
 
+bool ShortcutGrid::emptyCellFocused() const
+{
+    return m_emptyCellFocused &&
+           m_state.selection.focusedShortcut == m_state.shortcutIconSprites.size() + 1;
+}
+
+QRect ShortcutGrid::emptyCellRect() const
+{
+    const int mode = checkedViewMode(m_state.view.viewMode);
+    const ViewModeInfo &m = viewModeInfo(mode);
+    const QList<int> &icons = m_state.shortcutIconSprites;
+    const int h = m.iconSize;
+    const GridGeometry geometry{m_window.width(), m_canvas.width(), mode, m_state.view.sideBySide};
+    const GridItem cell{h, mode == 3 ? m.titleWidth : 0};
+    const int firstRow = icons.isEmpty() ? kGridTop : m_canvas.spriteTop(icons.first());
+    const QPoint icon =
+        ::layoutGrid(geometry, {cell}, GridStart::AtAnchor, firstRow, 0, int(icons.size()))
+            .places.value(0)
+            .icon;
+    if (mode == 3)
+        return {icon.x() - (m.titleWidth - h) / 2, icon.y(), m.titleWidth,
+                h + 5 + m.titleAllowance + 2};
+    return {icon, QSize(m.hasTitle ? h + 5 + m.titleWidth : h, h)};
+}
+
+int ShortcutGrid::columns() const
+{
+    return columnCount(m_window.width(), m_state.view.viewMode, m_state.view.sideBySide);
+}
+
 int ShortcutGrid::shortcutsInFirstRow() const
 {
     const QList<int> &icons = m_state.shortcutIconSprites;
@@ -726,7 +775,15 @@ void ShortcutGrid::showFocusFrame()
 {
     // Commands that remove shortcuts leave the focus on the one that took the last place.
     int &k = m_state.selection.focusedShortcut;
-    k = std::min<int>(k, int(m_state.shortcutIconSprites.size()));
+    const int n = int(m_state.shortcutIconSprites.size());
+    if (emptyCellFocused()) {
+        const QRect cell = emptyCellRect();
+        m_canvas.setFocusFrame(m_focusShown && cell.top() >= 0 ? cell.adjusted(-4, -4, 4, 4)
+                                                               : QRect());
+        return;
+    }
+    m_emptyCellFocused = false;
+    k = std::min(k, n);
     if (!m_focusShown || k == 0 || !isShown(k)) {
         m_canvas.setFocusFrame({});
         return;

@@ -4,10 +4,11 @@
 #include "view/launcher_state.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 
 #include <climits>
@@ -45,8 +46,8 @@ public:
 
     SpriteCanvas &canvas() { return m_canvas; }
     static QFont titleFont();
-    // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
-    static std::array<int, 2> measureGlyphs();
+    // The title as the grid shows it: cut with "…" to the room it has (titleRoom).
+    QString fittedTitle(const QString &title) const;
 
     // Shortcut sprites still showing the blank instead of their icon.
     int pendingIcons() const { return int(m_pendingIcons.size()); }
@@ -108,12 +109,19 @@ public:
     QString missingTargetText(int shortcut) const;
 
     // The keyboard's focus: shortcut k (0 for none) is scrolled into view and gets the focus
-    // mark, which shows while shown is set and follows every layout and scroll.
+    // mark, which shows while shown is set and follows every layout and scroll. k = count + 1
+    // is the empty cell after the last shortcut, where the section's menu opens.
     void setFocusedShortcut(int shortcut);
     void setFocusShown(bool shown);
     bool focusShown() const { return m_focusShown; }
+    // Whether the keyboard is on the empty cell after the last shortcut.
+    bool emptyCellFocused() const;
+    // Where a shortcut added next would stand: the empty cell after the last one.
+    QRect emptyCellRect() const;
     // Shortcuts in the first row: the columns of the layout shown.
     int shortcutsInFirstRow() const;
+    // Shortcuts a full row holds at the window's width.
+    int columns() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -152,6 +160,7 @@ private:
     platform::IconProvider &m_icons;
     const QWidget &m_window;
     const QFont m_titleFont;
+    const QFontMetrics m_titleMetrics;
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
@@ -186,6 +195,7 @@ private:
     // is hidden; the gate timer opens the way if no paint comes.
     bool m_painted = false;
     bool m_focusShown = false;
+    bool m_emptyCellFocused = false; // the keyboard is on the cell after the last shortcut
     QTimer m_workTimer;
     QTimer m_paintGate;
 };

@@ -1,5 +1,7 @@
 #include "view/tab_layout.h"
 
+#include <algorithm>
+
 #include "view/pixel.h"
 
 QRect gridRect(const QRect &strip, QSize window, int currentSection, int sectionCount,
@@ -45,7 +47,16 @@ int tabAt(QPoint point, const QList<QPoint> &tabs, int tabWidth)
 std::array<QPoint, 4> bottomBarRestPositions(int categoryIconWidth, int addSectionIconWidth,
                                              int sectionOrderIconWidth)
 {
-    // The category button stands 8 pixels clear of the 32-pixel menu button at 10.
-    return {QPoint(10, 7), QPoint(categoryIconWidth + 26, 16), QPoint(6, 16),
-            QPoint(2 * sectionOrderIconWidth - addSectionIconWidth + 14, 16)};
+    // The 32-pixel menu button stands at 10 on the corner canvas; the other three follow it with
+    // one gap between each two, the least that brings the add-section button (and its hover
+    // plate) onto the edge canvas, which starts at kBottomCornerWidth. The section-order
+    // button's width does not move any of them.
+    (void)sectionOrderIconWidth;
+    constexpr int menuRight = 10 + 32;
+    const int gap = std::max(
+        8, (kBottomCornerWidth + kBottomPlateMargin - menuRight - categoryIconWidth + 1) / 2);
+    const int category = menuRight + gap;
+    const int addSection = category + categoryIconWidth + gap;
+    return {QPoint(10, 7), QPoint(category, 16), QPoint(addSection - kBottomCornerWidth, 16),
+            QPoint(addSection + addSectionIconWidth + gap - kBottomCornerWidth, 16)};
 }

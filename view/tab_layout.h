@@ -41,8 +41,14 @@ TabStack stackTabs(int currentSection, const QList<QSize> &titleSizes, const QRe
 // The section whose tab holds point (edges included), or 0.
 int tabAt(QPoint point, const QList<QPoint> &tabs, int tabWidth);
 
-// Rest positions of the bottom-bar buttons 1 to 4 from the icon widths of buttons 2 to 4.
-// Buttons 1 and 2 lie on the bottom-left corner canvas, 3 and 4 on the bottom edge canvas.
+// The bottom-left corner canvas's width (the edge canvas starts there) and how far a hovered
+// button's plate reaches beyond its picture.
+inline constexpr int kBottomCornerWidth = 109;
+inline constexpr int kBottomPlateMargin = 3;
+
+// Rest positions of the bottom-bar buttons 1 to 4 from the icon widths of buttons 2 to 4, each
+// on its own canvas: buttons 1 and 2 lie on the bottom-left corner canvas, 3 and 4 on the bottom
+// edge canvas. The four stand left to right with equal gaps, whatever the window's width.
 std::array<QPoint, 4> bottomBarRestPositions(int categoryIconWidth, int addSectionIconWidth,
                                              int sectionOrderIconWidth);
 
