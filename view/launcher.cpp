@@ -13,6 +13,7 @@
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
+#include "view/shown_place.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -62,6 +63,13 @@ QString Launcher::shortcutField(int shortcut, int field)
     if (!m_files.makeCurrent(shortcutFile()) || !m_files.goTo(shortcut))
         return {};
     return m_files.readField(field);
+}
+
+QString Launcher::shownShortcutTitle(int shortcut)
+{
+    if (!m_files.makeCurrent(shortcutFile()) || !m_files.goTo(shortcut))
+        return {};
+    return shownTitle(m_files);
 }
 
 QRect Launcher::tabStripRect() const
@@ -225,7 +233,7 @@ void Launcher::addCurrentShortcutSprites()
         m_grid->addShortcutSprites(QString(), false);
         return;
     }
-    QString title = m_files.readField(ShortcutTitle);
+    QString title = shownTitle(m_files);
     if (titlesFitToRow(mode, m_state.view.sideBySide))
         m_state.fullTitles.append(title);
     else

@@ -10,6 +10,7 @@
 #include "platform/picture_file.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/shown_place.h"
 #include "view/target_mark.h"
 #include "store/section_backdrop.h"
 #include "view/tooltip.h"
@@ -660,8 +661,8 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    QString text =
-        remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
+    const QString address = m_files.readField(ShortcutAddress);
+    QString text = remark.isEmpty() ? platform::shownAddress(address) : shownTitle(remark, address);
     if (const auto missing = m_missingTargets.constFind(m_state.shortcutIconSprites.value(k - 1));
         missing != m_missingTargets.cend())
         text = targetStateText(platform::TargetState(*missing)) + u'\n' + text;
