@@ -463,7 +463,8 @@ void Docking::showAgain()
     // just after the window slid away), the window gets the focus back without Qt's widgets
     // hearing of it: it would take keys yet count as behind other windows, and the next press
     // of the key would not send it away.
-    if (QGuiApplication::focusWindow() == m_window.windowHandle() && !QApplication::activeWindow()) {
+    if (QGuiApplication::focusWindow() == m_window.windowHandle() &&
+        !QApplication::activeWindow()) {
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(&m_window);

@@ -58,7 +58,9 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
     const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
-    const auto found = [&](const QString &text) { return fuzzy ? text.contains(keyword) : text == keyword; };
+    const auto found = [&](const QString &text) {
+        return fuzzy ? text.contains(keyword) : text == keyword;
+    };
     // A path named in bytes that are no UTF-8 is stored as a file:// URI and found as it shows.
     const auto shownAddressMatches = [&] {
         if (!files.fieldMatches(ShortcutAddress, QByteArrayLiteral("file:///"), false))

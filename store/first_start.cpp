@@ -48,11 +48,14 @@ QStringList firstStartSettings()
 QList<QStringList> firstStartPlaces()
 {
     return {
-        shortcut(QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
+        shortcut(QStringLiteral("我的电脑"),
+                 QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
                  QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
-        shortcut(QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
+        shortcut(QStringLiteral("我的文档"),
+                 QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
                  QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
-        shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
+        shortcut(QStringLiteral("回收站"),
+                 QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
                  QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
     };
 }

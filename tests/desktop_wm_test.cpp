@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>

@@ -297,7 +297,8 @@ private slots:
         click(d->confirmButton());
         second[0] = "我的资料";
         QCOMPARE(stored(2), second);
-        QCOMPARE(canvases().grid->getSpriteText(state().shortcutTitleSprites[1]), QStringLiteral("我的资料"));
+        QCOMPARE(canvases().grid->getSpriteText(state().shortcutTitleSprites[1]),
+                 QStringLiteral("我的资料"));
     }
 
     // Enter in a box confirms, as 确定 does.
@@ -399,7 +400,8 @@ private slots:
         QCOMPARE(names, (QStringList{"计算机", "文档", "回收站", "网络", "桌面", "主文件夹"}));
         d->placesMenu()->actions().at(2)->trigger();
         // Shown as the Linux place, stored as the first start stores it.
-        const QString trash = QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}");
+        const QString trash =
+            QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}");
         QCOMPARE(d->addressBox()->text(), platform::shownAddress(trash));
         QCOMPARE(d->titleBox()->currentText(), QStringLiteral("Foo")); // a title stays
         click(d->confirmButton());

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kComputer = QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
-const QString kDocuments = QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}");
+const QString kComputer =
+    QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+const QString kDocuments =
+    QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}");
 const QString kTrash = QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}");
 } // namespace
 
@@ -39,7 +41,8 @@ TEST(ShownPlace, FirstStartTextsShowByTheirLinuxNames)
         {"", kComputer, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(shownTitle(c.text, c.address), c.shown) << c.text.toStdString() << " | " << c.address.toStdString();
+        EXPECT_EQ(shownTitle(c.text, c.address), c.shown)
+            << c.text.toStdString() << " | " << c.address.toStdString();
 }
 
 TEST(ShownPlace, EveryShellPlaceHasALinuxNameAndNothingElseHasOne)
@@ -49,9 +52,11 @@ TEST(ShownPlace, EveryShellPlaceHasALinuxNameAndNothingElseHasOne)
     EXPECT_EQ(platform::placeName(kDocuments), "文档");
     EXPECT_EQ(platform::placeName(kTrash), "回收站");
     // The network opens the computer where the desktop has no network:///.
-    const QString network = platform::placeName("Explorer.exe /n,::{208D2C60-3AEA-1069-A2D7-08002B30309D}");
+    const QString network =
+        platform::placeName("Explorer.exe /n,::{208D2C60-3AEA-1069-A2D7-08002B30309D}");
     EXPECT_TRUE(network == "网络" || network == "计算机") << network.toStdString();
-    for (const char *other : {"Explorer.exe /n,/home", "Explorer.exe.txt", "/usr/bin/explorer.exe", "trash:///", ""})
+    for (const char *other :
+         {"Explorer.exe /n,/home", "Explorer.exe.txt", "/usr/bin/explorer.exe", "trash:///", ""})
         EXPECT_EQ(platform::placeName(QString::fromUtf8(other)), QString()) << other;
 }
 

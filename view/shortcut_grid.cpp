@@ -4,15 +4,15 @@
 #include "assets/skin_palette.h"
 #include "platform/icon_provider.h"
 #include "platform/path_text.h"
+#include "platform/picture_file.h"
 #include "platform/shell.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
-#include "platform/picture_file.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "store/section_backdrop.h"
 #include "view/shown_place.h"
 #include "view/target_mark.h"
-#include "store/section_backdrop.h"
 #include "view/tooltip.h"
 
 #include <QCoreApplication>
