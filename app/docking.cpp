@@ -458,5 +458,17 @@ void Docking::showAgain()
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
+    // Told that a hidden window lost the focus, Qt waits a moment for the focus to come back
+    // before it lets go of the window. Shown again within that moment (the show/hide key pressed
+    // just after the window slid away), the window gets the focus back without Qt's widgets
+    // hearing of it: it would take keys yet count as behind other windows, and the next press
+    // of the key would not send it away.
+    if (QGuiApplication::focusWindow() == m_window.windowHandle() &&
+        !QApplication::activeWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(&m_window);
+        QT_WARNING_POP
+    }
     updateEdgeWatch();
 }

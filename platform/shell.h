@@ -84,4 +84,9 @@ std::unique_ptr<Shell> createShell();
 // path is shown (path_text.h). The stored text stays as it is.
 QString shownAddress(const QString &text);
 
+// The Linux name of the shell place such an Explorer line names, as file managers call it:
+// "计算机", "文档", "回收站", "网络" (where the desktop opens network:///, else the line opens
+// the computer); empty for any other text.
+QString placeName(const QString &text);
+
 } // namespace platform

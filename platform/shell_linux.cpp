@@ -506,6 +506,22 @@ QString shownAddress(const QString &text)
     return shownPath(text);
 }
 
+QString placeName(const QString &text)
+{
+    const QString line = text.trimmed();
+    if (!line.startsWith(kExplorer, Qt::CaseInsensitive) ||
+        !(line.contains(u"::{") || line.compare(kExplorer, Qt::CaseInsensitive) == 0))
+        return {};
+    if (line.contains(kDocumentsGuid, Qt::CaseInsensitive))
+        return QStringLiteral("文档");
+    if (line.contains(kTrashGuid, Qt::CaseInsensitive))
+        return QStringLiteral("回收站");
+    const std::optional<ShellAction> place = explorerAction(line, schemeUnderstood);
+    if (place && place->target == u"network:///")
+        return QStringLiteral("网络");
+    return QStringLiteral("计算机");
+}
+
 std::optional<QStringList> splitCommandLine(const QString &commandLine)
 {
 #ifdef KANDRELO_HAVE_GIO

@@ -9,6 +9,7 @@
 #include "view/command_context.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
+#include "view/shown_place.h"
 #include "view/sprite_canvas.h"
 
 ShortcutFields readShortcutFields(RecordFileService &files, const QString &shortcutFile, int k)
@@ -77,7 +78,7 @@ void editShortcut(const CommandContext &context, int k, const ShortcutFields &fi
     SpriteCanvas &canvas = launcher.grid().canvas();
     const QColor shown = colourFromBgr(fields.colour);
     if (!state.shortcutTitleSprites.isEmpty() && k <= state.shortcutTitleSprites.size()) {
-        QString title = fields.title;
+        QString title = shownTitle(fields.title, fields.address);
         if (titlesFitToRow(state.view.viewMode, state.view.sideBySide)) {
             if (k <= state.fullTitles.size())
                 state.fullTitles[k - 1] = title;

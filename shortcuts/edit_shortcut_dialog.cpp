@@ -13,6 +13,7 @@
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
+#include "view/shown_place.h"
 #include "view/text_limit.h"
 
 #include <QApplication>
@@ -179,15 +180,17 @@ EditShortcutDialog::EditShortcutDialog(const CommandContext &context, int k)
 
     const ShortcutFields f = readShortcutFields(m_context.files, m_context.launcher.shortcutFile(), k);
     m_title->addItems(titleSuggestions(f.title, platform::shownPath(f.address)));
-    m_title->setEditText(f.title);
+    m_title->setEditText(shownTitle(f.title, f.address));
+    m_storedTitle = f.title;
     m_storedAddress = f.address;
     m_storedIcon = f.icon;
+    m_storedRemark = f.remark;
     m_address->setText(platform::shownAddress(f.address));
     m_address->setCursorPosition(0);
     m_icon->setText(platform::shownAddress(f.icon));
     m_icon->setCursorPosition(0);
     setColour(f.colour);
-    m_remark->setPlainText(f.remark);
+    m_remark->setPlainText(shownTitle(f.remark, f.address));
     m_remark->moveCursor(QTextCursor::End);
     m_hotkey->setText(f.hotkey);
     m_parameters->setText(f.parameters);
@@ -274,9 +277,15 @@ void EditShortcutDialog::showEvent(QShowEvent *event)
 
 ShortcutFields EditShortcutDialog::fields() const
 {
-    return {m_title->currentText(), keptOrTyped(m_storedAddress, m_address->text()),
-            keptOrTyped(m_storedIcon, m_icon->text()), m_colour,
-            m_remark->toPlainText(),       m_hotkey->text(),    m_parameters->text(),   m_minimise->isChecked()};
+    const QString address = keptOrTyped(m_storedAddress, m_address->text());
+    return {keptOrTypedTitle(m_storedTitle, address, m_title->currentText()),
+            address,
+            keptOrTyped(m_storedIcon, m_icon->text()),
+            m_colour,
+            keptOrTypedTitle(m_storedRemark, address, m_remark->toPlainText()),
+            m_hotkey->text(),
+            m_parameters->text(),
+            m_minimise->isChecked()};
 }
 
 void EditShortcutDialog::setColour(int bgr)
@@ -319,7 +328,9 @@ void EditShortcutDialog::offerPlaces()
         for (const DesktopPlace &place : desktopPlaces()) {
             QAction *action = m_places->addAction(m_context.icons.iconFor(place.address, 16), place.name);
             connect(action, &QAction::triggered, this, [this, place] {
-                m_address->setText(place.address);
+                // Shown as the Linux place, kept as its stored text.
+                m_storedAddress = place.address;
+                m_address->setText(platform::shownAddress(place.address));
                 m_address->setCursorPosition(0);
                 if (m_title->currentText().trimmed().isEmpty())
                     m_title->setEditText(place.name);

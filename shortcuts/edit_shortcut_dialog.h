@@ -87,10 +87,13 @@ private:
     QComboBox *m_title = nullptr;
     QLineEdit *m_address = nullptr;
     QLineEdit *m_icon = nullptr;
-    // The address and icon as stored: the boxes show a path named in bytes that are no UTF-8
-    // with replacement marks, and stand for these while they show them unchanged.
+    // The texts as stored: the boxes show a path named in bytes that are no UTF-8 with
+    // replacement marks and the first start's places as Linux places, and stand for these while
+    // they show them unchanged.
+    QString m_storedTitle;
     QString m_storedAddress;
     QString m_storedIcon;
+    QString m_storedRemark;
     QLineEdit *m_parameters = nullptr;
     HotkeyBox *m_hotkey = nullptr;
     QPushButton *m_recordHotkey = nullptr;

@@ -5,6 +5,7 @@
 #include "store/record_file_service.h"
 #include "view/grid_layout.h"
 #include "view/grid_metrics.h"
+#include "view/shown_place.h"
 
 int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, const QString &text, bool pinyin)
 {
@@ -13,8 +14,7 @@ int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, con
         return 0;
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
-        files.goTo(k);
-        const QString title = files.readField(ShortcutTitle);
+        const QString title = shownTitle(files, shortcutFile, k);
         if (title.contains(text, Qt::CaseSensitive) || (pinyin && pinyinMatches(title, text)))
             m_matches.append(k);
     }

@@ -54,7 +54,7 @@ void deleteShortcut(const CommandContext &context)
         return;
     LauncherState &state = context.launcher.state();
     state.view.hoverSuspended = 1;
-    const QString title = context.launcher.shortcutField(k, ShortcutTitle);
+    const QString title = context.launcher.shownShortcutTitle(k);
     const int answer = showNotice(QStringLiteral("确定删除 ") + title + QStringLiteral(" 吗？"),
                                   {NoticeButtons::YesNo, NoticeIcon::Warning}, QStringLiteral("删除"),
                                   &context.window);

@@ -25,10 +25,14 @@ QList<DesktopPlace> desktopPlaces()
         return QDir::cleanPath(QStandardPaths::writableLocation(location)) + u'/';
     };
     return {
-        {QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")},
-        {QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}")},
-        {QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}")},
-        {QStringLiteral("网络"), QStringLiteral("Explorer.exe /n,::{208D2C60-3AEA-1069-A2D7-08002B30309D}")},
+        {QStringLiteral("计算机"),
+         QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")},
+        {QStringLiteral("文档"),
+         QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}")},
+        {QStringLiteral("回收站"),
+         QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}")},
+        {QStringLiteral("网络"),
+         QStringLiteral("Explorer.exe /n,::{208D2C60-3AEA-1069-A2D7-08002B30309D}")},
         {QStringLiteral("桌面"), folder(QStandardPaths::DesktopLocation)},
         {QStringLiteral("主文件夹"), folder(QStandardPaths::HomeLocation)},
     };
@@ -79,7 +83,7 @@ void createDesktopShortcut(const CommandContext &context)
     if (k == 0)
         return;
     Launcher &launcher = context.launcher;
-    const QString title = launcher.shortcutField(k, ShortcutTitle);
+    const QString title = launcher.shownShortcutTitle(k);
     QString target = launcher.shortcutField(k, ShortcutAddress);
     if (target.size() > 1 && (target.endsWith(u'/') || target.endsWith(u'\\')))
         target.chop(1);

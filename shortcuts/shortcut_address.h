@@ -5,8 +5,9 @@
 
 struct CommandContext;
 
-// The desktop places the edit dialog's "系统功能" box offers, in its order: their names and
-// the addresses a shortcut keeps for them (shell places keep their "Explorer.exe" text).
+// The desktop places the edit dialog's "系统功能" box offers, in its order: their Linux names
+// and the addresses a shortcut keeps for them (shell places keep their "Explorer.exe" text, as
+// the first start writes them, and show as platform::shownAddress says).
 struct DesktopPlace
 {
     QString name;

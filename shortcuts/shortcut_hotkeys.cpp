@@ -3,6 +3,7 @@
 #include "shortcuts/shortcut_search.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "view/shown_place.h"
 
 #include <QKeySequence>
 
@@ -92,7 +93,7 @@ HotkeyPlan planShortcutHotkeys(RecordFileService &files, const DataPaths &paths,
                 if (text.trimmed().isEmpty())
                     continue;
                 const ShortcutPlace place{n, m, k};
-                const QString title = files.readFieldOf(shortcutFile, k, ShortcutTitle);
+                const QString title = shownTitle(files, shortcutFile, k);
                 const std::optional<QKeyCombination> key = parseHotkey(text);
                 if (!key) {
                     plan.issues.append({HotkeyIssue::NotAKey, place, title, text, {}, {}});

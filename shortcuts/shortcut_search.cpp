@@ -3,10 +3,12 @@
 #include "shortcuts/pinyin_match.h"
 
 #include "platform/path_text.h"
+#include "platform/shell.h"
 
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
 #include "store/record_file_service.h"
+#include "view/shown_place.h"
 
 #include <QFileInfo>
 
@@ -56,6 +58,9 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
     const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
+    const auto found = [&](const QString &text) {
+        return fuzzy ? text.contains(keyword) : text == keyword;
+    };
     // A path named in bytes that are no UTF-8 is stored as a file:// URI and found as it shows.
     const auto shownAddressMatches = [&] {
         if (!files.fieldMatches(ShortcutAddress, QByteArrayLiteral("file:///"), false))
@@ -63,12 +68,20 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
         const QString address = files.readField(ShortcutAddress);
         if (!platform::isBytePath(address))
             return false;
-        const QString shown = platform::shownPath(address);
-        return fuzzy ? shown.contains(keyword) : shown == keyword;
+        return found(platform::shownPath(address));
     };
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         files.goTo(k);
+        // A shell place is found by what the user is shown of it, as its row shows it.
+        if (files.fieldMatches(ShortcutAddress, QByteArrayLiteral("::{"), false)) {
+            const QString address = files.readField(ShortcutAddress);
+            const QString title = shownTitle(files.readField(ShortcutTitle), address);
+            if (found(title) || found(platform::shownAddress(address)) ||
+                (byPinyin && pinyinMatches(title, keyword)))
+                hits.append({title, address, files.readField(ShortcutIcon), location});
+            continue;
+        }
         if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy) ||
             shownAddressMatches() || (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
             hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),

@@ -55,6 +55,8 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
 // keyword, or (with pinyin) the title is found by it as pinyinMatches says; exact: the title or
 // the address equals it. Comparisons are case-sensitive and go by whole characters, so a
 // keyword never matches across two characters' halves. An empty keyword is contained in every
-// text: a fuzzy search for nothing lists every shortcut.
+// text: a fuzzy search for nothing lists every shortcut. A shell place ("::{" in its address) is
+// found by its title and address as the user is shown them (shown_place.h, shownAddress), and
+// its hit carries the shown title.
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
                 bool fuzzy, const QString &location, QList<SearchHit> &hits, bool pinyin = false);

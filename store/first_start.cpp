@@ -45,6 +45,21 @@ QStringList firstStartSettings()
             QStringLiteral("Ctrl+Alt+Space"), schema::kFalse};
 }
 
+QList<QStringList> firstStartPlaces()
+{
+    return {
+        shortcut(QStringLiteral("我的电脑"),
+                 QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
+                 QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
+        shortcut(QStringLiteral("我的文档"),
+                 QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
+                 QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
+        shortcut(QStringLiteral("回收站"),
+                 QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
+                 QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
+    };
+}
+
 std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
                                           const FirstStartFacts &facts)
 {
@@ -84,15 +99,7 @@ std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPa
             plan(paths.sectionFile(n), schema::sectionFields(), QList<QStringList>{section});
         }
 
-        plan(paths.shortcutFile(1, 1), schema::shortcutFields(),
-             {
-                 shortcut(QStringLiteral("我的电脑"), QStringLiteral("Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"),
-                          QStringLiteral("Explorer.exe"), QStringLiteral("255"), QStringLiteral("我的电脑")),
-                 shortcut(QStringLiteral("我的文档"), QStringLiteral("Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}"),
-                          QStringLiteral("#MyDocument32"), QStringLiteral("0"), QStringLiteral("我的文档")),
-                 shortcut(QStringLiteral("回收站"), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"),
-                          QStringLiteral("#Recycle"), QStringLiteral("0"), QStringLiteral("回收站")),
-             });
+        plan(paths.shortcutFile(1, 1), schema::shortcutFields(), firstStartPlaces());
 
         QList<QStringList> drives;
         for (const QString &drive : facts.localDrives)

@@ -23,5 +23,9 @@ inline constexpr auto kDefaultWebAddress = u"https://www.baidu.com/";
 std::optional<QString> prepareRecordFiles(RecordFileService &files, const DataPaths &paths,
                                           const FirstStartFacts &facts);
 
+// The shortcuts of the first section at first start, every field: the computer, the documents
+// and the recycle bin, written as a Windows launcher writes them.
+QList<QStringList> firstStartPlaces();
+
 // The settings file's values at first start, record 1 first.
 QStringList firstStartSettings();

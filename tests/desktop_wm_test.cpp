@@ -13,12 +13,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -139,6 +141,12 @@ private:
     }
     // Where the window manager has put the window.
     QRect frame() { return logical(m_desktop.frameOf(window().winId())); }
+    // The text box of the quick-locate dialog when it is open.
+    static QLineEdit *findTypedBox()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal->isVisible() ? modal->findChild<QLineEdit *>() : nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -239,6 +247,10 @@ private slots:
             window().move(screenWidth() - window().width(), 20);
             QTRY_VERIFY_WITH_TIMEOUT(docking().isHiddenAtEdge(), 3000);
         } else if (state == u"slid") {
+            // From the front, and the key pressed as soon as the window is gone, as a user
+            // who pressed it once too often would.
+            window().activateWindow();
+            QTRY_VERIFY(window().isActiveWindow());
             docking().slideAway();
             QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
         } else if (state == u"minimised") {
@@ -255,18 +267,32 @@ private slots:
         QTRY_VERIFY(window().isVisible());
         QTRY_VERIFY(!window().isMinimized());
         QTRY_COMPARE(docking().phase(), Docking::Phase::Shown);
-        // In front of the other window. (The window manager may not give a window shown again
-        // from elsewhere the focus as well: focus stealing prevention.)
-        if (state == u"behind")
-            QTRY_VERIFY(window().isActiveWindow());
+        // In front, and with the keyboard: the window manager made it the active window, and
+        // a letter typed next reaches it (and opens quick locate).
+        QTRY_VERIFY_WITH_TIMEOUT(window().isActiveWindow(), 3000);
+        QTRY_COMPARE(m_desktop.activeWindow(), window().winId());
+        QTRY_VERIFY(m_desktop.hasKeyboardFocus(window().winId()));
         // Wholly on the screen, where the window manager has it.
         QTRY_VERIFY(QGuiApplication::primaryScreen()->geometry().contains(frame()));
+        shoot(QStringLiteral("key-") + state);
+        // The dialog runs its own event loop: it is read and closed from a timer.
+        QString typed;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &look, [&] {
+            if (QLineEdit *box = findTypedBox()) {
+                typed = box->text();
+                QApplication::activeModalWidget()->close();
+            }
+        });
+        look.start(20);
+        QVERIFY(press(QStringLiteral("k")));
+        QTRY_COMPARE(typed, QStringLiteral("k"));
+        look.stop();
+        QTRY_VERIFY(window().isActiveWindow());
 
         // In front: the key sends it away.
-        if (window().isActiveWindow()) {
-            QVERIFY(press(QStringLiteral("ctrl+alt+space")));
-            QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
-        }
+        QVERIFY(press(QStringLiteral("ctrl+alt+space")));
+        QTRY_COMPARE(docking().phase(), Docking::Phase::SlidAway);
     }
 
     // The tray icon in the panel: a right click opens its menu, a left click toggles the window.

@@ -229,17 +229,20 @@ private slots:
         QCOMPARE(stored(2), record);
     }
 
-    // The first start's places show as the Linux places they open, and stay stored as they
-    // were written unless the user types another address.
+    // The first start's places show as the Linux places they open, with their Linux names, and
+    // stay stored as they were written unless the user types another text.
     void theFirstStartPlacesShowAsLinuxPlaces()
     {
         const QString computer = "Explorer.exe /n,::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
         const QString documents = "Explorer.exe /n,::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
         const QString trash = "Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}";
         QStringList first = m_second, second = m_second, third = m_second;
+        first[0] = first[4] = "我的电脑";
         first[1] = computer;
         first[2] = "Explorer.exe";
+        second[0] = second[4] = "我的文档";
         second[1] = documents;
+        third[0] = third[4] = "回收站";
         third[1] = trash;
         start([&](const DataPaths &p) {
             replaceRecords(p.shortcutFile(1, 1), {first, second, third});
@@ -249,8 +252,15 @@ private slots:
         const QStringList computerShown{"computer:///", "/"};
         const QStringList trashShown{"trash:///", QDir::homePath() + "/.local/share/Trash/files"};
 
+        QFile file(paths().shortcutFile(1, 1));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
         auto d = open(1);
         QVERIFY(d);
+        QCOMPARE(d->titleBox()->currentText(), QStringLiteral("计算机"));
+        QCOMPARE(d->remarkBox()->toPlainText(), QStringLiteral("计算机"));
         QVERIFY2(computerShown.contains(d->addressBox()->text()),
                  qPrintable(d->addressBox()->text()));
         QVERIFY2(computerShown.contains(d->iconBox()->text()), qPrintable(d->iconBox()->text()));
@@ -258,16 +268,40 @@ private slots:
         QCOMPARE(stored(1), first);
         d = open(2);
         QVERIFY(d);
+        QCOMPARE(d->titleBox()->currentText(), QStringLiteral("文档"));
         QCOMPARE(d->addressBox()->text(), documentsFolder);
         click(d->confirmButton());
         QCOMPARE(stored(2), second);
+        // Saved unchanged, the file is what it was, byte for byte.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        file.close();
+
         d = open(3);
         QVERIFY(d);
+        QCOMPARE(d->titleBox()->currentText(), QStringLiteral("回收站"));
         QVERIFY2(trashShown.contains(d->addressBox()->text()), qPrintable(d->addressBox()->text()));
+        click(d->confirmButton());
+        QCOMPARE(stored(3), third);
+
+        // A typed address replaces the place; the title and remark shown with it are then the
+        // user's and are written as shown.
+        d = open(1);
+        QVERIFY(d);
         typeOver(d->addressBox(), "/tmp");
         click(d->confirmButton());
-        third[1] = "/tmp"; // a typed address replaces the place
-        QCOMPARE(stored(3), third);
+        first[1] = "/tmp";
+        first[0] = first[4] = "计算机";
+        QCOMPARE(stored(1), first);
+        // A typed title replaces the stored one; the remark left alone stays as stored.
+        d = open(2);
+        QVERIFY(d);
+        typeOver(d->titleBox()->lineEdit(), "我的资料");
+        click(d->confirmButton());
+        second[0] = "我的资料";
+        QCOMPARE(stored(2), second);
+        QCOMPARE(canvases().grid->getSpriteText(state().shortcutTitleSprites[1]),
+                 QStringLiteral("我的资料"));
     }
 
     // Enter in a box confirms, as 确定 does.
@@ -366,10 +400,15 @@ private slots:
         QStringList names;
         for (QAction *a : d->placesMenu()->actions())
             names << a->text();
-        QCOMPARE(names, (QStringList{"我的电脑", "我的文档", "回收站", "网络", "桌面", "主文件夹"}));
+        QCOMPARE(names, (QStringList{"计算机", "文档", "回收站", "网络", "桌面", "主文件夹"}));
         d->placesMenu()->actions().at(2)->trigger();
-        QCOMPARE(d->addressBox()->text(), QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}"));
+        // Shown as the Linux place, stored as the first start stores it.
+        const QString trash =
+            QStringLiteral("Explorer.exe /n,::{645FF040-5081-101B-9F08-00AA002F954E}");
+        QCOMPARE(d->addressBox()->text(), platform::shownAddress(trash));
         QCOMPARE(d->titleBox()->currentText(), QStringLiteral("Foo")); // a title stays
+        click(d->confirmButton());
+        QCOMPARE(stored(2).value(1), trash);
     }
 
     void colourPickerAndHelp()

@@ -31,8 +31,21 @@ private slots:
         QCOMPARE(state().shortcutTitleSprites.size(), 3);
         QCOMPARE(state().view.viewMode, 3);
         auto *grid = canvases().grid;
-        QCOMPARE(grid->getSpriteText(state().shortcutTitleSprites[0]), QStringLiteral("我的电脑"));
         QCOMPARE(grid->geometry(), QRect(40, 110, 210, 347)); // below the one tab, H - 133 - 20 high
+    }
+
+    // The first start's places keep the texts they were written with, and show by their Linux
+    // names, on the grid and in the tooltip under the pointer.
+    void theFirstStartPlacesShowByTheirLinuxNames()
+    {
+        auto *grid = canvases().grid;
+        QStringList titles;
+        for (int id : std::as_const(state().shortcutTitleSprites))
+            titles.append(grid->getSpriteText(id));
+        QCOMPARE(titles, (QStringList{"计算机", "文档", "回收站"}));
+        QCOMPARE(recordOf(paths().shortcutFile(1, 1), 1, 1), QStringLiteral("我的电脑"));
+        move(grid, spriteCentre(grid, state().shortcutIconSprites[0]));
+        QTRY_COMPARE_WITH_TIMEOUT(state().tooltipText, QStringLiteral("计算机"), 3000);
     }
 
     void aClickOnACategoryShowsItAndIsStored()

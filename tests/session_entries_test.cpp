@@ -13,6 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef KANDRELO_HAVE_GIO
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#pragma pop_macro("signals")
+#endif
+
 #include <sys/stat.h>
 
 void PrintTo(const QString &text, std::ostream *os)
@@ -160,6 +168,38 @@ TEST(SessionEntries, EveryProgramFolderHasEntriesOfItsOwn)
     EXPECT_FALSE(first.startsWithSession());
     EXPECT_TRUE(second.startsWithSession());
 }
+
+#ifdef KANDRELO_HAVE_GIO
+// The desktop's own search of its applications (GIO's, which GNOME's, Budgie's and others'
+// menus use) finds the written entry in Chinese by what it is, and in any language by its name.
+// Each test runs in a process of its own: GIO reads the language and the folders once.
+TEST(SessionEntries, TheDesktopsSearchFindsTheMenuEntryInChinese)
+{
+    QTemporaryDir home;
+    const Folder folder(home.path(), QStringLiteral("Kandrelo"));
+    const QString data = home.path() + QStringLiteral("/data");
+    const SessionEntries entries(folder.program, home.path() + QStringLiteral("/config"), data);
+    ASSERT_EQ(entries.setInApplicationsMenu(true, {}), QString());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home.path() + QStringLiteral("/nothing")));
+    qputenv("LANGUAGE", "zh_CN");
+    const QByteArray wanted = QFileInfo(entries.menuFile()).fileName().toUtf8();
+    const auto finds = [&](const char *words) {
+        gchar ***groups = g_desktop_app_info_search(words);
+        bool found = false;
+        for (gchar ***group = groups; *group; ++group) {
+            for (gchar **id = *group; *id; ++id)
+                found |= wanted == *id;
+            g_strfreev(*group);
+        }
+        g_free(groups);
+        return found;
+    };
+    for (const char *words : {"启动器", "快捷", "快捷方式", "工具箱", "kand"})
+        EXPECT_TRUE(finds(words)) << words;
+    EXPECT_FALSE(finds("浏览器"));
+}
+#endif
 
 // The menu entry names its icon, installed in hicolor at several sizes; unticking removes all.
 TEST(SessionEntries, ApplicationsMenuEntryComesWithItsIcons)

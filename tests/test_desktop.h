@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 class TestDesktop final
@@ -112,6 +113,45 @@ public:
         Window child = 0;
         XTranslateCoordinates(m_display, frame, root, 0, 0, &x, &y, &child);
         return {x, y, a.width, a.height};
+    }
+
+    // The window the window manager calls active (_NET_ACTIVE_WINDOW on the root window).
+    unsigned long activeWindow() const
+    {
+        unsigned long active = 0;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                               XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1)
+            active = reinterpret_cast<unsigned long *>(data)[0];
+        if (data)
+            XFree(data);
+        return active;
+    }
+    // Whether the X server's keyboard focus is in the window (on it or on one of its children).
+    bool hasKeyboardFocus(unsigned long window) const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        while (focus != 0 && focus != PointerRoot) {
+            if (focus == window)
+                return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return false;
+            focus = parent;
+        }
+        return false;
     }
 
 private:

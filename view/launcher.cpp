@@ -13,6 +13,7 @@
 #include "view/notice.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
+#include "view/shown_place.h"
 #include "view/sprite_canvas.h"
 
 #include <QCursor>
@@ -64,6 +65,11 @@ QString Launcher::shortcutField(int shortcut, int field)
     if (!m_files.makeCurrent(shortcutFile()) || !m_files.goTo(shortcut))
         return {};
     return m_files.readField(field);
+}
+
+QString Launcher::shownShortcutTitle(int shortcut)
+{
+    return shownTitle(m_files, shortcutFile(), shortcut);
 }
 
 QRect Launcher::tabStripRect() const
@@ -230,7 +236,7 @@ void Launcher::addShortcutSprites(const QString &file, int k)
         m_grid->addShortcutSprites(QString(), false);
         return;
     }
-    QString title = m_files.readFieldOf(file, k, ShortcutTitle);
+    QString title = shownTitle(m_files, file, k);
     if (titlesFitToRow(mode, m_state.view.sideBySide))
         m_state.fullTitles.append(title);
     else

@@ -88,6 +88,8 @@ public:
     // The current section's shortcut file, and a field of one of its records.
     QString shortcutFile() const;
     QString shortcutField(int shortcut, int field);
+    // A shortcut's title as the user is shown it (shown_place.h).
+    QString shownShortcutTitle(int shortcut);
 
 private:
     void onBottomBar(int button);

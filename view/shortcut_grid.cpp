@@ -10,6 +10,7 @@
 #include "store/record_file_service.h"
 #include "store/section_backdrop.h"
 #include "view/launcher_access.h"
+#include "view/shown_place.h"
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
 #include "view/target_mark.h"
@@ -680,10 +681,10 @@ void ShortcutGrid::tooltipTick()
     m_files.makeCurrent(shortcutFile());
     m_files.goTo(k);
     const QString remark = m_files.readField(ShortcutRemark);
-    QString text =
-        remark.isEmpty() ? platform::shownAddress(m_files.readField(ShortcutAddress)) : remark;
+    const QString address = m_files.readField(ShortcutAddress);
+    QString text = remark.isEmpty() ? platform::shownAddress(address) : shownTitle(remark, address);
     // A title cut to its room shows whole above the rest.
-    if (const QString title = m_files.readField(ShortcutTitle);
+    if (const QString title = shownTitle(m_files.readField(ShortcutTitle), address);
         k <= m_state.shortcutTitleSprites.size() &&
         m_canvas.getSpriteText(m_state.shortcutTitleSprites[k - 1]) != title)
         text = title + u'\n' + text;
