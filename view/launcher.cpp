@@ -37,7 +37,10 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_mouse(std::make_unique<GridMouse>(m_state, *m_grid, *m_tabs, *m_bottomBar)),
       m_menus(std::make_unique<ContextMenus>(m_state)),
       m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip,
-                                            *canvases.bottomLeft, *canvases.bottomEdge))
+                                            *canvases.bottomLeft, *canvases.bottomEdge)),
+      m_launchCounts(files, paths, [](const QString &message) {
+          showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning});
+      })
 {
     m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,
