@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -80,9 +81,9 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     m_files->setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
-        CommandContext{*m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers, *m_window,
-                       [this] { return m_programMenu->alwaysOnTop(); },
-                       [this] { return m_programMenu->pinyinMatching(); }},
+        CommandContext{*m_files, m_paths, *m_launcher, *m_icons, *m_shell, *m_desktop, *m_pickers,
+                       *m_window, [this] { return m_programMenu->alwaysOnTop(); },
+                       [this] { return m_programMenu->pinyinOptions(); }},
         m_launcher->menus(), m_launcher->bottomBar());
     // Carrying the data: backup and restore from the program menu.
     QObject::connect(m_programMenu->action(ProgramMenu::BackupData), &QAction::triggered, m_window.get(),
@@ -95,7 +96,11 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     });
     QObject::connect(&m_launcher->mouse(), &GridMouse::launchRequested, m_window.get(), [this](int k) {
         const QString address = m_launcher->shortcutField(k, ShortcutAddress);
-        if (launchShortcut(*m_shell, *m_files, address, m_launcher->shortcutFile(), true, k).minimiseAfter)
+        const LaunchResult launched =
+            launchShortcut(*m_shell, *m_files, address, m_launcher->shortcutFile(), true, k);
+        if (launched.started)
+            m_launcher->launchCounts().count(address, QDateTime::currentMSecsSinceEpoch());
+        if (launched.minimiseAfter)
             m_window->minimiseButton()->click(); // as the minimise button does
     });
     // The pickers start where the last one of their kind ended, across starts too.
@@ -292,8 +297,12 @@ void Application::launchFromHotkey(const ShortcutPlace &place)
     if (!openExisting(*m_files, file) || !m_files->goTo(place.record))
         return;
     const QString address = m_files->readField(ShortcutAddress);
-    if (launchShortcut(*m_shell, *m_files, address, file, true, place.record).minimiseAfter &&
-        m_docking->phase() == Docking::Phase::Shown && m_window->isVisible())
+    const LaunchResult launched =
+        launchShortcut(*m_shell, *m_files, address, file, true, place.record);
+    if (launched.started)
+        m_launcher->launchCounts().count(address, QDateTime::currentMSecsSinceEpoch());
+    if (launched.minimiseAfter && m_docking->phase() == Docking::Phase::Shown &&
+        m_window->isVisible())
         m_window->minimiseButton()->click(); // as the minimise button does
 }
 

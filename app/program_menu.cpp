@@ -1,6 +1,7 @@
 #include "app/program_menu.h"
 
 #include "app/main_window.h"
+#include "shortcuts/pinyin_settings_dialog.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
@@ -52,10 +53,13 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     m_actions[PinyinMatching]->setCheckable(true);
     m_actions[PinyinMatching]->setChecked(true);
     m->insertAction(m_actions[Quit], m_actions[PinyinMatching]);
+    m_actions[PinyinSettings] = new QAction(QStringLiteral("拼音设置(&Y)..."), m);
+    m->insertAction(m_actions[Quit], m_actions[PinyinSettings]);
     m->insertSeparator(m_actions[Quit]);
     connect(m_actions[PinyinMatching], &QAction::triggered, this, [this](bool on) {
         store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
     });
+    connect(m_actions[PinyinSettings], &QAction::triggered, this, &ProgramMenu::choosePinyin);
     connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
 }
 
@@ -66,6 +70,10 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
     m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
     m_actions[MovingLocked]->setChecked(settings.movingLocked);
     m_actions[PinyinMatching]->setChecked(settings.pinyinMatching);
+    m_fuzzy = parseFuzzyPairs(
+        readNamedSetting(m_files, m_paths, QString::fromUtf16(kPinyinFuzzySetting)));
+    m_doublePinyin = parseDoublePinyin(
+        readNamedSetting(m_files, m_paths, QString::fromUtf16(kDoublePinyinSetting)));
 }
 
 bool ProgramMenu::alwaysOnTop() const
@@ -78,9 +86,27 @@ bool ProgramMenu::movingLocked() const
     return m_actions[MovingLocked]->isChecked();
 }
 
-bool ProgramMenu::pinyinMatching() const
+PinyinOptions ProgramMenu::pinyinOptions() const
 {
-    return m_actions[PinyinMatching]->isChecked();
+    return {m_actions[PinyinMatching]->isChecked(), m_fuzzy, m_doublePinyin};
+}
+
+void ProgramMenu::setPinyinOptions(const PinyinOptions &options)
+{
+    m_fuzzy = options.fuzzy;
+    m_doublePinyin = options.doublePinyin;
+    if (writeNamedSetting(m_files, m_paths, QString::fromUtf16(kPinyinFuzzySetting),
+                          fuzzyPairsText(m_fuzzy)) &&
+        writeNamedSetting(m_files, m_paths, QString::fromUtf16(kDoublePinyinSetting),
+                          doublePinyinText(m_doublePinyin)))
+        (void)m_files.flush();
+}
+
+void ProgramMenu::choosePinyin()
+{
+    PinyinSettingsDialog dialog(&m_window, alwaysOnTop(), pinyinOptions());
+    if (dialog.exec() == QDialog::Accepted)
+        setPinyinOptions(dialog.options());
 }
 
 void ProgramMenu::popupAboveCorner()

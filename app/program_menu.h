@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shortcuts/pinyin_match.h"
+
 #include <QObject>
 
 #include <memory>
@@ -30,8 +32,9 @@ public:
         BackupData,
         RestoreData,
         Quit,
-        // Finding shortcuts by the pinyin of their titles.
+        // Finding shortcuts by the pinyin of their titles, and how.
         PinyinMatching,
+        PinyinSettings,
         EntryCount
     };
 
@@ -48,8 +51,11 @@ public:
     // The tick of "总在最上(Z)", which dialogs copy when they open.
     bool alwaysOnTop() const;
     bool movingLocked() const;
-    // The tick of the pinyin entry, which quick locate and the search dialog follow.
-    bool pinyinMatching() const;
+    // The tick of the pinyin entry, which quick locate and the search dialog follow, with the
+    // fuzzy sounds and the double pinyin stored.
+    PinyinOptions pinyinOptions() const;
+    // Stores the fuzzy sounds and the double pinyin of options, as "拼音设置" does.
+    void setPinyinOptions(const PinyinOptions &options);
 
     // Pops the menu up just above the window's bottom-left corner.
     void popupAboveCorner();
@@ -59,6 +65,7 @@ signals:
 
 private:
     void chooseLevel(bool alwaysOnTop);
+    void choosePinyin();
     void store(int record, const QString &value);
 
     MainWindow &m_window;
@@ -67,4 +74,6 @@ private:
     LauncherState &m_state;
     std::unique_ptr<QMenu> m_menu;
     QAction *m_actions[EntryCount] = {};
+    FuzzyPairs m_fuzzy = 0;
+    DoublePinyin m_doublePinyin = DoublePinyin::None;
 };

@@ -3,22 +3,28 @@
 // first search. The search dialog's search runs what a click on "搜索" runs: the search over
 // the record files, the rows laid out (sprites for the rows in view) and the keyword saved.
 // Quick locate and the grid's keys are timed for one keystroke in a section of 5000 shortcuts.
-// Pinyin matching is on, as the program starts.
+// Pinyin matching is on, as the program starts; where a benchmark has an options argument, 1
+// also switches every other option on: all eleven fuzzy pairs, 小鹤 double pinyin, and the most
+// used first, with a usage file of counted launches (2000 addresses of the collection, 1000 of
+// the 5000).
 #include "app/application.h"
 #include "app/command_wiring.h"
 #include "app/main_window.h"
+#include "app/program_menu.h"
 #include "shortcuts/pinyin_match.h"
 #include "shortcuts/pinyin_table.h"
 #include "shortcuts/quick_locate_dialog.h"
 #include "shortcuts/search_dialog.h"
 #include "store/data_paths.h"
 #include "store/first_start.h"
+#include "store/launch_counts.h"
 #include "store/record_file_service.h"
 #include "store/settings.h"
 #include "view/launcher.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,6 +70,30 @@ void fill(RecordFileService &files, const QString &path, const FieldList &fields
     (void)files.close(path);
 }
 
+// A usage file holding a count for every step-th address, as months of launches leave it.
+void countLaunches(RecordFileService &files, const DataPaths &paths, const QStringList &addresses,
+                   int step)
+{
+    QList<QStringList> counted;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < addresses.size(); i += step)
+        counted.append({addresses[i], QString::number(1 + i % 37),
+                        QString::number(now - (i % 90) * 86'400'000LL)});
+    files.create(paths.usageFile(), schema::usageFields(), counted);
+}
+
+// Every option on (1) or as the program starts (0), stored as the program menu and the search
+// dialog store them.
+void chooseOptions(Application &app, std::int64_t every)
+{
+    const PinyinOptions options{true, FuzzyPairs(every ? (1u << kFuzzyPairCount) - 1 : 0),
+                                every ? DoublePinyin::Xiaohe : DoublePinyin::None};
+    app.programMenu().setPinyinOptions(options);
+    if (writeNamedSetting(app.files(), app.paths(), QString::fromUtf16(kUseOrderSetting),
+                          every ? schema::kTrue : schema::kFalse))
+        (void)app.files().flush();
+}
+
 // A program folder after a first start, its categories replaced by the large collection.
 class LargeFolder final
 {
@@ -81,6 +111,7 @@ public:
 
         QList<QStringList> categories;
         int serial = 0;
+        QStringList addresses;
         for (int c = 1; c <= kCategories; ++c) {
             categories.append(
                 {QStringLiteral("类别%1").arg(c), QStringLiteral("&desk"), QStringLiteral("1")});
@@ -93,6 +124,7 @@ public:
                     const QString rare = serial % kRareEvery == 0 ? kRareWord : QString();
                     const QString address =
                         QStringLiteral("/opt/app%1/%2/tool%3.bin").arg(c).arg(s).arg(i);
+                    addresses.append(address);
                     shortcuts.append({QStringLiteral("%1%2-%3-%4%5")
                                           .arg(kCommonWord)
                                           .arg(c)
@@ -107,6 +139,7 @@ public:
             fill(files, m_paths.sectionFile(c), schema::sectionFields(), sections);
         }
         fill(files, m_paths.categoryFile(), schema::categoryFields(), categories);
+        countLaunches(files, m_paths, addresses, kTotal / 2000);
     }
 
     const DataPaths &paths() const { return m_paths; }
@@ -146,7 +179,7 @@ QString keywordOf(std::int64_t arg)
 }
 
 // A search in "全部" that finds 100 shortcuts, with every file but the shown category's still
-// closed: the first search of a session.
+// closed: the first search of a session. Second argument: the options.
 void BM_SearchAllFirst(benchmark::State &state)
 {
     const QString keyword = keywordOf(state.range(0));
@@ -158,6 +191,7 @@ void BM_SearchAllFirst(benchmark::State &state)
         dialog.reset();
         app.reset();
         app = startProgram(largeFolder().paths());
+        chooseOptions(*app, state.range(1));
         dialog = std::make_unique<SearchDialog>(app->commands().context());
         state.ResumeTiming();
         searchAll(*dialog, keyword);
@@ -169,7 +203,10 @@ void BM_SearchAllFirst(benchmark::State &state)
     dialog.reset();
     app.reset();
 }
-BENCHMARK(BM_SearchAllFirst)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchAllFirst)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The search alone, without the dialog, on files not yet open.
 void BM_SearchFunctionFirst(benchmark::State &state)
@@ -228,6 +265,7 @@ void BM_SearchAllAgain(benchmark::State &state)
 {
     const QString keyword = keywordOf(state.range(0));
     auto app = startProgram(largeFolder().paths());
+    chooseOptions(*app, state.range(1));
     SearchDialog dialog(app->commands().context());
     searchAll(dialog, keyword);
     for (auto _ : state)
@@ -236,7 +274,7 @@ void BM_SearchAllAgain(benchmark::State &state)
     state.counters["sprites"] = dialog.canvas()->spriteCount();
     state.counters["total"] = kTotal;
 }
-BENCHMARK(BM_SearchAllAgain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllAgain)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Scrolling the 28 000 rows of a search that found everything by one page.
 void BM_ScrollAllHits(benchmark::State &state)
@@ -262,17 +300,20 @@ std::unique_ptr<Application> startOn5000(const QTemporaryDir &dir)
         RecordFileService files;
         (void)prepareRecordFiles(files, paths, {{QStringLiteral("/")}});
         QList<QStringList> shortcuts;
+        QStringList addresses;
         for (int i = 1; i <= 5000; ++i) {
             const QString address = QStringLiteral("/opt/tool%1.bin").arg(i);
             const QString word = i == 4000 ? QStringLiteral("远处")
                                  : i == 3  ? QStringLiteral("近处")
                                            : QString();
+            addresses.append(address);
             shortcuts.append({QStringLiteral("工具%1%2").arg(i).arg(word), address, address,
                               QStringLiteral("0"), QString(), QString(), QString(), QString(),
                               schema::kFalse});
         }
         (void)files.close(paths.shortcutFile(1, 1));
         fill(files, paths.shortcutFile(1, 1), schema::shortcutFields(), shortcuts);
+        countLaunches(files, paths, addresses, 5);
         (void)files.flushAll();
     }
     return startProgram(paths);
@@ -280,11 +321,13 @@ std::unique_ptr<Application> startOn5000(const QTemporaryDir &dir)
 
 // One keystroke in quick locate over a section of 5000 shortcuts. Arg 0: the first hit is in
 // view; arg 1: it lies far below, so the grid scrolls to it; arg 2: the same hit typed as
-// pinyin initials ("yc", 远处), which only the pinyin matching finds.
+// pinyin initials ("yc", 远处), which only the pinyin matching finds. Second argument: the
+// options.
 void BM_QuickLocateKeystroke(benchmark::State &state)
 {
     QTemporaryDir dir;
     auto app = startOn5000(dir);
+    chooseOptions(*app, state.range(1));
     QuickLocateDialog dialog(app->commands().context());
     const QString text = state.range(0) == 0   ? QStringLiteral("近")
                          : state.range(0) == 1 ? QStringLiteral("远")
@@ -298,7 +341,7 @@ void BM_QuickLocateKeystroke(benchmark::State &state)
     }
     state.counters["hits"] = double(dialog.hits().matches().size());
 }
-BENCHMARK(BM_QuickLocateKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickLocateKeystroke)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // One key on the grid of 5000 shortcuts, delivered as the window delivers it. Arg 0: Right
 // within the rows shown; arg 1: End and Home in turn, each scrolling the whole grid.
@@ -350,20 +393,40 @@ void BM_PinyinTableFirstUse(benchmark::State &state)
     state.counters["readings"] = double(readings) / double(state.iterations());
     state.counters["resident_growth_KiB"] = residentKiB() - before;
     state.counters["table_KiB"] = double(pinyin_table::tableBytes()) / 1024.0;
+    // What a matcher with every option on adds on the heap.
+    const PinyinMatcher every(
+        {true, FuzzyPairs((1u << kFuzzyPairCount) - 1), DoublePinyin::Microsoft});
+    state.counters["spellings_KiB"] = double(every.bytes()) / 1024.0;
 }
 BENCHMARK(BM_PinyinTableFirstUse)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Matching one title by pinyin: a hit by initials, and a miss.
+// Matching one title by pinyin: a hit by initials, and a miss. Second argument: the options.
 void BM_PinyinMatch(benchmark::State &state)
 {
     const QString title = QStringLiteral("工具4000远处");
     const QString typed = state.range(0) == 0 ? QStringLiteral("yc") : QStringLiteral("qq");
+    const std::int64_t every = state.range(1);
+    const PinyinMatcher matcher({true, FuzzyPairs(every ? (1u << kFuzzyPairCount) - 1 : 0),
+                                 every ? DoublePinyin::Xiaohe : DoublePinyin::None});
     bool found = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(found = pinyinMatches(title, typed));
+        benchmark::DoNotOptimize(found = matcher.matches(title, typed));
     state.counters["found"] = found;
 }
-BENCHMARK(BM_PinyinMatch)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PinyinMatch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kNanosecond);
+
+// Laying a matcher's spellings out, once per search or change of the options: as the program
+// starts, and with every option on.
+void BM_PinyinMatcherMade(benchmark::State &state)
+{
+    const std::int64_t every = state.range(0);
+    for (auto _ : state) {
+        PinyinMatcher matcher({true, FuzzyPairs(every ? (1u << kFuzzyPairCount) - 1 : 0),
+                               every ? DoublePinyin::Xiaohe : DoublePinyin::None});
+        benchmark::DoNotOptimize(matcher);
+    }
+}
+BENCHMARK(BM_PinyinMatcherMade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

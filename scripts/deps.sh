@@ -1,7 +1,7 @@
 # Debian 12 packages Kandrelo needs, and a function that installs the missing ones.
 # Sourced by start.sh and test.sh.
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxkbcommon-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev libfontconfig-dev zlib1g-dev python3 unicode-data)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libsodium-dev libglib2.0-dev libxkbcommon-dev libxcb1-dev libxcb-xinput-dev libx11-dev libgl-dev libfontconfig-dev zlib1g-dev python3 unicode-data rime-data-double-pinyin)
 # The window system back end, a Chinese font, a desktop icon theme, Qt's own Chinese texts, Qt's
 # SVG support (most applications ship only scalable icons) and the GTK desktops' own file pickers.
 RUNTIME_PACKAGES=(libqt6gui6 libqt6widgets6 libxcb-xinput0 fonts-wqy-microhei adwaita-icon-theme qt6-translations-l10n

@@ -5,7 +5,11 @@ Every Mandarin reading a character is given in kMandarin, kHanyuPinyin, kXHC1983
 is kept, without tones, in lower case, with "ü" written "v" as pinyin keyboards type it.
 Characters with the same set of readings share one list.
 
-usage: pinyin_table.py Unihan_Readings.txt[.bz2] output.cpp
+The double pinyin schemes come from the spelling maps of Debian's rime-data-double-pinyin
+(build/*.prism.txt: a two-key code, a tab, the syllable it spells, ...): each syllable of the
+table gets the codes its scheme gives it, in the order the schemes are named.
+
+usage: pinyin_table.py Unihan_Readings.txt[.bz2] output.cpp [scheme.prism.txt ...]
 """
 import bz2
 import sys
@@ -36,7 +40,21 @@ def readings_of(field, value):
     return found
 
 
-def main(source, target):
+def double_pinyin_codes(prism, syllable_id):
+    """Per syllable of the table, the two-key codes of one scheme that spell it."""
+    codes = [[] for _ in syllable_id]
+    with open(prism, encoding="utf-8") as lines:
+        for line in lines:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) < 2 or len(parts[0]) != 2 or not parts[0].isascii():
+                continue
+            code, syllable = parts[0].lower(), parts[1]
+            if syllable in syllable_id and code not in codes[syllable_id[syllable]]:
+                codes[syllable_id[syllable]].append(code)
+    return codes
+
+
+def main(source, target, schemes):
     opener = bz2.open if source.endswith(".bz2") else open
     readings = {}
     with opener(source, "rt", encoding="utf-8") as lines:
@@ -86,6 +104,17 @@ def main(source, target):
         text += s
     starts.append(len(text))
 
+    # Per scheme, kSyllableCount + 1 starts into the codes, two keys each.
+    code_text = ""
+    code_starts = []
+    for prism in schemes:
+        codes = double_pinyin_codes(prism, syllable_id)
+        for mine in codes:
+            code_starts.append(len(code_text) // 2)
+            code_text += "".join(mine)
+        code_starts.append(len(code_text) // 2)
+    assert len(code_text) // 2 < 65536 and all(c.isascii() and c not in '"\\' for c in code_text)
+
     def rows(values, per_line=16):
         values = [str(v) for v in values]
         return ",\n".join(", ".join(values[i:i + per_line]) for i in range(0, len(values), per_line))
@@ -101,8 +130,12 @@ def main(source, target):
         out.write(f"const std::uint16_t kBmp[] = {{\n{rows(bmp)}\n}};\n")
         out.write(f"const std::uint32_t kOtherCodes[] = {{\n{rows(c for c, _ in others)}\n}};\n")
         out.write(f"const std::uint16_t kOtherLists[] = {{\n{rows(i for _, i in others)}\n}};\n")
-        out.write(f"const int kOtherCount = {len(others)};\n\n}} // namespace pinyin_table\n")
+        out.write(f"const int kOtherCount = {len(others)};\n")
+        out.write(f"const int kSchemeCount = {len(schemes)};\n")
+        out.write(f"const char kCodeText[] = \"{code_text}\";\n")
+        out.write(f"const std::uint16_t kCodeStarts[] = {{\n{rows(code_starts or [0])}\n}};\n")
+        out.write("\n} // namespace pinyin_table\n")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1], sys.argv[2], sys.argv[3:])

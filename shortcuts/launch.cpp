@@ -188,5 +188,7 @@ LaunchResult launchShortcut(platform::Shell &shell, RecordFileService &files,
     }
     if (const QString problem = start(shell, address, mode); !problem.isEmpty())
         showNotice(problem, {NoticeButtons::Ok, NoticeIcon::Error});
+    else
+        result.started = true;
     return result;
 }

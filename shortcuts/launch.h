@@ -12,6 +12,8 @@ struct LaunchResult
 {
     // The shortcut asks for the main window to slide away now; the window does that itself.
     bool minimiseAfter = false;
+    // Something was started: not refused, not left out as already running.
+    bool started = false;
 };
 
 // Starts what a shortcut's address points to. With withRecord, record (1-based) of

@@ -25,11 +25,21 @@ extern const std::uint32_t kOtherCodes[];
 extern const std::uint16_t kOtherLists[];
 extern const int kOtherCount;
 
+// The double pinyin schemes: 小鹤, 自然码, 微软. Scheme k spells syllable s with the codes
+// kCodeStarts[k * (kSyllableCount + 1) + s] up to the next start; code i is the two keys
+// kCodeText[2 * i], kCodeText[2 * i + 1], lower-case letters or ";".
+extern const int kSchemeCount;
+extern const char kCodeText[];
+extern const std::uint16_t kCodeStarts[];
+
 // Bytes of all the tables together.
 inline std::size_t tableBytes()
 {
-    return std::size_t(kSyllableStarts[kSyllableCount]) + 2 * std::size_t(kSyllableCount + 1) + 2 * std::size_t(kListsSize) +
-           2 * std::size_t(kBmpLast - kBmpFirst + 1) + 6 * std::size_t(kOtherCount);
+    const std::size_t codeStarts = std::size_t(kSchemeCount) * std::size_t(kSyllableCount + 1);
+    return std::size_t(kSyllableStarts[kSyllableCount]) + 2 * std::size_t(kSyllableCount + 1) +
+           2 * std::size_t(kListsSize) + 2 * std::size_t(kBmpLast - kBmpFirst + 1) +
+           6 * std::size_t(kOtherCount) + 2 * codeStarts +
+           (kSchemeCount > 0 ? 2 * std::size_t(kCodeStarts[codeStarts - 1]) : 0);
 }
 
 } // namespace pinyin_table

@@ -2,21 +2,36 @@
 
 #include "shortcuts/pinyin_match.h"
 #include "store/data_paths.h"
+#include "store/launch_counts.h"
 #include "store/record_file_service.h"
 #include "view/grid_layout.h"
 #include "view/grid_metrics.h"
 #include "view/shown_place.h"
 
-int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, const QString &text, bool pinyin)
+int QuickLocate::find(RecordFileService &files, const QString &shortcutFile, const QString &text,
+                      const PinyinMatcher *pinyin, const QHash<QString, double> *useCounts)
 {
     clear();
     if (text.isEmpty() || !files.makeCurrent(shortcutFile))
         return 0;
+    if (pinyin && !mayMatchByPinyin(text))
+        pinyin = nullptr;
     const int count = files.recordCount();
     for (int k = 1; k <= count; ++k) {
         const QString title = shownTitle(files, shortcutFile, k);
-        if (title.contains(text, Qt::CaseSensitive) || (pinyin && pinyinMatches(title, text)))
+        if (title.contains(text, Qt::CaseSensitive) || (pinyin && pinyin->matches(title, text)))
             m_matches.append(k);
+    }
+    if (useCounts && !useCounts->isEmpty() && m_matches.size() > 1) {
+        QList<double> weights;
+        for (int k : std::as_const(m_matches)) {
+            files.goTo(k);
+            weights.append(useCounts->value(files.readField(ShortcutAddress)));
+        }
+        QList<int> ordered;
+        for (int i : orderByWeight(weights))
+            ordered.append(m_matches[i]);
+        m_matches = ordered;
     }
     if (!m_matches.isEmpty())
         m_index = 1;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
 
 #include <optional>
 
+class PinyinMatcher;
 class RecordFileService;
 
 // Search-as-you-type over the titles of one section: the hits, which one is marked, and the
@@ -22,10 +24,13 @@ public:
     };
 
     // Finds the records (1-based) of shortcutFile whose titles contain text, or with pinyin
-    // on are found by it as pinyinMatches says, in record order; letters are compared
+    // are found by it as the matcher says, in record order, or with useCounts the most used
+    // first (counts by address; equal counts keep record order); letters are compared
     // case-sensitively, addresses are not searched. The first hit is marked. An empty text finds
     // nothing. Returns the marked record, 0 for none.
-    int find(RecordFileService &files, const QString &shortcutFile, const QString &text, bool pinyin = false);
+    int find(RecordFileService &files, const QString &shortcutFile, const QString &text,
+             const PinyinMatcher *pinyin = nullptr,
+             const QHash<QString, double> *useCounts = nullptr);
     // Forgets the hits, as when the grid holds no shortcuts.
     void clear();
 

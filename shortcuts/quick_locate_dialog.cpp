@@ -1,15 +1,20 @@
 #include "shortcuts/quick_locate_dialog.h"
 
+#include "shortcuts/shortcut_search.h"
+#include "store/data_paths.h"
+#include "store/settings.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <utility>
 
@@ -19,6 +24,8 @@ const QColor kFrameFill = colourFromBgr(0xFFFFFB);
 const QColor kMarkColour = colourFromBgr(0xC0C0C0);
 constexpr int kWidth = 237;
 constexpr int kHeight = 48;
+// The pause in typing after which the found title shows below the dialog.
+constexpr int kTipPause = 300;
 } // namespace
 
 QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QString &typed)
@@ -50,6 +57,15 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
     const QWidget &window = m_context.window;
     move(window.x() + (window.width() - width()) / 2, window.y() + 30);
 
+    if (readNamedSetting(m_context.files, m_context.paths, QString::fromUtf16(kUseOrderSetting)) ==
+        schema::kTrue)
+        m_useCounts = m_context.launcher.launchCounts().counts(QDateTime::currentMSecsSinceEpoch());
+    m_tipTimer.setSingleShot(true);
+    m_tipTimer.setInterval(kTipPause);
+    connect(&m_tipTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && !m_text->toolTip().isEmpty())
+            QToolTip::showText(mapToGlobal(QPoint(4, height())), m_text->toolTip(), this);
+    });
     connect(m_text, &QLineEdit::textChanged, this, &QuickLocateDialog::quickLocate);
     connect(m_previous, &QPushButton::clicked, this, &QuickLocateDialog::previous);
     connect(m_next, &QPushButton::clicked, this, &QuickLocateDialog::next);
@@ -57,19 +73,60 @@ QuickLocateDialog::QuickLocateDialog(const CommandContext &context, const QStrin
     m_text->setText(typed);
 }
 
-QuickLocateDialog::~QuickLocateDialog() = default;
+QuickLocateDialog::~QuickLocateDialog()
+{
+    QToolTip::hideText();
+}
 
 void QuickLocateDialog::quickLocate()
 {
     m_context.launcher.grid().canvas().clearDrawing();
     m_locate.clear();
+    // Asked at every change: the program menu's choice of the moment.
+    const PinyinOptions pinyin =
+        m_context.pinyinMatching ? m_context.pinyinMatching() : PinyinOptions{.on = false};
+    if (!pinyin.on) {
+        m_pinyin.reset();
+    } else if (!m_pinyin || pinyin != m_pinyinOptions) {
+        m_pinyin.emplace(pinyin);
+        m_pinyinOptions = pinyin;
+    }
     if (!m_context.launcher.state().shortcutIconSprites.isEmpty()) {
-        if (const int record =
-                m_locate.find(m_context.files, m_context.launcher.shortcutFile(), m_text->text(),
-                              m_context.pinyinMatching && m_context.pinyinMatching()))
+        if (const int record = m_locate.find(m_context.files, m_context.launcher.shortcutFile(),
+                                             m_text->text(), m_pinyin ? &*m_pinyin : nullptr,
+                                             m_useCounts ? &*m_useCounts : nullptr))
             markLocated(record);
     }
     m_status->setText(m_locate.status());
+    showFoundTitle(m_locate.marked());
+}
+
+void QuickLocateDialog::showFoundTitle(int record)
+{
+    m_foundTitle.clear();
+    if (record != 0) {
+        const QString title = m_context.launcher.shortcutField(record, ShortcutTitle);
+        const QString colour =
+            colourFromBgr(m_context.launcher.state().view.hoverTitleColour).name();
+        for (const TextRun &run : textRuns(title, matchedRanges(title, m_text->text(), true,
+                                                                m_pinyin ? &*m_pinyin : nullptr)))
+            m_foundTitle += run.marked ? QStringLiteral("<u style=\"color:%1\">%2</u>")
+                                             .arg(colour, run.text.toHtmlEscaped())
+                                       : run.text.toHtmlEscaped();
+    }
+    // Rich text, so a title's own signs are never read as markup; written out so nothing wraps.
+    const QString tip =
+        m_foundTitle.isEmpty()
+            ? QString()
+            : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(m_foundTitle);
+    m_text->setToolTip(tip);
+    m_status->setToolTip(tip);
+    // Shown when typing pauses: a key pressed or released takes any tooltip away.
+    QToolTip::hideText();
+    if (tip.isEmpty() || !isVisible())
+        m_tipTimer.stop();
+    else
+        m_tipTimer.start();
 }
 
 void QuickLocateDialog::markLocated(int record)
@@ -111,6 +168,7 @@ void QuickLocateDialog::showStep(QuickLocate::Step step)
     case QuickLocate::Step::Moved:
         markLocated(m_locate.marked());
         m_status->setText(m_locate.status());
+        showFoundTitle(m_locate.marked());
         break;
     case QuickLocate::Step::AtFirst:
         showNotice(QStringLiteral("现在已经是第一个!!"), {}, kNoticeCaption, this);
@@ -135,6 +193,7 @@ void QuickLocateDialog::next()
 
 void QuickLocateDialog::done(int result)
 {
+    QToolTip::hideText();
     m_context.launcher.grid().canvas().clearDrawing();
     QDialog::done(result);
     if (result == Accepted && m_chosen != 0)
@@ -146,8 +205,10 @@ void QuickLocateDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
     // Showing a dialog focuses its box as a tab would, selecting the text; a character typed
     // on the grid must not be replaced by the next one.
-    if (visible)
+    if (visible) {
         m_text->end(false); // the cursor after the text, nothing selected
+        showFoundTitle(m_locate.marked());
+    }
 }
 
 bool QuickLocateDialog::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "shortcuts/pinyin_match.h"
 #include "shortcuts/quick_locate.h"
 #include "view/command_context.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QTimer>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +18,10 @@ class QPushButton;
 // contain it and frames the first one in the grid, scrolling the grid when its row is out of
 // view; "上一个" and "下一个" (or Up and Down) step through the hits. Enter asks for the framed
 // shortcut to be started as a click on it would, and closes. The frame goes when the dialog
-// closes; the grid stays scrolled where it was.
+// closes; the grid stays scrolled where it was. With "按使用频率排序" (the search dialog's box)
+// the hits come most used first. The title of the framed shortcut, with what the text found in
+// it marked, is the tooltip of the box and the status line, shown below the dialog when typing
+// pauses.
 class QuickLocateDialog final : public QDialog
 {
     Q_OBJECT
@@ -33,6 +41,8 @@ public:
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *nextButton() const { return m_next; }
     QLabel *statusLine() const { return m_status; }
+    // The framed title, what the text found in it marked; empty with nothing framed.
+    QString foundTitle() const { return m_foundTitle; }
 
     void done(int result) override;
     void setVisible(bool visible) override;
@@ -47,6 +57,7 @@ protected:
 
 private:
     void markLocated(int record);
+    void showFoundTitle(int record);
     void showStep(QuickLocate::Step step);
 
     CommandContext m_context;
@@ -56,4 +67,11 @@ private:
     QLabel *m_status = nullptr;
     QuickLocate m_locate;
     int m_chosen = 0;
+    // The matcher of the options asked for last, made again when they change.
+    std::optional<PinyinMatcher> m_pinyin;
+    PinyinOptions m_pinyinOptions;
+    // Counts by address, with "按使用频率排序" on.
+    std::optional<QHash<QString, double>> m_useCounts;
+    QString m_foundTitle;
+    QTimer m_tipTimer;
 };

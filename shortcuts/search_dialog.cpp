@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -97,6 +98,12 @@ SearchDialog::SearchDialog(const CommandContext &context)
         x += b->width() + kScopeGap;
     }
     m_scopes[int(SearchScope::Section)]->setChecked(true);
+    m_byUse = new QCheckBox(QStringLiteral("按使用频率排序"), this);
+    m_byUse->setGeometry(x, 312, m_byUse->sizeHint().width(),
+                         std::max(16, m_byUse->sizeHint().height()));
+    m_byUse->setChecked(readNamedSetting(m_context.files, m_context.paths,
+                                         QString::fromUtf16(kUseOrderSetting)) == schema::kTrue);
+    x += m_byUse->width() + kScopeGap;
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setGeometry(309, 307, 72, 24);
     // Narrow enough for the scope row and the cancel button side by side.
@@ -105,11 +112,22 @@ SearchDialog::SearchDialog(const CommandContext &context)
     m_search->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     setMinimumSize(m_minWidth, kMinHeight);
-    resize(kStartWidth, kStartHeight);
+    resize(std::max(kStartWidth, m_minWidth), kStartHeight);
 
     connect(m_search, &QPushButton::clicked, this, &SearchDialog::searchShortcuts);
     connect(m_keyword, &QLineEdit::returnPressed, this, &SearchDialog::searchShortcuts);
     connect(m_cancel, &QPushButton::clicked, this, &SearchDialog::reject);
+    connect(m_byUse, &QCheckBox::toggled, this, [this](bool on) {
+        // Kept for the next search and quick locate; saved once the rows are on screen.
+        QTimer::singleShot(
+            0, &m_context.launcher, [files = &m_context.files, paths = &m_context.paths, on] {
+                if (writeNamedSetting(*files, *paths, QString::fromUtf16(kUseOrderSetting),
+                                      on ? schema::kTrue : schema::kFalse))
+                    (void)files->flush();
+            });
+        if (m_request)
+            runSearch(*m_request); // the rows shown, in the order asked for
+    });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         m_position = value;
         scrollResults();
@@ -143,7 +161,10 @@ SearchRequest SearchDialog::request() const
     SearchRequest r;
     r.keyword = m_keyword->text();
     r.fuzzy = m_fuzzy->isChecked();
-    r.pinyin = m_context.pinyinMatching && m_context.pinyinMatching();
+    if (m_context.pinyinMatching)
+        r.pinyin = m_context.pinyinMatching();
+    else
+        r.pinyin.on = false;
     r.scope = m_scopes[int(SearchScope::All)]->isChecked()        ? SearchScope::All
               : m_scopes[int(SearchScope::Category)]->isChecked() ? SearchScope::Category
                                                                   : SearchScope::Section;
@@ -156,12 +177,24 @@ SearchRequest SearchDialog::request() const
 
 void SearchDialog::searchShortcuts()
 {
+    runSearch(request());
+}
+
+void SearchDialog::runSearch(const SearchRequest &request)
+{
     m_canvas->destroySprite(m_notFound);
     m_notFound = 0;
     clearResults();
     setHovered(0);
     m_pressed = false;
-    m_hits = ::searchShortcuts(m_context.files, m_context.paths, request());
+    m_hits = ::searchShortcuts(m_context.files, m_context.paths, request);
+    if (m_byUse->isChecked() && m_hits.size() > 1)
+        orderHitsByUse(
+            m_hits, m_context.launcher.launchCounts().counts(QDateTime::currentMSecsSinceEpoch()));
+    m_request = request;
+    m_pinyin.reset();
+    if (request.pinyin.on)
+        m_pinyin.emplace(request.pinyin);
     m_rows.resize(m_hits.size());
     m_position = 0;
     layOutSearchDialog();
@@ -170,7 +203,7 @@ void SearchDialog::searchShortcuts()
     // belongs to the program, not to the dialog, so closing the dialog at once loses nothing.
     QTimer::singleShot(
         0, &m_context.launcher,
-        [files = &m_context.files, paths = &m_context.paths, keyword = m_keyword->text()] {
+        [files = &m_context.files, paths = &m_context.paths, keyword = request.keyword] {
             if (writeSetting(*files, *paths, int(Setting::LastSearch), keyword))
                 (void)files->flush();
         });
@@ -198,7 +231,7 @@ void SearchDialog::destroyRow(int row)
 {
     RowSprites &r = m_rows[row - 1];
     m_canvas->destroySprite(r.icon);
-    m_canvas->destroySprite(r.title);
+    m_canvas->destroySprites(r.title);
     m_canvas->destroySprite(r.address);
     r = {};
 }
@@ -215,13 +248,33 @@ void SearchDialog::buildRow(int row)
     tmpl.setPicture(m_context.icons.iconFor(iconFile, kIconSize));
     RowSprites &r = m_rows[row - 1];
     r.icon = m_canvas->createSprite(tmpl, kIconLeft, y);
-    tmpl.setFont(ShortcutGrid::titleFont());
-    tmpl.setTextColour(Qt::black);
     // Cut with "…" where the row ends; the address keeps its start and its end.
-    const QFontMetrics metrics(ShortcutGrid::titleFont());
+    const QFont font = ShortcutGrid::titleFont();
+    const QFontMetrics metrics(font);
     const int room = m_canvas->width() - kTextLeft - 4;
-    tmpl.setText(metrics.elidedText(hit.title, Qt::ElideRight, room));
-    r.title = m_canvas->createSprite(tmpl, kTextLeft, y + 5);
+    // The title in runs: what the keyword found in the hover colour, underlined (which takes no
+    // room, so the runs stand where the whole title would).
+    QList<TextRun> runs =
+        textRuns(hit.title, matchedRanges(hit.title, m_request->keyword, m_request->fuzzy,
+                                          m_pinyin ? &*m_pinyin : nullptr));
+    if (const QString shown = metrics.elidedText(hit.title, Qt::ElideRight, room);
+        shown != hit.title)
+        runs = shown.endsWith(u'…') && hit.title.startsWith(shown.chopped(1))
+                   ? cutRuns(runs, shown.size() - 1)
+                   : QList<TextRun>{{shown, false}};
+    QFont marked = font;
+    marked.setUnderline(true);
+    const QColor markColour = colourFromBgr(m_context.launcher.state().view.hoverTitleColour);
+    QString before;
+    for (const TextRun &run : std::as_const(runs)) {
+        tmpl.setFont(run.marked ? marked : font);
+        tmpl.setTextColour(run.marked ? markColour : QColor(Qt::black));
+        tmpl.setText(run.text);
+        r.title.append(
+            m_canvas->createSprite(tmpl, kTextLeft + metrics.horizontalAdvance(before), y + 5));
+        before += run.text;
+    }
+    tmpl.setFont(font);
     tmpl.setTextColour(kAddressColour);
     tmpl.setText(metrics.elidedText(platform::shownAddress(hit.address), Qt::ElideMiddle, room));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
@@ -249,7 +302,8 @@ void SearchDialog::layOutSearchDialog()
     m_frame->resize(w - 2 * margin, m_cancel->y() - 6 - m_frame->y());
     m_scopeLabel->move(m_scopeLabel->x(),
                        m_cancel->y() + (m_cancel->height() - m_scopeLabel->height()) / 2);
-    for (QRadioButton *b : m_scopes)
+    for (QWidget *b : {static_cast<QWidget *>(m_scopes[0]), static_cast<QWidget *>(m_scopes[1]),
+                       static_cast<QWidget *>(m_scopes[2]), static_cast<QWidget *>(m_byUse)})
         b->move(b->x(), m_cancel->y() + (m_cancel->height() - b->height()) / 2);
     m_scrollBar->setGeometry(m_frame->width() - 1 - m_scrollBar->width(), 1, m_scrollBar->width(),
                              m_frame->height() - 2);
@@ -309,7 +363,8 @@ void SearchDialog::scrollResults()
         const RowSprites &r = m_rows[row - 1];
         const int y = rowTop(row);
         m_canvas->moveSprite(r.icon, kIconLeft, y);
-        m_canvas->moveSprite(r.title, kTextLeft, y + 5);
+        for (int run : r.title)
+            m_canvas->moveSprite(run, m_canvas->spriteLeft(run), y + 5);
         m_canvas->moveSprite(r.address, kTextLeft, y + 20);
     }
     m_builtFirst = first;
@@ -412,7 +467,8 @@ void SearchDialog::start(int row)
     QToolTip::hideText();
     accept();
     // Started plainly: the run mode and the minimise flag belong to the record, not to a hit.
-    launchShortcut(m_context.shell, m_context.files, address, QString(), false, 0);
+    if (launchShortcut(m_context.shell, m_context.files, address, QString(), false, 0).started)
+        m_context.launcher.launchCounts().count(address, QDateTime::currentMSecsSinceEpoch());
 }
 
 void SearchDialog::scrollTo(int position)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <optional>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -19,7 +21,9 @@ class SpriteCanvas;
 // categories and lists them as rows of icon, title and address. A click on a row (press and
 // release on the same row) starts that shortcut and closes the dialog; resting on a row for a
 // second shows where the shortcut lives. Up and Down move the mark between rows, Enter on a
-// marked row starts it, Escape closes.
+// marked row starts it, Escape closes. The characters of a title that the keyword found, as
+// written or by pinyin, are drawn in the grid's hover colour, underlined. "按使用频率排序"
+// lists the shortcuts started most lately first (kept for the next time).
 //
 // Rows are numbered from 1; row i lies at y = 5 - scroll position + 37 × (i - 1). Only the
 // rows in view have sprites, so a search that finds every shortcut stays quick.
@@ -44,7 +48,7 @@ public:
     struct RowSprites
     {
         int icon = 0;
-        int title = 0;
+        QList<int> title; // the title's runs, left to right: found ones marked
         int address = 0;
     };
     RowSprites rowSprites(int row) const { return m_rows.value(row - 1); }
@@ -54,6 +58,7 @@ public:
     SpriteCanvas *canvas() const { return m_canvas; }
     QLineEdit *keywordBox() const { return m_keyword; }
     QCheckBox *fuzzyBox() const { return m_fuzzy; }
+    QCheckBox *useOrderBox() const { return m_byUse; }
     QRadioButton *scopeButton(SearchScope scope) const { return m_scopes[int(scope)]; }
     QScrollBar *scrollBar() const { return m_scrollBar; }
     QPushButton *searchButton() const { return m_search; }
@@ -65,6 +70,7 @@ protected:
 
 private:
     SearchRequest request() const;
+    void runSearch(const SearchRequest &request);
     void clearResults();
     void destroyRow(int row);
     void buildRow(int row);
@@ -82,6 +88,7 @@ private:
     CommandContext m_context;
     QLineEdit *m_keyword = nullptr;
     QCheckBox *m_fuzzy = nullptr;
+    QCheckBox *m_byUse = nullptr;
     QPushButton *m_search = nullptr;
     QPushButton *m_cancel = nullptr;
     QFrame *m_frame = nullptr;
@@ -94,6 +101,9 @@ private:
     QTimer m_tooltipTimer;
 
     QList<SearchHit> m_hits;
+    // The search the rows show, and its pinyin matcher, for marking what it found.
+    std::optional<SearchRequest> m_request;
+    std::optional<PinyinMatcher> m_pinyin;
     QList<RowSprites> m_rows; // one per hit
     int m_builtFirst = 1;     // rows with sprites: m_builtFirst to m_builtLast
     int m_builtLast = 0;

@@ -7,12 +7,14 @@
 
 #include "store/data_paths.h"
 #include "store/gbk_text.h"
+#include "store/launch_counts.h"
 #include "store/record_file_service.h"
 #include "view/shown_place.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 bool openExisting(RecordFileService &files, const QString &path)
 {
@@ -51,13 +53,14 @@ QString searchLocation(const QString &categoryName, const QString &sectionTitle)
 }
 
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
-                bool fuzzy, const QString &location, QList<SearchHit> &hits, bool pinyin)
+                bool fuzzy, const QString &location, QList<SearchHit> &hits,
+                const PinyinMatcher *pinyin)
 {
     if (!openExisting(files, shortcutFile))
         return;
     // Compared as stored, in GBK: only the hits are decoded.
     const QByteArray stored = gbk::encode(keyword);
-    const bool byPinyin = pinyin && fuzzy && mayMatchByPinyin(keyword);
+    const PinyinMatcher *byPinyin = fuzzy && mayMatchByPinyin(keyword) ? pinyin : nullptr;
     const auto found = [&](const QString &text) {
         return fuzzy ? text.contains(keyword) : text == keyword;
     };
@@ -78,12 +81,12 @@ void searchFile(RecordFileService &files, const QString &shortcutFile, const QSt
             const QString address = files.readField(ShortcutAddress);
             const QString title = shownTitle(files.readField(ShortcutTitle), address);
             if (found(title) || found(platform::shownAddress(address)) ||
-                (byPinyin && pinyinMatches(title, keyword)))
+                (byPinyin && byPinyin->matches(title, keyword)))
                 hits.append({title, address, files.readField(ShortcutIcon), location});
             continue;
         }
         if (files.fieldMatches(ShortcutTitle, stored, !fuzzy) || files.fieldMatches(ShortcutAddress, stored, !fuzzy) ||
-            shownAddressMatches() || (byPinyin && pinyinMatches(files.readField(ShortcutTitle), keyword)))
+            shownAddressMatches() || (byPinyin && byPinyin->matches(files.readField(ShortcutTitle), keyword)))
             hits.append({files.readField(ShortcutTitle), files.readField(ShortcutAddress), files.readField(ShortcutIcon),
                          location});
     }
@@ -94,13 +97,17 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
 {
     QList<SearchHit> hits;
     const int n = request.category;
+    const std::optional<PinyinMatcher> matcher =
+        request.pinyin.on ? std::optional<PinyinMatcher>(request.pinyin) : std::nullopt;
+    const PinyinMatcher *pinyin = matcher ? &*matcher : nullptr;
     switch (request.scope) {
     case SearchScope::Section: {
         const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
         if (request.section >= 1 && request.section <= titles.size())
-            searchFile(
-                files, paths.shortcutFile(n, request.section), request.keyword, request.fuzzy,
-                searchLocation(categoryName(files, paths, n), titles[request.section - 1]), hits, request.pinyin);
+            searchFile(files, paths.shortcutFile(n, request.section), request.keyword,
+                       request.fuzzy,
+                       searchLocation(categoryName(files, paths, n), titles[request.section - 1]),
+                       hits, pinyin);
         break;
     }
     case SearchScope::Category: {
@@ -108,7 +115,7 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
         const QStringList titles = sectionTitles(files, paths, n, request.sectionCount);
         for (int i = 1; i <= titles.size(); ++i)
             searchFile(files, paths.shortcutFile(n, i), request.keyword, request.fuzzy,
-                       searchLocation(name, titles[i - 1]), hits, request.pinyin);
+                       searchLocation(name, titles[i - 1]), hits, pinyin);
         break;
     }
     case SearchScope::All:
@@ -117,9 +124,59 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
             const QStringList titles = sectionTitles(files, paths, c, -1);
             for (int j = 1; j <= titles.size(); ++j)
                 searchFile(files, paths.shortcutFile(c, j), request.keyword, request.fuzzy,
-                           searchLocation(name, titles[j - 1]), hits, request.pinyin);
+                           searchLocation(name, titles[j - 1]), hits, pinyin);
         }
         break;
     }
     return hits;
+}
+
+QList<TextRun> textRuns(QStringView text, const QList<TextRange> &ranges)
+{
+    QList<TextRun> runs;
+    qsizetype at = 0;
+    const auto add = [&](qsizetype end, bool marked) {
+        end = std::clamp(end, at, text.size());
+        if (end > at)
+            runs.append({text.sliced(at, end - at).toString(), marked});
+        at = end;
+    };
+    for (const TextRange &r : ranges) {
+        if (r.from < at)
+            continue; // out of order or overlapping: shown unmarked
+        add(r.from, false);
+        add(r.from + r.length, true);
+    }
+    add(text.size(), false);
+    return runs;
+}
+
+QList<TextRun> cutRuns(const QList<TextRun> &runs, qsizetype length)
+{
+    QList<TextRun> cut;
+    qsizetype left = std::max<qsizetype>(0, length);
+    bool whole = true;
+    for (const TextRun &run : runs) {
+        const qsizetype take = std::min(left, run.text.size());
+        if (take > 0)
+            cut.append({run.text.first(take), run.marked});
+        whole = whole && take == run.text.size();
+        left -= take;
+    }
+    if (!whole)
+        cut.append({QStringLiteral("…"), false});
+    return cut;
+}
+
+void orderHitsByUse(QList<SearchHit> &hits, const QHash<QString, double> &counts)
+{
+    QList<double> weights;
+    weights.reserve(hits.size());
+    for (const SearchHit &hit : std::as_const(hits))
+        weights.append(counts.value(hit.address));
+    QList<SearchHit> ordered;
+    ordered.reserve(hits.size());
+    for (int i : orderByWeight(weights))
+        ordered.append(std::move(hits[i]));
+    hits = std::move(ordered);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shortcuts/pinyin_match.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +32,9 @@ struct SearchRequest
     int sectionCount = 0;
     // Categories 1 to this number are searched in "全部": the ones shown on the bar.
     int categoryCount = 0;
-    // Fuzzy only: a title is also found by the pinyin of its Han characters (pinyinMatches).
-    bool pinyin = false;
+    // Fuzzy only, when on: a title is also found by the pinyin of its Han characters, with the
+    // fuzzy pairs and the double pinyin chosen (PinyinMatcher).
+    PinyinOptions pinyin{.on = false};
 };
 
 struct SearchHit
@@ -52,11 +56,28 @@ QList<SearchHit> searchShortcuts(RecordFileService &files, const DataPaths &path
                                  const SearchRequest &request);
 
 // Appends the hits of one shortcut file to hits. Fuzzy: the title or the address contains the
-// keyword, or (with pinyin) the title is found by it as pinyinMatches says; exact: the title or
+// keyword, or (with pinyin) the title is found by it as the matcher says; exact: the title or
 // the address equals it. Comparisons are case-sensitive and go by whole characters, so a
 // keyword never matches across two characters' halves. An empty keyword is contained in every
 // text: a fuzzy search for nothing lists every shortcut. A shell place ("::{" in its address) is
 // found by its title and address as the user is shown them (shown_place.h, shownAddress), and
 // its hit carries the shown title.
 void searchFile(RecordFileService &files, const QString &shortcutFile, const QString &keyword,
-                bool fuzzy, const QString &location, QList<SearchHit> &hits, bool pinyin = false);
+                bool fuzzy, const QString &location, QList<SearchHit> &hits,
+                const PinyinMatcher *pinyin = nullptr);
+
+// A text cut into the stretches ranges mark and those between them, in order; empty stretches
+// are left out.
+struct TextRun
+{
+    QString text;
+    bool marked = false;
+    friend bool operator==(const TextRun &, const TextRun &) = default;
+};
+QList<TextRun> textRuns(QStringView text, const QList<TextRange> &ranges);
+// The runs of text shortened to its first length characters, "…" after them when some were cut.
+QList<TextRun> cutRuns(const QList<TextRun> &runs, qsizetype length);
+
+// Puts the hits started most lately (counts by address, LaunchCounts) first; hits with equal
+// counts, and those never started, keep their order.
+void orderHitsByUse(QList<SearchHit> &hits, const QHash<QString, double> &counts);

@@ -44,6 +44,11 @@ QString DataPaths::shortcutFile(int n, int m) const
     return dataDir() + QStringLiteral("/lb%1lm%2sj.sjk").arg(n).arg(m);
 }
 
+QString DataPaths::usageFile() const
+{
+    return dataDir() + QStringLiteral("/sypl.sjk");
+}
+
 QString DataPaths::sortScratchFile() const
 {
     return dataDir() + QStringLiteral("/ls.sjk");
@@ -142,6 +147,17 @@ const FieldList &shortcutFields()
     return fields;
 }
 
+const FieldList &usageFields()
+{
+    static const FieldList fields = [] {
+        // The address as the shortcut file holds it.
+        FieldList f = textFields({u"地址"}, shortcutFields()[ShortcutAddress - 1].maxLength);
+        f += textFields({u"启动次数", u"记数时间"}, 40);
+        return f;
+    }();
+    return fields;
+}
+
 } // namespace schema
 
 namespace {
@@ -165,6 +181,8 @@ std::optional<std::pair<DataFileName, qsizetype>> stemAt(QStringView name)
         return std::pair(DataFileName{DataFileName::Settings, 0, 0}, qsizetype(4));
     if (name.startsWith(u"lbzl"))
         return std::pair(DataFileName{DataFileName::Categories, 0, 0}, qsizetype(4));
+    if (name.startsWith(u"sypl"))
+        return std::pair(DataFileName{DataFileName::Usage, 0, 0}, qsizetype(4));
     if (!name.startsWith(u"lb"))
         return std::nullopt;
     DataFileName parsed{DataFileName::Sections, 0, 0};

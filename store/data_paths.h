@@ -22,6 +22,7 @@ public:
     QString categoryFile() const;                   // sjk/lbzl.sjk
     QString sectionFile(int n) const;               // sjk/lb<N>lmzl.sjk
     QString shortcutFile(int n, int m) const;       // sjk/lb<N>lm<M>sj.sjk
+    QString usageFile() const;                      // sjk/sypl.sjk: how often shortcuts start
     QString sortScratchFile() const;                // sjk/ls.sjk
     QString parkedSectionFile(int n) const;         // sjk/lb<N>lmzl(s).sjk
     QString parkedShortcutFile(int n, int m) const; // sjk/lb<N>lm<M>sj(s).sjk
@@ -37,10 +38,10 @@ private:
 };
 
 // What the name of a file the program keeps data in says: "bcsj.sjk", "lbzl.sjk",
-// "lb<N>lmzl.sjk", "lb<N>lm<M>sj.sjk", N and M decimals from 1 without leading zeros. This is
-// the one rule for which files of a data folder are ours: it matches the whole name exactly,
-// nothing before or after it (no line break either). Anything else in the folder is never read
-// as a record file, rewritten, removed or counted.
+// "lb<N>lmzl.sjk", "lb<N>lm<M>sj.sjk", "sypl.sjk", N and M decimals from 1 without leading zeros.
+// This is the one rule for which files of a data folder are ours: it matches the whole name
+// exactly, nothing before or after it (no line break either). Anything else in the folder is never
+// read as a record file, rewritten, removed or counted.
 struct DataFileName
 {
     enum Kind
@@ -48,7 +49,8 @@ struct DataFileName
         Settings,
         Categories,
         Sections,
-        Shortcuts
+        Shortcuts,
+        Usage, // the launch counts; no other file needs it
     } kind;
     int category = 0; // N
     int section = 0;  // M
@@ -68,6 +70,7 @@ const FieldList &settingsFields();
 const FieldList &categoryFields();
 const FieldList &sectionFields();
 const FieldList &shortcutFields();
+const FieldList &usageFields();
 
 // Flags are stored as these texts.
 inline const QString kTrue = QStringLiteral("真");
@@ -126,4 +129,12 @@ enum ShortcutField
     ShortcutSchedule,
     ShortcutRunMode,
     ShortcutMinimiseAfter,
+};
+// The usage file: one record per address started, its count (a decimal that halves in a month)
+// and when it was last counted (milliseconds since 1970, UTC).
+enum UsageField
+{
+    UsageAddress = 1,
+    UsageCount,
+    UsageCounted,
 };

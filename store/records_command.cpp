@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -120,6 +121,8 @@ Kind kindOf(const QString &name)
             return {2, n, 0, QStringLiteral("sections of category %1").arg(n)};
         case DataFileName::Shortcuts:
             return {2, n, m, QStringLiteral("shortcuts of category %1 section %2").arg(n).arg(m)};
+        case DataFileName::Usage:
+            return {2, std::numeric_limits<int>::max(), 0, QStringLiteral("launch counts")};
         }
     }
     if (name == u"ls.sjk" || parked.match(name).hasMatch())

@@ -28,10 +28,13 @@ const FieldList &fieldsOf(const QString &name)
         return schema::settingsFields();
     if (name == u"lbzl.sjk")
         return schema::categoryFields();
+    if (name == u"sypl.sjk")
+        return schema::usageFields();
     return name.endsWith(u"sj.sjk") ? schema::shortcutFields() : schema::sectionFields();
 }
 
-// The order of a listing: settings, categories, then by category and section number.
+// The order of a listing: settings, categories, by category and section number, then the
+// launch counts.
 std::tuple<int, int, int> listingOrder(const QString &name)
 {
     static const QRegularExpression numbers(
@@ -40,6 +43,8 @@ std::tuple<int, int, int> listingOrder(const QString &name)
         return {0, 0, 0};
     if (name == u"lbzl.sjk")
         return {1, 0, 0};
+    if (name == u"sypl.sjk")
+        return {3, 0, 0};
     const auto match = numbers.match(name);
     return {2, match.captured(1).toInt(), match.captured(2).toInt()};
 }

@@ -59,3 +59,9 @@ bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const Q
 inline constexpr char16_t kPickerFolderSetting[] = u"picker.folder";
 inline constexpr char16_t kPictureFolderSetting[] = u"picker.pictures";
 inline constexpr char16_t kBackupFolderSetting[] = u"picker.backups";
+// Finding by pinyin: the fuzzy pairs ("z-zh,n-l", see parseFuzzyPairs) and the double pinyin
+// scheme typed besides full pinyin ("xiaohe", "ziranma", "microsoft"; empty for none).
+inline constexpr char16_t kPinyinFuzzySetting[] = u"pinyin.fuzzy";
+inline constexpr char16_t kDoublePinyinSetting[] = u"pinyin.double";
+// "真": the search dialog and quick locate list the most used shortcuts first.
+inline constexpr char16_t kUseOrderSetting[] = u"search.byUse";

@@ -15,6 +15,7 @@ TEST(DataPaths, NamesTheRecordFiles)
     EXPECT_EQ(p.categoryFile(), "/opt/kandrelo/sjk/lbzl.sjk");
     EXPECT_EQ(p.sectionFile(12), "/opt/kandrelo/sjk/lb12lmzl.sjk");
     EXPECT_EQ(p.shortcutFile(3, 10), "/opt/kandrelo/sjk/lb3lm10sj.sjk");
+    EXPECT_EQ(p.usageFile(), "/opt/kandrelo/sjk/sypl.sjk");
     EXPECT_EQ(p.sortScratchFile(), "/opt/kandrelo/sjk/ls.sjk");
     EXPECT_EQ(p.parkedSectionFile(2), "/opt/kandrelo/sjk/lb2lmzl(s).sjk");
     EXPECT_EQ(p.parkedShortcutFile(2, 1), "/opt/kandrelo/sjk/lb2lm1sj(s).sjk");
@@ -65,6 +66,9 @@ TEST(DataPaths, DataFileNamesAreExactlyOurs)
         {u"lb1lmzl.sjk", true, 1, 0},
         {u"lb12lm3sj.sjk", true, 12, 3},
         {u"lb123456789lm1sj.sjk", true, 123456789, 1},
+        {u"sypl.sjk", true, 0, 0}, // the launch counts
+        {u"sypl.sjk.tmp-a1B2c3", false, 0, 0},
+        {u"Sypl.sjk", false, 0, 0},
         {u"lbzl.sjk\n", false, 0, 0}, // a line break after the name
         {u"\nlbzl.sjk", false, 0, 0},
         {u"lb01lmzl.sjk", false, 0, 0},
@@ -100,6 +104,7 @@ TEST(DataPaths, CopiesFromSyncToolsNameTheFileInUse)
         {u"bcsj (conflicted copy 2026-12-14 101010).sjk", u"bcsj.sjk"}, // Nextcloud
         {u"lb2lmzl_conflict-20261214-101010.sjk", u"lb2lmzl.sjk"},      // ownCloud
         {u"lb3lm1sj-LAPTOP-7QK.sjk", u"lb3lm1sj.sjk"},                  // OneDrive
+        {u"sypl (1).sjk", u"sypl.sjk"},
         {u"lb1lm2sj.sjk", nullptr},
         {u"lb1lm2sj(s).sjk", nullptr},
         {u"lb1lm2sj.sjk.tmp-a1B2c3", nullptr},

@@ -504,8 +504,9 @@ private slots:
         walkMenu(app().programMenu().menu(), openWith(grid(), Qt::Key_F10, {}));
         walkMenu(app().launcher().keys().categoryMenu(), openWith(c.categoryBar, Qt::Key_Menu, {}));
     }
-    // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; "wx" finds
-    // 微信; with pinyin off in the program menu neither does.
+    // Typed on the grid, "jsb" locates 记事本 by its initials and Enter starts it; with the
+    // fuzzy pair in-ing chosen "weixing" finds 微信 (wei xin); "wx" finds it too; with pinyin
+    // off in the program menu neither does.
     void pinyinInQuickLocate()
     {
         startInMode(3, true);
@@ -519,6 +520,18 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_J, Qt::NoModifier);
         QCOMPARE(status, QStringLiteral("找到的总数是:1个 目前选中的是第1个"));
         QTRY_COMPARE(started(), QStringLiteral("1"));
+
+        int marked = -1;
+        whenModal([&marked](QWidget *modal) {
+            auto *d = qobject_cast<QuickLocateDialog *>(modal);
+            type(d->textBox(), QStringLiteral("eixing"));
+            marked = d->hits().marked();
+            d->reject();
+        });
+        app().programMenu().setPinyinOptions({true, FuzzyInIng, DoublePinyin::None});
+        QTest::keyClick(grid(), Qt::Key_W, Qt::NoModifier);
+        QTRY_COMPARE(marked, 2);
+        app().programMenu().setPinyinOptions({true, 0, DoublePinyin::None});
 
         {
             QuickLocateDialog dialog(app().commands().context(), QStringLiteral("wx"));

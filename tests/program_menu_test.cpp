@@ -4,14 +4,18 @@
 #include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "program_folder.h"
+#include "shortcuts/pinyin_settings_dialog.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/launcher.h"
 #include "view/sprite_canvas.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,7 +110,8 @@ private slots:
         QCOMPARE(texts,
                  (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-",
                               // carrying the data
-                              "备份数据(B)...", "恢复数据(R)...", "-", "拼音查找(P)", "-",
+                              "备份数据(B)...", "恢复数据(R)...", "-", "拼音查找(P)",
+                              "拼音设置(Y)...", "-",
                               // the launcher's place on the desktop
                               "开机自动启动(A)", "添加到应用程序菜单(M)", "启用快捷方式热键(H)",
                               "显示/隐藏热键(K)...", "-", "退出程序(X)"}));
@@ -119,6 +124,69 @@ private slots:
         QCOMPARE(programMenu().alwaysOnTop(), expectOnTop);
         QCOMPARE(onTop(), expectOnTop);
         QCOMPARE(m_app->docking().isMovingLocked(), expectLocked);
+    }
+
+    // "拼音设置...": the fuzzy pairs and the double pinyin, stored as named settings when
+    // confirmed, shown again the next time and read by the next start; cancelled, nothing changes.
+    void pinyinSettingsAreChosenAndStored()
+    {
+        // A click on the box itself, as a person makes it.
+        const auto tick = [](QCheckBox *box) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        };
+        QCOMPARE(programMenu().pinyinOptions(), PinyinOptions{});
+        const auto inDialog = [this](const std::function<void(PinyinSettingsDialog &)> &act) {
+            bool seen = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto *d = qobject_cast<PinyinSettingsDialog *>(QApplication::activeModalWidget());
+                if (!d || seen)
+                    return;
+                seen = true;
+                act(*d);
+            });
+            poll.start(20);
+            choose(ProgramMenu::PinyinSettings);
+            QTRY_VERIFY(seen);
+        };
+        inDialog([&](PinyinSettingsDialog &d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("拼音设置"));
+            QCOMPARE(d.pairBox(0)->text(), QStringLiteral("z = zh"));
+            for (int i = 0; i < kFuzzyPairCount; ++i)
+                QVERIFY(!d.pairBox(i)->isChecked());
+            QCOMPARE(d.schemeBox()->currentText(), QStringLiteral("不用双拼"));
+            tick(d.pairBox(0));  // z = zh
+            tick(d.pairBox(3));  // n = l
+            tick(d.pairBox(10)); // uan = uang
+            d.schemeBox()->setCurrentIndex(1);
+            QCOMPARE(d.schemeBox()->currentText(), QStringLiteral("小鹤双拼"));
+            QTest::mouseClick(d.confirmButton(), Qt::LeftButton);
+        });
+        const PinyinOptions chosen{true, FuzzyZZh | FuzzyNL | FuzzyUanUang, DoublePinyin::Xiaohe};
+        QCOMPARE(programMenu().pinyinOptions(), chosen);
+        RecordFileService files;
+        const DataPaths paths(m_dir.path());
+        QCOMPARE(readNamedSetting(files, paths, QString::fromUtf16(kPinyinFuzzySetting)),
+                 QStringLiteral("z-zh,n-l,uan-uang"));
+        QCOMPARE(readNamedSetting(files, paths, QString::fromUtf16(kDoublePinyinSetting)),
+                 QStringLiteral("xiaohe"));
+
+        restart();
+        QCOMPARE(programMenu().pinyinOptions(), chosen);
+        inDialog([&](PinyinSettingsDialog &d) {
+            QVERIFY(d.pairBox(0)->isChecked() && d.pairBox(3)->isChecked() &&
+                    d.pairBox(10)->isChecked());
+            QVERIFY(!d.pairBox(1)->isChecked());
+            QCOMPARE(d.schemeBox()->currentIndex(), 1);
+            tick(d.pairBox(0));
+            QVERIFY(!d.pairBox(0)->isChecked());
+            d.reject();
+        });
+        QCOMPARE(programMenu().pinyinOptions(), chosen);
+        // With pinyin off in the menu the choices are kept for when it is on again.
+        choose(ProgramMenu::PinyinMatching);
+        QCOMPARE(programMenu().pinyinOptions(),
+                 (PinyinOptions{false, chosen.fuzzy, chosen.doublePinyin}));
     }
 
     void theMenuOpensJustAboveTheBottomLeftCorner()

@@ -1,17 +1,21 @@
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
+#include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "shortcuts/quick_locate_dialog.h"
+#include "store/settings.h"
 #include "view/context_menus.h"
 #include "view/shortcut_grid.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 
 // Quick locate on a real program folder: the hits over titles, the status line, the frame on
 // the grid, scrolling to a hidden hit, the two end notices, and starting from the keyboard.
@@ -246,6 +250,57 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->textBox()));
         type(QApplication::focusWidget(), "事");
         QCOMPARE(d->textBox()->text(), QStringLiteral("记事"));
+    }
+
+    // The framed title, what the text found in it underlined in the hover colour, is the tooltip
+    // of the box and the status line and shows at once; the title's own signs stay text.
+    void theFoundTitleIsShown()
+    {
+        start([](const DataPaths &p) {
+            replaceRecords(p.shortcutFile(1, 1),
+                           {shortcut("记事本"), shortcut("<i>日记</i> & 1"), shortcut("知识库")});
+        });
+        const QString u = QStringLiteral("<u style=\"color:%1\">")
+                              .arg(colourFromBgr(state().view.hoverTitleColour).name());
+        auto d = openDialog(QStringLiteral("记"));
+        QVERIFY(d);
+        QCOMPARE(d->foundTitle(), u + "记</u>事本");
+        QVERIFY(d->statusLine()->toolTip().contains(d->foundTitle()));
+        QVERIFY(d->textBox()->toolTip().contains(d->foundTitle()));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(d->foundTitle()));
+        QTest::mouseClick(d->nextButton(), Qt::LeftButton);
+        QCOMPARE(d->foundTitle(), "&lt;i&gt;日" + u + "记</u>&lt;/i&gt; &amp; 1");
+        // By pinyin, with a fuzzy pair chosen in the program menu while the box is open.
+        d->textBox()->setText(QStringLiteral("zisi"));
+        QCOMPARE(d->hits().marked(), 0);
+        QCOMPARE(d->foundTitle(), QString());
+        QVERIFY(d->statusLine()->toolTip().isEmpty());
+        app().programMenu().setPinyinOptions({true, FuzzyZZh | FuzzySSh, DoublePinyin::None});
+        d->textBox()->setText(QStringLiteral("zisik"));
+        QCOMPARE(d->hits().marked(), 3);
+        QCOMPARE(d->foundTitle(), u + "知识库</u>");
+        d->reject();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // With "按使用频率排序" on, the hits come most used first, equal counts in record order.
+    void mostUsedFirst()
+    {
+        RecordFileService &files = app().files();
+        QVERIFY(writeNamedSetting(files, paths(), QString::fromUtf16(kUseOrderSetting),
+                                  QStringLiteral("真")));
+        QVERIFY(files.flush().ok());
+        // 记事本 starts the script, 日记 and 尾记 /bin/true.
+        app().launcher().launchCounts().count(QStringLiteral("/bin/true"),
+                                              QDateTime::currentMSecsSinceEpoch());
+        auto d = openDialog(QStringLiteral("记"));
+        QVERIFY(d);
+        QCOMPARE(d->hits().matches(), QList<int>({3, kRecordOfLast, 1}));
+        QVERIFY(framed(3));
+        QCOMPARE(d->statusLine()->text(), QStringLiteral("找到的总数是:3个 目前选中的是第1个"));
+        QTest::mouseClick(d->nextButton(), Qt::LeftButton);
+        QCOMPARE(d->hits().marked(), kRecordOfLast);
     }
 
     void theMenuEntryOpensIt()

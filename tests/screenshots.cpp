@@ -17,6 +17,8 @@
 #include "shortcuts/edit_shortcut_dialog.h"
 #include "shortcuts/launch.h"
 #include "shortcuts/picture_box.h"
+#include "shortcuts/quick_locate_dialog.h"
+#include "shortcuts/search_dialog.h"
 #include "store/data_paths.h"
 #include "view/context_menus.h"
 #include "view/notice.h"
@@ -25,9 +27,11 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -244,6 +248,38 @@ private slots:
                    [&] { app().desktopMenu().action(DesktopMenu::ShowHideKey)->trigger(); });
         shootModal(QStringLiteral("picker_files"), [&] { trigger(ContextMenus::AddFiles); });
         shootModal(QStringLiteral("picker_folder"), [&] { trigger(ContextMenus::AddFolder); });
+    }
+
+    // Finding by pinyin: the settings, the marked rows of the search and quick locate's title.
+    void pinyin()
+    {
+        app().programMenu().setPinyinOptions(
+            {true, FuzzyZZh | FuzzyNL | FuzzyEnEng, DoublePinyin::Xiaohe});
+        shootModal(QStringLiteral("dialog_pinyin_settings"),
+                   [&] { app().programMenu().action(ProgramMenu::PinyinSettings)->trigger(); });
+        shootModal(
+            QStringLiteral("dialog_search_pinyin"), [&] { app().commands().openSearch(); },
+            [&](QWidget *modal) {
+                auto *search = qobject_cast<SearchDialog *>(modal);
+                QVERIFY(search);
+                search->keywordBox()->setText(QStringLiteral("wd"));
+                search->scopeButton(SearchScope::All)->setChecked(true);
+                search->searchShortcuts();
+                QTest::qWait(100);
+                save(search->grab(), QStringLiteral("dialog_search_pinyin_rows"));
+            });
+        shootModal(
+            QStringLiteral("dialog_quick_locate_pinyin"),
+            [&] { trigger(ContextMenus::QuickLocate); },
+            [&](QWidget *modal) {
+                auto *locate = qobject_cast<QuickLocateDialog *>(modal);
+                QVERIFY(locate);
+                locate->textBox()->setText(QStringLiteral("hsz"));
+                QTest::qWait(800); // the title shows when typing pauses
+                save(locate->grab(), QStringLiteral("dialog_quick_locate_pinyin_box"));
+                shootTooltip(QStringLiteral("dialog_quick_locate_pinyin_tooltip"));
+            });
+        app().programMenu().setPinyinOptions({});
     }
 
     void sectionDialogs()

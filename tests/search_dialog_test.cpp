@@ -2,12 +2,15 @@
 #include "launcher_fixture.h"
 
 #include "app/command_wiring.h"
+#include "app/program_menu.h"
 #include "shortcuts/search_dialog.h"
+#include "store/settings.h"
 #include "view/context_menus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,15 +85,46 @@ class SearchDialogTest final : public QObject, private LauncherFixture
             const SearchDialog::RowSprites r = d.rowSprites(i);
             if (r.icon == 0)
                 continue;
-            rows.append(d.canvas()->getSpriteText(r.title) + " | " +
-                        d.canvas()->getSpriteText(r.address) + " | " + d.results()[i - 1].location);
+            rows.append(shownTitle(d, i) + " | " + d.canvas()->getSpriteText(r.address) + " | " +
+                        d.results()[i - 1].location);
             if (d.canvas()->spriteTop(r.icon) != d.rowTop(i) ||
-                d.canvas()->spriteTop(r.title) != d.rowTop(i) + 5 ||
+                std::any_of(
+                    r.title.begin(), r.title.end(),
+                    [&](int run) { return d.canvas()->spriteTop(run) != d.rowTop(i) + 5; }) ||
                 d.canvas()->spriteTop(r.address) != d.rowTop(i) + 20 ||
                 d.canvas()->spriteWidth(r.icon) != 32)
                 rows.append("misplaced row " + QString::number(i));
         }
         return rows;
+    }
+
+    // Row i's title as drawn: its runs one after the other, the marked ones in brackets. Runs
+    // that are not in order, overlap, leave a gap, or look wrong for their kind are told.
+    static QString shownTitle(const SearchDialog &d, int i, QColor marked = {})
+    {
+        const SpriteCanvas &c = *d.canvas();
+        QString title;
+        int right = 42;
+        for (int run : d.rowSprites(i).title) {
+            const Sprite *sprite = c.sprite(run);
+            if (!sprite)
+                return QStringLiteral("<gone>");
+            const bool isMarked = sprite->font().underline();
+            title += isMarked ? u'[' + sprite->text() + u']' : sprite->text();
+            if (std::abs(c.spriteLeft(run) - right) > 1)
+                title += QStringLiteral("<gap>");
+            if (marked.isValid() && sprite->colour() != (isMarked ? marked : QColor(Qt::black)))
+                title += QStringLiteral("<colour>");
+            right = c.spriteLeft(run) + c.spriteWidth(run);
+        }
+        if (right > c.width())
+            title += QStringLiteral("<beyond the row>");
+        return title.replace(QStringLiteral("]["), QString());
+    }
+    static QString storedNamed(const QString &dir, const char16_t *name)
+    {
+        RecordFileService files;
+        return readNamedSetting(files, DataPaths(dir), QString::fromUtf16(name));
     }
 
     // The scripts' paths are addresses the search looks in, so the folder's random name must not
@@ -131,23 +165,24 @@ private slots:
         const QString bin = "/bin/true";
         QTest::newRow("section") << int(SearchScope::Section) << "kw" << true
                                  << QStringList{
-                                        "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
-                                        "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
+                                        "[kw]一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                        "[kw]二 | " + script(2) + " | 位置: 我的程序 - 常用软件"};
         QTest::newRow("category") << int(SearchScope::Category) << "kw" << true
                                   << QStringList{
-                                         "kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
-                                         "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
-                                         "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏"};
+                                         "[kw]一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                         "[kw]二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                         "三[kw] | " + script(3) + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("all") << int(SearchScope::All) << "kw" << true
-                             << QStringList{"kw一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
-                                            "kw二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
-                                            "三kw | " + script(3) + " | 位置: 我的程序 - 第二栏",
-                                            "kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹",
-                                            "无 | /kw/path | 位置: 网址 - 网址"};
+                             << QStringList{
+                                    "[kw]一 | " + script(1) + " | 位置: 我的程序 - 常用软件",
+                                    "[kw]二 | " + script(2) + " | 位置: 我的程序 - 常用软件",
+                                    "三[kw] | " + script(3) + " | 位置: 我的程序 - 第二栏",
+                                    "[kw]四 | " + bin + " | 位置: 我的文件夹 - 文件夹",
+                                    "无 | /kw/path | 位置: 网址 - 网址"};
         QTest::newRow("case") << int(SearchScope::All) << "KW" << true
-                              << QStringList{"KW大写 | " + bin + " | 位置: 我的程序 - 第二栏"};
+                              << QStringList{"[KW]大写 | " + bin + " | 位置: 我的程序 - 第二栏"};
         QTest::newRow("exact") << int(SearchScope::All) << "kw四" << false
-                               << QStringList{"kw四 | " + bin + " | 位置: 我的文件夹 - 文件夹"};
+                               << QStringList{"[kw四] | " + bin + " | 位置: 我的文件夹 - 文件夹"};
         QTest::newRow("exact, part") << int(SearchScope::All) << "kw" << false << QStringList{};
     }
     void findsInEachScope()
@@ -178,7 +213,8 @@ private slots:
         QVERIFY(!d->canvas()->spriteExists(notFound));
         QCOMPARE(d->notFoundSprite(), 0);
         QCOMPARE(d->results().size(), 2);
-        QCOMPARE(d->canvas()->spriteCount(), 6);
+        QCOMPARE(d->canvas()->spriteCount(),
+                 8); // icon, "kw" marked, the rest of the title, address
     }
 
     void reopeningOffersTheLastKeywordSelected()
@@ -314,14 +350,15 @@ private slots:
         QVERIFY(d->scrollBar()->isVisible());
         const int h = d->canvas()->height();
         QCOMPARE(d->scrollBar()->maximum(), 37 * 300 + 5 - h);
-        QVERIFY(d->canvas()->spriteCount() <= 3 * (h / 37 + 2));
+        // Four sprites a row: icon, "行" marked, the number, address.
+        QVERIFY(d->canvas()->spriteCount() <= 4 * (h / 37 + 2));
         QCOMPARE(d->rowTop(1), 5);
 
         d->scrollBar()->setValue(37 * 100);
         QCOMPARE(d->rowTop(101), 5);
         QCOMPARE(shownRows(*d).first(),
-                 QStringLiteral("行101 | /bin/true | 位置: 我的程序 - 常用软件"));
-        QVERIFY(d->canvas()->spriteCount() <= 3 * (h / 37 + 2));
+                 QStringLiteral("[行]101 | /bin/true | 位置: 我的程序 - 常用软件"));
+        QVERIFY(d->canvas()->spriteCount() <= 4 * (h / 37 + 2));
 
         d->canvas()->setFocus();
         QTest::keyClick(d->canvas(), Qt::Key_Down); // marks the first row: scrolled back to it
@@ -370,6 +407,109 @@ private slots:
         QCOMPARE(d->scrollBar()->maximum(), 37 * 5 + 5 - d->canvas()->height());
         QCOMPARE(d->canvas()->width(),
                  least - 2 * 12 - 20); // the margins of the shared dialog frame
+    }
+
+    // What the keyword found is marked in the title, as written or by pinyin with the choices of
+    // "拼音设置"; a title found by its address has nothing marked.
+    void marksWhatTheKeywordFound_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("as written")
+            << "记" << true << "" << 0 << QStringList{"[记]事本", "日[记]本子"};
+        QTest::newRow("initials") << "jsb" << true << "" << 0 << QStringList{"[记事本]"};
+        QTest::newRow("blank left out")
+            << "wdwx" << true << "" << 0 << QStringList{"[我的] [微信]"};
+        QTest::newRow("letters and digits")
+            << "Py3" << true << "" << 0 << QStringList{"[Py]thon[3] 解释器"};
+        QTest::newRow("fuzzy pair off") << "zishi" << true << "" << 0 << QStringList{};
+        QTest::newRow("fuzzy pair on") << "zishi" << true << "z-zh" << 0 << QStringList{"[知识]库"};
+        QTest::newRow("double pinyin")
+            << "viui" << true << "" << int(DoublePinyin::Xiaohe) << QStringList{"[知识]库"};
+        QTest::newRow("exact") << "记事本" << false << "" << 0 << QStringList{"[记事本]"};
+        QTest::newRow("by the address")
+            << "python3" << true << "" << 0 << QStringList{"Python3 解释器"};
+    }
+    void marksWhatTheKeywordFound()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, fuzzy);
+        QFETCH(QString, pairs);
+        QFETCH(int, scheme);
+        QFETCH(QStringList, titles);
+        start([](const DataPaths &p) {
+            replaceRecords(p.shortcutFile(1, 1),
+                           {shortcut("记事本"), shortcut("我的 微信"), shortcut("知识库"),
+                            shortcut("日记本子"), shortcut("Python3 解释器", "/usr/bin/python3")});
+        });
+        app().programMenu().setPinyinOptions({true, parseFuzzyPairs(pairs), DoublePinyin(scheme)});
+        auto d = openDialog();
+        QVERIFY(d);
+        search(*d, keyword, SearchScope::Section, fuzzy);
+        QStringList shown;
+        const QColor hover = colourFromBgr(state().view.hoverTitleColour);
+        for (int i = 1; i <= d->results().size(); ++i)
+            shown.append(shownTitle(*d, i, hover));
+        QCOMPARE(shown, titles);
+    }
+
+    // A title longer than the row keeps its marks on what is left of it before the "…".
+    void aCutTitleKeepsItsMarks()
+    {
+        const QString title = QStringLiteral("记事本") + QString(60, u'长');
+        start([&](const DataPaths &p) { replaceRecords(p.shortcutFile(1, 1), {shortcut(title)}); });
+        auto d = openDialog();
+        QVERIFY(d);
+        search(*d, "jsb", SearchScope::Section);
+        const QString shown = shownTitle(*d, 1, colourFromBgr(state().view.hoverTitleColour));
+        QVERIFY2(shown.startsWith(QStringLiteral("[记事本]长")) &&
+                     shown.endsWith(QStringLiteral("长…")),
+                 qPrintable(shown));
+    }
+
+    // "按使用频率排序": off at first; on, the rows come most used first (equal counts in their
+    // order) and stay so for the next opening; off again, in record order. A started row counts.
+    void mostUsedFirst()
+    {
+        auto d = openDialog();
+        QVERIFY(d);
+        QVERIFY(!d->useOrderBox()->isChecked());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        LaunchCounts &counts = app().launcher().launchCounts();
+        counts.count(script(3), now);
+        counts.count(script(3), now);
+        counts.count(script(2), now);
+        search(*d, "kw", SearchScope::Category);
+        QCOMPARE(shownRows(*d).size(), 3);
+        QVERIFY(shownRows(*d).first().startsWith(QStringLiteral("[kw]一")));
+        QTest::mouseClick(d->useOrderBox(), Qt::LeftButton);
+        QVERIFY(d->useOrderBox()->isChecked());
+        QStringList titles;
+        for (const SearchHit &hit : d->results())
+            titles.append(hit.title);
+        QCOMPARE(titles, QStringList({"三kw", "kw二", "kw一"}));
+        QCOMPARE(shownTitle(*d, 1), QStringLiteral("三[kw]"));
+        QTRY_COMPARE(storedNamed(folder(), kUseOrderSetting), QStringLiteral("真"));
+
+        // Started from the search: counted by its address, so it comes first next time.
+        clickRow(*d, 3);
+        QTRY_COMPARE(starts(1), QStringLiteral("x\n"));
+        d = openDialog();
+        QVERIFY(d);
+        QVERIFY(d->useOrderBox()->isChecked());
+        search(*d, "kw", SearchScope::Category);
+        titles.clear();
+        for (const SearchHit &hit : d->results())
+            titles.append(hit.title);
+        QCOMPARE(titles, QStringList({"三kw", "kw一", "kw二"})); // 2, then 1 + 1 in record order
+
+        QTest::mouseClick(d->useOrderBox(), Qt::LeftButton);
+        QCOMPARE(d->results().first().title, QStringLiteral("kw一"));
+        QCOMPARE(d->results().last().title, QStringLiteral("三kw"));
+        QTRY_COMPARE(storedNamed(folder(), kUseOrderSetting), QStringLiteral("假"));
     }
 };
 

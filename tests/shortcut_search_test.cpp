@@ -261,20 +261,37 @@ TEST_F(QuickLocateTest, PinyinAddsHitsAndTakesNoneAway)
         {"N", {4}},
         {"n", {}}, // the title's own letters keep their case
     };
+    const PinyinMatcher pinyin;
     for (const auto &c : cases) {
-        m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text, true);
+        m_locate.find(m_files, m_paths.shortcutFile(1, 1), c.text, &pinyin);
         const QList<int> found = m_locate.matches();
         EXPECT_EQ(std::vector<int>(found.begin(), found.end()), std::vector<int>(c.matches.begin(), c.matches.end()))
             << c.text.toStdString();
     }
-    EXPECT_EQ(m_locate.find(m_files, m_paths.shortcutFile(1, 1), "jsb", false), 0);
+    EXPECT_EQ(m_locate.find(m_files, m_paths.shortcutFile(1, 1), "jsb", nullptr), 0);
+}
+
+TEST_F(QuickLocateTest, MostUsedFirstStepsThroughTheHitsByTheirCounts)
+{
+    const PinyinMatcher pinyin;
+    // By address: 记事本 notepad, 计算器 记, 日记 diary, Note note. Equal counts keep record order.
+    const QHash<QString, double> counts{{"diary", 3}, {"记", 3}, {"notepad", 0.5}, {"note", 7}};
+    EXPECT_EQ(m_locate.find(m_files, m_paths.shortcutFile(1, 1), "ji", &pinyin, &counts), 2);
+    EXPECT_EQ(m_locate.matches(), QList<int>({2, 3, 1}));
+    EXPECT_EQ(m_locate.next(), QuickLocate::Step::Moved);
+    EXPECT_EQ(m_locate.marked(), 3);
+    EXPECT_EQ(m_locate.status(), "找到的总数是:3个 目前选中的是第2个");
+    // Nothing counted: record order.
+    const QHash<QString, double> none;
+    m_locate.find(m_files, m_paths.shortcutFile(1, 1), "ji", &pinyin, &none);
+    EXPECT_EQ(m_locate.matches(), QList<int>({1, 2, 3}));
 }
 
 TEST_F(ShortcutSearchTest, PinyinFindsTitlesInFuzzySearchesOnly)
 {
-    auto titles = [&](const QString &keyword, bool fuzzy, bool pinyin) {
+    auto titles = [&](const QString &keyword, bool fuzzy, bool pinyin, FuzzyPairs pairs = 0) {
         SearchRequest request{keyword, fuzzy, SearchScope::All, 1, 1, 2, 2};
-        request.pinyin = pinyin;
+        request.pinyin = {pinyin, pairs, DoublePinyin::None};
         QStringList out;
         for (const SearchHit &h : searchShortcuts(m_files, m_paths, request))
             out.append(h.title);
@@ -288,6 +305,47 @@ TEST_F(ShortcutSearchTest, PinyinFindsTitlesInFuzzySearchesOnly)
     EXPECT_EQ(titles("gj", true, true), QStringList{"Exe工具"});
     EXPECT_EQ(titles("Exegj", true, true), QStringList{"Exe工具"});
     EXPECT_EQ(titles("h", true, true), QStringList({"画图", "命令行"}));
+    // The fuzzy pairs chosen act here too: 写字板 (xie zi ban) by "xiezhiban" with z-zh.
+    EXPECT_EQ(titles("xiezhiban", true, true, FuzzyZZh), QStringList{"写字板"});
+    EXPECT_EQ(titles("xiezhiban", true, true), QStringList{});
+    EXPECT_EQ(titles("xiezhiban", true, false, FuzzyZZh), QStringList{});
+}
+
+TEST_F(ShortcutSearchTest, MostUsedFirstKeepsTheOrderOfEqualCounts)
+{
+    QList<SearchHit> hits =
+        searchShortcuts(m_files, m_paths, {".exe", true, SearchScope::All, 1, 1, 2, 2});
+    auto titles = [&] {
+        QStringList out;
+        for (const SearchHit &h : std::as_const(hits))
+            out.append(h.title);
+        return out;
+    };
+    ASSERT_EQ(titles(), QStringList({"记事本", "画图", "写字板", "命令行"}));
+    orderHitsByUse(hits,
+                   {{"cmd.exe", 2.5}, {"write.exe", 0.25}, {"mspaint.exe", 2.5}, {"elsewhere", 9}});
+    EXPECT_EQ(titles(), QStringList({"画图", "命令行", "写字板", "记事本"}));
+    orderHitsByUse(hits, {});
+    EXPECT_EQ(titles(), QStringList({"画图", "命令行", "写字板", "记事本"}));
+}
+
+TEST(TextRuns, CutTheTitleWhereTheMarksBeginAndEnd)
+{
+    using Runs = QList<TextRun>;
+    const QString title = QStringLiteral("我的微信PC版");
+    EXPECT_EQ(textRuns(title, {}), Runs({{title, false}}));
+    EXPECT_EQ(textRuns(title, {{2, 2}, {4, 1}}),
+              Runs({{"我的", false}, {"微信", true}, {"P", true}, {"C版", false}}));
+    EXPECT_EQ(textRuns(title, {{0, 7}}), Runs({{title, true}}));
+    // Marks out of order or beyond the text are cut to what makes sense.
+    EXPECT_EQ(textRuns(title, {{5, 9}, {1, 1}}), Runs({{"我的微信P", false}, {"C版", true}}));
+    EXPECT_EQ(textRuns(QString(), {{0, 3}}), Runs());
+    // Shortened where the row ends: "…" after the characters kept, none when nothing was cut.
+    const Runs runs = textRuns(title, {{2, 2}});
+    EXPECT_EQ(cutRuns(runs, 3), Runs({{"我的", false}, {"微", true}, {"…", false}}));
+    EXPECT_EQ(cutRuns(runs, 2), Runs({{"我的", false}, {"…", false}}));
+    EXPECT_EQ(cutRuns(runs, 4), Runs({{"我的", false}, {"微信", true}, {"…", false}}));
+    EXPECT_EQ(cutRuns(runs, 7), runs);
 }
 
 TEST_F(QuickLocateTest, StepsStopAtBothEnds)

@@ -4,6 +4,7 @@
 
 class DataPaths;
 class Launcher;
+struct PinyinOptions;
 class QWidget;
 class RecordFileService;
 namespace platform {
@@ -28,6 +29,7 @@ struct CommandContext
     QWidget &window;               // the owner of every dialog (modal over it)
     // The tick of "总在最上(Z)", which every dialog copies when it opens.
     std::function<bool()> alwaysOnTop;
-    // The tick of the program menu's pinyin entry: typed text finds titles by pinyin too.
-    std::function<bool()> pinyinMatching;
+    // The tick of the program menu's pinyin entry (typed text finds titles by pinyin too) and
+    // the fuzzy sounds and double pinyin chosen in "拼音设置".
+    std::function<PinyinOptions()> pinyinMatching;
 };

@@ -40,7 +40,10 @@ Launcher::Launcher(RecordFileService &files, const DataPaths &paths, platform::I
       m_menus(std::make_unique<ContextMenus>(m_state)),
       m_keys(std::make_unique<LauncherKeys>(*this, *canvases.categoryBar, *canvases.tabStrip,
                                             *canvases.bottomLeft, *canvases.bottomEdge)),
-      m_access(std::make_unique<LauncherAccess>(*this, files, paths, canvases))
+      m_access(std::make_unique<LauncherAccess>(*this, files, paths, canvases)),
+      m_launchCounts(files, paths, [](const QString &message) {
+          showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning});
+      })
 {
     m_keys->focusGrid();
     connect(m_mouse.get(), &GridMouse::generalMenuRequested, this,

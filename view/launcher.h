@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/launch_counts.h"
 #include "view/launcher_state.h"
 
 #include <QObject>
@@ -55,6 +56,8 @@ public:
     GridMouse &mouse() { return *m_mouse; }
     ContextMenus &menus() { return *m_menus; }
     LauncherKeys &keys() { return *m_keys; }
+    // How often each shortcut was started lately.
+    LaunchCounts &launchCounts() { return m_launchCounts; }
 
     // How the main window lays itself out; partial skips the shape, the handles and saving
     // the size. Set by the window before loading.
@@ -108,5 +111,6 @@ private:
     std::unique_ptr<ContextMenus> m_menus;
     std::unique_ptr<LauncherKeys> m_keys;
     std::unique_ptr<LauncherAccess> m_access;
+    LaunchCounts m_launchCounts;
     std::function<void(bool)> m_layoutWindow;
 };
