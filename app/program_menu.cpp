@@ -6,6 +6,7 @@
 #include "store/record_file_service.h"
 #include "store/settings.h"
 #include "view/launcher_state.h"
+#include "view/look.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -56,6 +57,21 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     connect(m_actions[PinyinMatching], &QAction::triggered, this, [this](bool on) {
         store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
     });
+    // The look, above the exit too.
+    QMenu *looks = new QMenu(QStringLiteral("外观(&A)"), m);
+    auto *lookGroup = new QActionGroup(this);
+    const std::pair<Entry, QString> lookEntries[] = {{LookSystem, QStringLiteral("跟随系统")},
+                                                     {LookLight, QStringLiteral("浅色")},
+                                                     {LookDark, QStringLiteral("深色")}};
+    for (const auto &[entry, text] : lookEntries) {
+        m_actions[entry] = looks->addAction(text);
+        m_actions[entry]->setCheckable(true);
+        lookGroup->addAction(m_actions[entry]);
+        connect(m_actions[entry], &QAction::triggered, this, [this, entry = entry] { chooseLook(entry); });
+    }
+    m_actions[LookSystem]->setChecked(true);
+    m->insertMenu(m_actions[PinyinMatching], looks);
+
     connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
 }
 
@@ -66,6 +82,26 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
     m_actions[settings.alwaysOnTop ? AlwaysOnTop : PinnedToDesktop]->setChecked(true);
     m_actions[MovingLocked]->setChecked(settings.movingLocked);
     m_actions[PinyinMatching]->setChecked(settings.pinyinMatching);
+    showLookChoice();
+}
+
+void ProgramMenu::showLookChoice()
+{
+    const look::Choice chosen = look::choice();
+    m_actions[chosen == look::Choice::Light  ? LookLight
+              : chosen == look::Choice::Dark ? LookDark
+                                             : LookSystem]
+        ->setChecked(true);
+}
+
+void ProgramMenu::chooseLook(int entry)
+{
+    const look::Choice chosen = entry == LookLight ? look::Choice::Light
+                                : entry == LookDark ? look::Choice::Dark
+                                                    : look::Choice::System;
+    look::apply(chosen);
+    if (writeNamedSetting(m_files, m_paths, QString::fromUtf16(kLookSetting), look::choiceText(chosen)))
+        (void)m_files.flush();
 }
 
 bool ProgramMenu::alwaysOnTop() const

@@ -13,8 +13,8 @@ struct LauncherState;
 struct StoredSettings;
 
 // "程序总菜单", popped up from the first bottom-bar button: the window's level (always on top
-// or pinned to the desktop, one of the two), the lock against moving, finding by pinyin, and
-// the exit. Every change is stored in the settings file at once.
+// or pinned to the desktop, one of the two), the lock against moving, finding by pinyin, the
+// look of the windows, and the exit. Every change is stored in the settings file at once.
 class ProgramMenu final : public QObject
 {
     Q_OBJECT
@@ -32,6 +32,10 @@ public:
         Quit,
         // Finding shortcuts by the pinyin of their titles.
         PinyinMatching,
+        // The look of every window, one of the three: the desktop's, light, dark.
+        LookSystem,
+        LookLight,
+        LookDark,
         EntryCount
     };
 
@@ -51,6 +55,9 @@ public:
     // The tick of the pinyin entry, which quick locate and the search dialog follow.
     bool pinyinMatching() const;
 
+    // Ticks the look now chosen (view/look.h).
+    void showLookChoice();
+
     // Pops the menu up just above the window's bottom-left corner.
     void popupAboveCorner();
 
@@ -59,6 +66,7 @@ signals:
 
 private:
     void chooseLevel(bool alwaysOnTop);
+    void chooseLook(int entry);
     void store(int record, const QString &value);
 
     MainWindow &m_window;

@@ -10,6 +10,7 @@
 #include "view/command_context.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kRowPitch = 21;
 const QColor kMarkerPen = colourFromBgr(0x808080);
 const QColor kTargetPen = colourFromBgr(0xFF8080);
-const QColor kHoveredText = colourFromBgr(0xFF00FF);
 } // namespace
 
 SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(&context.window), m_context(context)
@@ -35,7 +35,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     label->setGeometry(10, 12, 248, 16);
     m_canvas = new platform::SpriteCanvas(this);
     m_canvas->setGeometry(10, 31, 256, 216);
-    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setBackgroundColour(look::colours().ground);
     m_canvas->setPenColour(kMarkerPen);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setGeometry(186, 252, 80, 24);
@@ -46,7 +46,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     icon.setPicture(platform::iconPicture(context.paths.shippedIcon(QStringLiteral("栏目排序")), 16));
     platform::SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
-    text.setTextColour(Qt::black);
+    text.setTextColour(look::colours().text);
     RecordFileService &files = context.files;
     const QString sectionFile = context.paths.sectionFile(context.launcher.state().selection.currentCategory);
     (void)files.open(sectionFile);
@@ -103,7 +103,7 @@ void SectionOrderDialog::showRowText(int row)
     m_canvas->setSpriteText(
         m_texts[row - 1],
         QStringLiteral("(%1)%2").arg(m_order[row - 1]).arg(m_titles[m_order[row - 1] - 1]),
-        ShortcutGrid::titleFont(), QColor(Qt::black));
+        ShortcutGrid::titleFont(), look::colours().text);
 }
 
 QString SectionOrderDialog::rowText(int row) const
@@ -115,7 +115,7 @@ void SectionOrderDialog::setHovered(int row, bool hovered)
 {
     const int id = m_texts.value(row - 1);
     m_canvas->setSpriteText(id, m_canvas->getSpriteText(id), ShortcutGrid::titleFont(),
-                            hovered ? kHoveredText : QColor(Qt::black));
+                            hovered ? look::colours().accentText : look::colours().text);
 }
 
 void SectionOrderDialog::drawPickedMarker()

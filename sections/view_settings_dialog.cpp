@@ -3,6 +3,7 @@
 #include "sections/section_commands.h"
 #include "sections/section_view.h"
 #include "store/data_paths.h"
+#include "view/look.h"
 #include "view/command_context.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
@@ -166,7 +167,10 @@ void ViewSettingsDialog::showBackdropChoice()
             painter.drawImage(QRectF(0, 0, 14, 14), image);
         }
     }
-    QPainter(&swatch).drawRect(0, 0, 13, 13);
+    QPainter frame(&swatch);
+    frame.setPen(look::colours().swatchFrame);
+    frame.drawRect(0, 0, 13, 13);
+    frame.end();
     m_backdropBox->setIcon(swatch);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sprite_canvas.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 const QColor kFramePen = colourFromBgr(0xFF00FF);
-const QColor kFrameFill = colourFromBgr(0xFFFFFB);
 const QColor kMarkColour = colourFromBgr(0xC0C0C0);
 constexpr int kWidth = 237;
 constexpr int kHeight = 48;
@@ -98,7 +98,7 @@ void QuickLocateDialog::markLocated(int record)
     canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kFramePen);
     canvas.setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
-    canvas.setBrushColour(kFrameFill);
+    canvas.setBrushColour(look::colours().markFill);
     canvas.drawRoundRect(frame.left(), frame.top(), frame.right(), frame.bottom(), 2, 2);
     canvas.setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kMarkColour);

@@ -11,6 +11,7 @@
 #include "store/settings.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 #include "view/tooltip.h"
 
@@ -41,8 +42,6 @@ constexpr int kMinHeight = 200;
 constexpr int kStartWidth = 390;
 constexpr int kStartHeight = 335;
 const QColor kFramePen = colourFromBgr(0xFF8800);
-const QColor kFrameFill = colourFromBgr(0xFFFFFB);
-const QColor kAddressColour = colourFromBgr(0x808080);
 
 int floorDiv(int a, int b)
 {
@@ -75,11 +74,11 @@ SearchDialog::SearchDialog(const CommandContext &context)
     m_frame->setGeometry(12, 38, 368, 266);
     m_canvas = new platform::SpriteCanvas(m_frame);
     m_canvas->setGeometry(1, 1, 350, 264);
-    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setBackgroundColour(look::colours().ground);
     m_canvas->setPenStyle(platform::SpriteCanvas::PenStyle::Solid);
     m_canvas->setPenColour(kFramePen);
     m_canvas->setBrushStyle(platform::SpriteCanvas::BrushStyle::Solid);
-    m_canvas->setBrushColour(kFrameFill);
+    m_canvas->setBrushColour(look::colours().markFill);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->installEventFilter(this);
     m_scrollBar = new QScrollBar(Qt::Vertical, m_frame);
@@ -178,7 +177,7 @@ void SearchDialog::searchShortcuts()
     if (m_hits.isEmpty()) {
         platform::SpriteTemplate tmpl;
         tmpl.setFont(ShortcutGrid::titleFont());
-        tmpl.setTextColour(Qt::black);
+        tmpl.setTextColour(look::colours().text);
         tmpl.setText(QStringLiteral("没有找到你要搜索的关键字!!"));
         m_notFound = m_canvas->createSprite(tmpl, 5, 5);
     }
@@ -216,13 +215,13 @@ void SearchDialog::buildRow(int row)
     RowSprites &r = m_rows[row - 1];
     r.icon = m_canvas->createSprite(tmpl, kIconLeft, y);
     tmpl.setFont(ShortcutGrid::titleFont());
-    tmpl.setTextColour(Qt::black);
+    tmpl.setTextColour(look::colours().text);
     // Cut with "…" where the row ends; the address keeps its start and its end.
     const QFontMetrics metrics(ShortcutGrid::titleFont());
     const int room = m_canvas->width() - kTextLeft - 4;
     tmpl.setText(metrics.elidedText(hit.title, Qt::ElideRight, room));
     r.title = m_canvas->createSprite(tmpl, kTextLeft, y + 5);
-    tmpl.setTextColour(kAddressColour);
+    tmpl.setTextColour(look::colours().quietText);
     tmpl.setText(metrics.elidedText(platform::shownAddress(hit.address), Qt::ElideMiddle, room));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
 }

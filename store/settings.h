@@ -59,3 +59,6 @@ bool writeNamedSetting(RecordFileService &files, const DataPaths &paths, const Q
 inline constexpr char16_t kPickerFolderSetting[] = u"picker.folder";
 inline constexpr char16_t kPictureFolderSetting[] = u"picker.pictures";
 inline constexpr char16_t kBackupFolderSetting[] = u"picker.backups";
+// The look the windows take: "system" (the desktop's light or dark, also when none is stored),
+// "light" or "dark".
+inline constexpr char16_t kLookSetting[] = u"look";

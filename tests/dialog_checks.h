@@ -2,8 +2,15 @@
 
 // Checks shared by the dialog tests.
 
+#include "platform/sprite_canvas.h"
+#include "view/look.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -141,6 +148,72 @@ inline QStringList layoutFaults(const QWidget &window)
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
             if (w->width() < w->sizeHint().width() || w->height() < w->fontMetrics().height())
                 faults << controlName(w) + QStringLiteral(" cut");
+        }
+    }
+    return faults;
+}
+
+// The colour most pixels of the rectangle (in the window's points) have: the ground a text in
+// it lies on.
+inline QColor groundIn(const QImage &window, const QRect &points)
+{
+    const qreal ratio = window.devicePixelRatio();
+    const QRect pixels = QRect((points.topLeft() * ratio), (points.size() * ratio)).intersected(window.rect());
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[window.pixel(x, y)];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > mostCount)
+            most = it.key(), mostCount = it.value();
+    return QColor::fromRgb(most);
+}
+
+// Texts that read at less than 4.5 : 1 on their ground, measured on the window as it is drawn:
+// each shown, enabled control's text colour (its palette's) against the colour most of its
+// pixels have, and each text on a sprite canvas against the canvas's pixels under it.
+inline QStringList contrastFaults(QWidget &window)
+{
+    QStringList faults;
+    const QImage picture = window.grab().toImage();
+    const auto check = [&](const QString &what, const QColor &text, const QRect &at) {
+        const QColor ground = groundIn(picture, at);
+        const double ratio = look::contrast(text, ground);
+        if (ratio < 4.5)
+            faults << QStringLiteral("%1: %2 on %3 is %4 : 1")
+                          .arg(what, text.name(), ground.name())
+                          .arg(ratio, 0, 'f', 2);
+    };
+    const auto placed = [&window](const QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || w->window() != &window)
+            continue;
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
+            check(controlName(w), label->palette().color(label->foregroundRole()), placed(w));
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty())
+            check(controlName(w), button->palette().color(button->foregroundRole()), placed(w));
+        else if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->text().isEmpty())
+            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)), edit->palette().color(QPalette::Text),
+                  placed(w));
+        else if (auto *canvas = qobject_cast<const platform::SpriteCanvas *>(w)) {
+            // Every sprite a point of the canvas finds, each once.
+            QSet<int> seen;
+            for (int y = 0; y < canvas->height(); y += 2) {
+                for (int x = 0; x < canvas->width(); x += 2) {
+                    const int id = canvas->spriteAt(QPoint(x, y));
+                    const platform::Sprite *sprite = canvas->sprite(id);
+                    if (id == 0 || seen.contains(id) || !sprite || !sprite->isText() || sprite->text().isEmpty())
+                        continue;
+                    seen.insert(id);
+                    const QRect at = QRect(canvas->spriteLeft(id), canvas->spriteTop(id), canvas->spriteWidth(id),
+                                           canvas->spriteHeight(id))
+                                         .intersected(canvas->rect())
+                                         .translated(placed(w).topLeft());
+                    check(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)), sprite->colour(), at);
+                }
+            }
         }
     }
     return faults;

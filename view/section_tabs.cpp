@@ -5,6 +5,8 @@
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
+#include "assets/skin_palette.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
 
@@ -34,6 +36,13 @@ SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const D
 }
 
 SectionTabs::~SectionTabs() = default;
+
+void SectionTabs::takeSkinPictures()
+{
+    m_source = skinImage(SkinPiece::TabSource, qGuiApp->devicePixelRatio());
+    for (QPixmap &picture : m_pictures)
+        picture = QPixmap();
+}
 
 void SectionTabs::drawTabPictures(int width)
 {
@@ -74,7 +83,7 @@ void SectionTabs::build()
     platform::SpriteTemplate title;
     title.setLayer(kTitleLayer);
     title.setFont(ShortcutGrid::titleFont());
-    title.setTextColour(Qt::black);
+    title.setTextColour(QColor::fromRgb(look::skin().text));
 
     const int count = m_files.recordCount();
     for (int m = 1; m <= count; ++m) {

@@ -44,6 +44,8 @@ public:
     ~ShortcutGrid() override;
 
     platform::SpriteCanvas &canvas() { return m_canvas; }
+    // Takes the skin pictures and ground of the look now chosen; the next load shows them.
+    void takeSkinPictures();
     static QFont titleFont();
     // Pixel widths of "汉" and "w" in the title font, for the layout's title fitting.
     static std::array<int, 2> measureGlyphs();
@@ -152,6 +154,10 @@ private:
     const QFont m_titleFont;
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
+    bool m_backdropShown = false; // in the look now chosen
+    // A title in the shortcut's colour, or, in the dark look, that colour made readable on the
+    // grid's ground (the colours were picked on the light one).
+    QColor shownTitleColour(int bgr) const;
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 
     // Icon sprites still showing the blank. Their addresses are read from the shortcut file
