@@ -67,6 +67,7 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
     m_list->setObjectName(QStringLiteral("动画框1"));
     m_list->setGeometry(8, 4, 376, 224);
     m_list->setBackgroundColour(look::colours().ground);
+    m_template.setTextColour(look::colours().text);
     m_bar->setObjectName(QStringLiteral("纵向滚动条1"));
     m_bar->setGeometry(367, 5, 16, 222);
     connect(m_list, &platform::SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);

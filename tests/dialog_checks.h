@@ -7,8 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QLineEdit>
 #include <QDialogButtonBox>
@@ -153,52 +152,59 @@ inline QStringList layoutFaults(const QWidget &window)
     return faults;
 }
 
-// The colour most pixels of the rectangle (in the window's points) have: the ground a text in
-// it lies on.
-inline QColor groundIn(const QImage &window, const QRect &points)
+// The ground a text lies on, in the window's pixels: of the pixels in `area` and outside `text`,
+// the one of middle lightness. The ground covers more of them than the text, and a ground drawn
+// as a gradient (a button's face) has no one colour most of its pixels share.
+inline QColor middleGround(const QImage &window, QRect area, const QRect &text = {})
 {
-    const qreal ratio = window.devicePixelRatio();
-    const QRect pixels = QRect((points.topLeft() * ratio), (points.size() * ratio)).intersected(window.rect());
-    QHash<QRgb, int> counts;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            ++counts[window.pixel(x, y)];
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > mostCount)
-            most = it.key(), mostCount = it.value();
-    return QColor::fromRgb(most);
+    area = area.intersected(window.rect());
+    QList<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!text.contains(x, y))
+                colours << window.pixel(x, y);
+    if (colours.isEmpty())
+        return {};
+    const auto middle = colours.begin() + colours.size() / 2;
+    std::nth_element(colours.begin(), middle, colours.end(), [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
+    return QColor::fromRgb(*middle);
 }
 
 // Texts that read at less than 4.5 : 1 on their ground, measured on the window as it is drawn:
-// each shown, enabled control's text colour (its palette's) against the colour most of its
-// pixels have, and each text on a sprite canvas against the canvas's pixels under it.
+// each shown, enabled control's text colour (its palette's) against the ground inside its frame,
+// and each text on a sprite canvas against the canvas's pixels round it.
 inline QStringList contrastFaults(QWidget &window)
 {
     QStringList faults;
     const QImage picture = window.grab().toImage();
-    const auto check = [&](const QString &what, const QColor &text, const QRect &at) {
-        const QColor ground = groundIn(picture, at);
-        const double ratio = look::contrast(text, ground);
-        if (ratio < 4.5)
+    const qreal ratio = picture.devicePixelRatio();
+    const auto pixels = [ratio](const QRect &points) { return QRect(points.topLeft() * ratio, points.size() * ratio); };
+    const auto report = [&](const QString &what, const QColor &text, const QColor &ground) {
+        if (const double contrast = look::contrast(text, ground); contrast < 4.5)
             faults << QStringLiteral("%1: %2 on %3 is %4 : 1")
                           .arg(what, text.name(), ground.name())
-                          .arg(ratio, 0, 'f', 2);
+                          .arg(contrast, 0, 'f', 2);
     };
     const auto placed = [&window](const QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    // A control's text lies somewhere inside it, on the ground inside its frame.
+    const auto check = [&](const QString &what, const QColor &text, const QWidget *w) {
+        QRect inside = pixels(placed(w));
+        if (const int frame = int(3 * ratio); inside.width() > 4 * frame && inside.height() > 4 * frame)
+            inside.adjust(frame, frame, -frame, -frame);
+        report(what, text, middleGround(picture, inside));
+    };
     for (const QWidget *w : window.findChildren<QWidget *>()) {
         if (!w->isVisibleTo(&window) || !w->isEnabled() || w->window() != &window)
             continue;
-        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
-            check(controlName(w), label->palette().color(label->foregroundRole()), placed(w));
-        else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty())
-            check(controlName(w), button->palette().color(button->foregroundRole()), placed(w));
-        else if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->text().isEmpty())
-            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)), edit->palette().color(QPalette::Text),
-                  placed(w));
-        else if (auto *canvas = qobject_cast<const platform::SpriteCanvas *>(w)) {
-            // Every sprite a point of the canvas finds, each once.
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
+            check(controlName(w), label->palette().color(label->foregroundRole()), w);
+        } else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty()) {
+            check(controlName(w), button->palette().color(button->foregroundRole()), w);
+        } else if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->text().isEmpty()) {
+            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)), edit->palette().color(QPalette::Text), w);
+        } else if (auto *canvas = qobject_cast<const platform::SpriteCanvas *>(w)) {
+            // Every text sprite a point of the canvas finds, each once; a sprite is as large as
+            // its text, so its ground is the ring of pixels round it.
             QSet<int> seen;
             for (int y = 0; y < canvas->height(); y += 2) {
                 for (int x = 0; x < canvas->width(); x += 2) {
@@ -207,11 +213,13 @@ inline QStringList contrastFaults(QWidget &window)
                     if (id == 0 || seen.contains(id) || !sprite || !sprite->isText() || sprite->text().isEmpty())
                         continue;
                     seen.insert(id);
-                    const QRect at = QRect(canvas->spriteLeft(id), canvas->spriteTop(id), canvas->spriteWidth(id),
-                                           canvas->spriteHeight(id))
-                                         .intersected(canvas->rect())
-                                         .translated(placed(w).topLeft());
-                    check(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)), sprite->colour(), at);
+                    const QRect text = pixels(QRect(canvas->spriteLeft(id), canvas->spriteTop(id),
+                                                    canvas->spriteWidth(id), canvas->spriteHeight(id))
+                                                  .intersected(canvas->rect())
+                                                  .translated(placed(w).topLeft()));
+                    const int ring = int(3 * ratio);
+                    report(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)), sprite->colour(),
+                           middleGround(picture, text.adjusted(-ring, -ring, ring, ring), text));
                 }
             }
         }

@@ -11,8 +11,6 @@
 #include "app/qt_translation.h"
 #include "categories/category_icon_panel.h"
 #include "categories/category_manager_dialog.h"
-#include "store/record_file_service.h"
-#include "store/settings.h"
 #include "view/context_menus.h"
 #include "view/notice.h"
 
@@ -82,11 +80,7 @@ private slots:
     {
         loadQtChineseTexts();
         start([](const DataPaths &paths) {
-            // The look to check, as the program menu stores it: CTest runs the dark one too.
-            if (const QString chosen = qEnvironmentVariable("KANDRELO_TEST_LOOK"); !chosen.isEmpty()) {
-                RecordFileService files;
-                QVERIFY(writeNamedSetting(files, paths, QString::fromUtf16(kLookSetting), chosen));
-            }
+            storeTestLook(paths); // CTest runs the dark look too
             QList<QStringList> records;
             for (int k = 1; k <= 12; ++k)
                 records.append({QStringLiteral("一个相当长的快捷方式标题 %1").arg(k),

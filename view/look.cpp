@@ -20,6 +20,7 @@ bool gWatching = false;
 // Set while apply() changes the application palette, whose events it handles itself.
 bool gApplying = false;
 std::optional<Colours> gColours;
+bool gRecheckDue = false;
 
 double channel(double c)
 {
@@ -80,10 +81,41 @@ Colours coloursOf(const QPalette &palette, bool dark)
     return c;
 }
 
+// The colour a half-transparent text shows on its ground.
+QColor over(const QColor &text, const QColor &ground)
+{
+    return blend(ground, QColor(text.red(), text.green(), text.blue()), text.alphaF());
+}
+
+// Selected text and the hint in an empty box read at 4.5 : 1 too: where the palette's do not, the
+// selection is made darker (or lighter) and the hint stronger. Only those roles are set, so the
+// rest still follows the palette underneath.
+void mendPalette()
+{
+    QPalette mended = QApplication::palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor selected = mended.color(group, QPalette::HighlightedText);
+        const QColor highlight = mended.color(group, QPalette::Highlight);
+        if (contrast(selected, highlight) < 4.5) {
+            mended.setColor(group, QPalette::Highlight, readable(highlight, selected));
+            changed = true;
+        }
+        const QColor base = mended.color(group, QPalette::Base);
+        const QColor hint = over(mended.color(group, QPalette::PlaceholderText), base);
+        if (contrast(hint, base) < 4.5) {
+            mended.setColor(group, QPalette::PlaceholderText, readable(hint, base));
+            changed = true;
+        }
+    }
+    if (changed)
+        QApplication::setPalette(mended);
+}
+
 // Takes the look the application palette now gives; tells when it changed.
 void settle(bool dark)
 {
-    const bool changed = dark != gDark || !gColours;
+    const bool changed = dark != gDark;
     gDark = dark;
     setSkinLook(dark ? SkinLook::Dark : SkinLook::Light);
     gColours = coloursOf(QApplication::palette(), dark);
@@ -151,6 +183,7 @@ void apply(Choice choice)
     const bool wanted = choice == Choice::System ? desktopDark : choice == Choice::Dark;
     if (wanted != desktopDark)
         QApplication::setPalette(wanted ? darkPalette() : QApplication::style()->standardPalette());
+    mendPalette();
     gApplying = false;
     settle(wanted);
 }
@@ -191,11 +224,26 @@ bool Notifier::eventFilter(QObject *watched, QEvent *event)
     // its platform theme knows it (Qt 6.4's GTK theme only reports the switch).
     if (watched == qApp && !gApplying &&
         (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) {
-        const bool paletteDark = isDark(QApplication::palette());
-        if (gChoice == Choice::System)
-            settle(paletteDark);
-        else if (paletteDark != gDark)
-            apply(gChoice);
+        // Looked at once the palette's change is done: applying sets the palette again.
+        if (!gRecheckDue) {
+            gRecheckDue = true;
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    gRecheckDue = false;
+                    if (gChoice != Choice::System) {
+                        // A look picked stays: taken again when the palette left it.
+                        if (isDark(QApplication::palette()) != gDark)
+                            apply(gChoice);
+                        return;
+                    }
+                    gApplying = true;
+                    mendPalette();
+                    gApplying = false;
+                    settle(isDark(QApplication::palette()));
+                },
+                Qt::QueuedConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
