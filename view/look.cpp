@@ -72,8 +72,12 @@ Colours coloursOf(const QPalette &palette, bool dark)
     const QColor highlight = palette.color(QPalette::Highlight);
     c.markFill = dark ? blend(c.ground, highlight, 0.25) : QColor(0xfb, 0xff, 0xff);
     c.strongFill = dark ? blend(c.ground, highlight, 0.4) : QColor(0xe8, 0xfc, 0xff);
-    c.quietText = readable(readable(blend(c.ground, c.text, 0.56), c.markFill), c.ground);
-    c.accentText = readable(readable(QColor(0xb0, 0x00, 0xb0), c.ground), c.markFill);
+    // Readable on the list's ground and on both fills (all three lie on the same side).
+    const auto onEveryGround = [&c](const QColor &text) {
+        return readable(readable(readable(text, c.ground), c.markFill), c.strongFill);
+    };
+    c.quietText = onEveryGround(blend(c.ground, c.text, 0.56));
+    c.accentText = onEveryGround(QColor(0xb0, 0x00, 0xb0));
     c.errorText = readable(QColor(0xc0, 0x00, 0x00), palette.color(QPalette::Window));
     c.swatchFrame = dark ? QColor(0x9a, 0xa4, 0xb1) : QColor(0x50, 0x50, 0x50);
     c.hoverTile = dark ? QColor(0x2f, 0x4a, 0x35) : QColor(0xcc, 0xf2, 0xcc);

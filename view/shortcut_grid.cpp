@@ -176,8 +176,7 @@ void ShortcutGrid::takeSkinPictures()
 
 QColor ShortcutGrid::shownTitleColour(int bgr) const
 {
-    const QColor colour = colourFromBgr(bgr);
-    return look::dark() ? look::readable(colour, m_canvas.backgroundColour()) : colour;
+    return look::readable(colourFromBgr(bgr), m_canvas.backgroundColour());
 }
 
 QString ShortcutGrid::emptyHint()

@@ -155,8 +155,8 @@ private:
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
     bool m_backdropShown = false; // in the look now chosen
-    // A title in the shortcut's colour, or, in the dark look, that colour made readable on the
-    // grid's ground (the colours were picked on the light one).
+    // A title in the shortcut's colour, made readable on the grid's ground where it is not
+    // (a red or yellow on white, a black on the dark look's slate).
     QColor shownTitleColour(int bgr) const;
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 
