@@ -306,7 +306,8 @@ std::optional<QString> Application::prepareDataStore()
     // Here, once the record key's work memory is freed, and before the first text is measured.
     platform::loadFontConfiguration();
     const StoredSettings settings = readSettings(*m_files, m_paths);
-    look::apply(look::choiceFromText(readNamedSetting(*m_files, m_paths, QString::fromUtf16(kLookSetting))));
+    look::apply(look::choiceFromText(
+        readNamedSetting(*m_files, m_paths, QString::fromUtf16(kLookSetting))));
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
     m_desktopMenu->applySettings(settings);

@@ -8,8 +8,8 @@
 #include "platform/sprite_canvas.h"
 #include "store/settings.h"
 #include "view/bottom_bar.h"
-#include "view/look.h"
 #include "view/category_bar.h"
+#include "view/look.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
@@ -42,7 +42,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Later children lie above earlier ones: the corners above the edges, the category bar
     // above the top-left corner it overlaps by a row, the grid above the tab strip.
-    for (int i : {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar})
+    for (int i :
+         {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar})
         m_pieces[i] = new platform::SpriteCanvas(this);
     // The strip's skin is its ground colour alone; a picture of it would only cost memory.
     m_tabStrip = new platform::SpriteCanvas(this);

@@ -67,7 +67,8 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
         m_actions[entry] = looks->addAction(text);
         m_actions[entry]->setCheckable(true);
         lookGroup->addAction(m_actions[entry]);
-        connect(m_actions[entry], &QAction::triggered, this, [this, entry = entry] { chooseLook(entry); });
+        connect(m_actions[entry], &QAction::triggered, this,
+                [this, entry = entry] { chooseLook(entry); });
     }
     m_actions[LookSystem]->setChecked(true);
     m->insertMenu(m_actions[PinyinMatching], looks);
@@ -96,11 +97,12 @@ void ProgramMenu::showLookChoice()
 
 void ProgramMenu::chooseLook(int entry)
 {
-    const look::Choice chosen = entry == LookLight ? look::Choice::Light
+    const look::Choice chosen = entry == LookLight  ? look::Choice::Light
                                 : entry == LookDark ? look::Choice::Dark
                                                     : look::Choice::System;
     look::apply(chosen);
-    if (writeNamedSetting(m_files, m_paths, QString::fromUtf16(kLookSetting), look::choiceText(chosen)))
+    if (writeNamedSetting(m_files, m_paths, QString::fromUtf16(kLookSetting),
+                          look::choiceText(chosen)))
         (void)m_files.flush();
 }
 

@@ -3,8 +3,8 @@
 #include "shortcuts/dialog_look.h"
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/shortcut_hotkeys.h"
-#include "view/look.h"
 #include "view/dialog_frame.h"
+#include "view/look.h"
 
 #include <QLabel>
 #include <QPushButton>

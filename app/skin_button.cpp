@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip, QWidget *parent)
+SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip,
+                       QWidget *parent)
     : QAbstractButton(parent), m_pieces{normal, hover, pressed}
 {
     takePictures();

@@ -108,7 +108,8 @@ void antialiased(QPainter &p)
 
 QLinearGradient headerGradient()
 {
-    return vertical(QRectF(0, 0, 1, kSheetTop), colour(gSkin->headerTop), colour(gSkin->headerBottom));
+    return vertical(QRectF(0, 0, 1, kSheetTop), colour(gSkin->headerTop),
+                    colour(gSkin->headerBottom));
 }
 
 // ---- Window shape ---------------------------------------------------------------------------
@@ -490,7 +491,8 @@ QImage categoryCell(SkinPiece piece)
         break;
     case SkinPiece::CategorySelected: {
         p.fillPath(rounded(kCellPlate.translated(0, 1), 6), withAlpha(kSlate, 40));
-        p.fillPath(rounded(kCellPlate, 6), vertical(kCellPlate, colour(gSkin->plateTop), colour(gSkin->plateBottom)));
+        p.fillPath(rounded(kCellPlate, 6),
+                   vertical(kCellPlate, colour(gSkin->plateTop), colour(gSkin->plateBottom)));
         p.strokePath(rounded(kCellPlate, 6), QPen(withAlpha(kBlue, 110), 1));
         const QRectF accent(0, 12, 3, 15);
         p.fillPath(rounded(accent, 1.5), vertical(accent, kAmberLight, kAmber));
@@ -623,7 +625,8 @@ QImage load(const QString &folder, SkinPiece piece)
         if (file.piece != piece)
             continue;
         if (gSkin == &kDarkSkin)
-            return QImage(folder + u'/' + skinDarkFileName(file, 1)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return QImage(folder + u'/' + skinDarkFileName(file, 1))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QFile in(folder + u'/' + QString::fromUtf16(file.name));
         if (!in.open(QIODevice::ReadOnly))
             return {};

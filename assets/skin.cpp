@@ -34,7 +34,8 @@ QString skinDarkFileName(const SkinPieceFile &file, int scale)
 {
     QString name = QString::fromUtf16(file.name);
     name.chop(int(std::char_traits<char16_t>::length(u".argb")));
-    return QStringLiteral("dark_") + name + (scale > 1 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+    return QStringLiteral("dark_") + name +
+           (scale > 1 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
 }
 
 namespace {
@@ -92,7 +93,8 @@ QImage skinImage(SkinPiece piece, qreal pixelRatio)
     if (const auto found = decoded.constFind(key); found != decoded.cend())
         return *found;
     const SkinPieceFile &file = pieceFile(piece);
-    QImageReader reader(QStringLiteral(":/skin/") + (dark ? skinDarkFileName(file, scale) : skinLargeFileName(file)),
+    QImageReader reader(QStringLiteral(":/skin/") +
+                            (dark ? skinDarkFileName(file, scale) : skinLargeFileName(file)),
                         "png");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -3,10 +3,10 @@
 #include "sections/section_commands.h"
 #include "sections/section_view.h"
 #include "store/data_paths.h"
-#include "view/look.h"
 #include "view/command_context.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 
 #include "platform/file_pickers.h"

@@ -38,7 +38,8 @@ void PictureBox::paintEvent(QPaintEvent *)
         p.setPen(colours.swatchFrame);
         p.drawRect(1, 1, w - 3, h - 3);
         if (m_pressed || m_marked)
-            p.fillRect(2, 2, kTileSize, kTileSize, m_pressed ? colours.pressTile : colours.hoverTile);
+            p.fillRect(2, 2, kTileSize, kTileSize,
+                       m_pressed ? colours.pressTile : colours.hoverTile);
         return;
     }
     if (!m_picture.isNull()) {

@@ -7,14 +7,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QSet>
-#include <QImage>
-#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStringList>
 #include <QToolButton>
 
@@ -166,7 +166,8 @@ inline QColor middleGround(const QImage &window, QRect area, const QRect &text =
     if (colours.isEmpty())
         return {};
     const auto middle = colours.begin() + colours.size() / 2;
-    std::nth_element(colours.begin(), middle, colours.end(), [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
+    std::nth_element(colours.begin(), middle, colours.end(),
+                     [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
     return QColor::fromRgb(*middle);
 }
 
@@ -178,18 +179,23 @@ inline QStringList contrastFaults(QWidget &window)
     QStringList faults;
     const QImage picture = window.grab().toImage();
     const qreal ratio = picture.devicePixelRatio();
-    const auto pixels = [ratio](const QRect &points) { return QRect(points.topLeft() * ratio, points.size() * ratio); };
+    const auto pixels = [ratio](const QRect &points) {
+        return QRect(points.topLeft() * ratio, points.size() * ratio);
+    };
     const auto report = [&](const QString &what, const QColor &text, const QColor &ground) {
         if (const double contrast = look::contrast(text, ground); contrast < 4.5)
             faults << QStringLiteral("%1: %2 on %3 is %4 : 1")
                           .arg(what, text.name(), ground.name())
                           .arg(contrast, 0, 'f', 2);
     };
-    const auto placed = [&window](const QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    const auto placed = [&window](const QWidget *w) {
+        return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    };
     // A control's text lies somewhere inside it, on the ground inside its frame.
     const auto check = [&](const QString &what, const QColor &text, const QWidget *w) {
         QRect inside = pixels(placed(w));
-        if (const int frame = int(3 * ratio); inside.width() > 4 * frame && inside.height() > 4 * frame)
+        if (const int frame = int(3 * ratio);
+            inside.width() > 4 * frame && inside.height() > 4 * frame)
             inside.adjust(frame, frame, -frame, -frame);
         report(what, text, middleGround(picture, inside));
     };
@@ -198,10 +204,13 @@ inline QStringList contrastFaults(QWidget &window)
             continue;
         if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
             check(controlName(w), label->palette().color(label->foregroundRole()), w);
-        } else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty()) {
+        } else if (auto *button = qobject_cast<const QAbstractButton *>(w);
+                   button && !button->text().isEmpty()) {
             check(controlName(w), button->palette().color(button->foregroundRole()), w);
-        } else if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->text().isEmpty()) {
-            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)), edit->palette().color(QPalette::Text), w);
+        } else if (auto *edit = qobject_cast<const QLineEdit *>(w);
+                   edit && !edit->text().isEmpty()) {
+            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)),
+                  edit->palette().color(QPalette::Text), w);
         } else if (auto *canvas = qobject_cast<const platform::SpriteCanvas *>(w)) {
             // Every text sprite a point of the canvas finds, each once; a sprite is as large as
             // its text, so its ground is the ring of pixels round it.
@@ -210,15 +219,18 @@ inline QStringList contrastFaults(QWidget &window)
                 for (int x = 0; x < canvas->width(); x += 2) {
                     const int id = canvas->spriteAt(QPoint(x, y));
                     const platform::Sprite *sprite = canvas->sprite(id);
-                    if (id == 0 || seen.contains(id) || !sprite || !sprite->isText() || sprite->text().isEmpty())
+                    if (id == 0 || seen.contains(id) || !sprite || !sprite->isText() ||
+                        sprite->text().isEmpty())
                         continue;
                     seen.insert(id);
-                    const QRect text = pixels(QRect(canvas->spriteLeft(id), canvas->spriteTop(id),
-                                                    canvas->spriteWidth(id), canvas->spriteHeight(id))
-                                                  .intersected(canvas->rect())
-                                                  .translated(placed(w).topLeft()));
+                    const QRect text =
+                        pixels(QRect(canvas->spriteLeft(id), canvas->spriteTop(id),
+                                     canvas->spriteWidth(id), canvas->spriteHeight(id))
+                                   .intersected(canvas->rect())
+                                   .translated(placed(w).topLeft()));
                     const int ring = int(3 * ratio);
-                    report(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)), sprite->colour(),
+                    report(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)),
+                           sprite->colour(),
                            middleGround(picture, text.adjusted(-ring, -ring, ring, ring), text));
                 }
             }

@@ -17,7 +17,10 @@ class LookTest final : public QObject, private LauncherFixture
 {
     Q_OBJECT
 
-    QString storedLook() { return readNamedSetting(app().files(), paths(), QString::fromUtf16(kLookSetting)); }
+    QString storedLook()
+    {
+        return readNamedSetting(app().files(), paths(), QString::fromUtf16(kLookSetting));
+    }
     // The grid's ground as drawn, at its bottom-left corner (below every shortcut).
     QRgb gridGround()
     {
@@ -34,11 +37,12 @@ private slots:
             // Titles in the default colour (black), a user's yellow, and the blue of the hover.
             appendRecords(paths.shortcutFile(1, 1),
                           {shortcut(QStringLiteral("默认颜色的标题")),
-                           {QStringLiteral("黄色的标题"), QStringLiteral("/bin/true"), QStringLiteral("/bin/true"),
-                            QStringLiteral("65535"), QString(), QString(), QString(), QString(), QStringLiteral("假")},
-                           {QStringLiteral("蓝色的标题"), QStringLiteral("/bin/true"), QStringLiteral("/bin/true"),
-                            QStringLiteral("16711680"), QString(), QString(), QString(), QString(),
-                            QStringLiteral("假")}});
+                           {QStringLiteral("黄色的标题"), QStringLiteral("/bin/true"),
+                            QStringLiteral("/bin/true"), QStringLiteral("65535"), QString(),
+                            QString(), QString(), QString(), QStringLiteral("假")},
+                           {QStringLiteral("蓝色的标题"), QStringLiteral("/bin/true"),
+                            QStringLiteral("/bin/true"), QStringLiteral("16711680"), QString(),
+                            QString(), QString(), QString(), QStringLiteral("假")}});
         });
     }
 
@@ -50,9 +54,12 @@ private slots:
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << true;
         QTest::newRow("grey on white") << QColor(0x80, 0x80, 0x80) << QColor(Qt::white) << false;
         QTest::newRow("yellow on white") << QColor(Qt::yellow) << QColor(Qt::white) << false;
-        QTest::newRow("black on the dark grid") << QColor(Qt::black) << QColor::fromRgb(kDarkSkin.gridGround) << false;
-        QTest::newRow("blue on the dark grid") << QColor(Qt::blue) << QColor::fromRgb(kDarkSkin.gridGround) << false;
-        QTest::newRow("white on the dark grid") << QColor(Qt::white) << QColor::fromRgb(kDarkSkin.gridGround) << true;
+        QTest::newRow("black on the dark grid")
+            << QColor(Qt::black) << QColor::fromRgb(kDarkSkin.gridGround) << false;
+        QTest::newRow("blue on the dark grid")
+            << QColor(Qt::blue) << QColor::fromRgb(kDarkSkin.gridGround) << false;
+        QTest::newRow("white on the dark grid")
+            << QColor(Qt::white) << QColor::fromRgb(kDarkSkin.gridGround) << true;
         QTest::newRow("red on mid grey") << QColor(Qt::red) << QColor(0x77, 0x77, 0x77) << false;
     }
     void readableReachesTheRatio()
@@ -81,18 +88,24 @@ private slots:
         const look::Colours &c = look::colours();
         for (const QColor &text : {c.text, c.quietText, c.accentText})
             for (const QColor &ground : {c.ground, c.markFill, c.strongFill})
-                QVERIFY2(look::contrast(text, ground) >= 4.5, qPrintable(text.name() + u' ' + ground.name()));
-        QVERIFY(look::contrast(c.errorText, QApplication::palette().color(QPalette::Window)) >= 4.5);
+                QVERIFY2(look::contrast(text, ground) >= 4.5,
+                         qPrintable(text.name() + u' ' + ground.name()));
+        QVERIFY(look::contrast(c.errorText, QApplication::palette().color(QPalette::Window)) >=
+                4.5);
         const SkinColours &skin = look::skin();
         const QColor title = QColor::fromRgb(skin.text);
-        for (const QRgb ground : {skin.gridGround, skin.tabTop, skin.tabBottom, skin.hoverTabTop, skin.hoverTabBottom})
-            QVERIFY2(look::contrast(title, QColor::fromRgb(ground)) >= 4.5, qPrintable(QColor(ground).name()));
+        for (const QRgb ground :
+             {skin.gridGround, skin.tabTop, skin.tabBottom, skin.hoverTabTop, skin.hoverTabBottom})
+            QVERIFY2(look::contrast(title, QColor::fromRgb(ground)) >= 4.5,
+                     qPrintable(QColor(ground).name()));
         const QPalette palette = QApplication::palette();
-        for (const auto &[text, ground] :
-             {std::pair{QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
-              {QPalette::ButtonText, QPalette::Button}, {QPalette::ToolTipText, QPalette::ToolTipBase},
-              {QPalette::HighlightedText, QPalette::Highlight}})
-            QVERIFY2(look::contrast(palette.color(text), palette.color(ground)) >= 4.5, qPrintable(QString::number(text)));
+        for (const auto &[text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                           {QPalette::Text, QPalette::Base},
+                                           {QPalette::ButtonText, QPalette::Button},
+                                           {QPalette::ToolTipText, QPalette::ToolTipBase},
+                                           {QPalette::HighlightedText, QPalette::Highlight}})
+            QVERIFY2(look::contrast(palette.color(text), palette.color(ground)) >= 4.5,
+                     qPrintable(QString::number(text)));
         // The main window as drawn: tab titles and shortcut titles on their grounds.
         QTest::qWait(50);
         const QStringList faults = contrastFaults(window());
@@ -107,7 +120,8 @@ private slots:
         QTRY_COMPARE(gridGround(), kDarkSkin.gridGround);
         QVERIFY(app().programMenu().action(ProgramMenu::LookDark)->isChecked());
         // The header's picture is the dark one too.
-        QCOMPARE(window().piece(MainWindow::TopEdge)->backgroundPicture().toImage().pixel(10, 85) | 0xff000000u,
+        QCOMPARE(window().piece(MainWindow::TopEdge)->backgroundPicture().toImage().pixel(10, 85) |
+                     0xff000000u,
                  kDarkSkin.frameGround);
 
         choose(ProgramMenu::LookLight);

@@ -41,7 +41,8 @@ QString shotFolder()
         base = QCoreApplication::applicationDirPath() + QStringLiteral("/window-pictures");
     const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     const QString look = qEnvironmentVariable("KANDRELO_TEST_LOOK");
-    return base + u'/' + QString::number(qRound(scale * 100)) + (look.isEmpty() ? QString() : u'-' + look);
+    return base + u'/' + QString::number(qRound(scale * 100)) +
+           (look.isEmpty() ? QString() : u'-' + look);
 }
 
 // Up to sixty shortcuts of the kinds a person keeps: installed applications (by their desktop

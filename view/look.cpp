@@ -30,7 +30,8 @@ double channel(double c)
 double luminance(const QColor &c)
 {
     const QColor rgb = c.toRgb();
-    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
 }
 
 QColor blend(const QColor &from, const QColor &to, double t)
@@ -46,8 +47,8 @@ QPalette darkPalette()
 {
     const QColor window(0x2a, 0x30, 0x39), base(0x1e, 0x22, 0x28), text(0xe6, 0xeb, 0xf2);
     const QColor button(0x35, 0x3d, 0x48), highlight(0x2f, 0x72, 0xd0), disabled(0x8a, 0x94, 0xa1);
-    QPalette p(text, button, button.lighter(140), button.darker(160), button.darker(120), text, text, base,
-               window);
+    QPalette p(text, button, button.lighter(140), button.darker(160), button.darker(120), text,
+               text, base, window);
     p.setColor(QPalette::AlternateBase, window);
     p.setColor(QPalette::ToolTipBase, window);
     p.setColor(QPalette::ToolTipText, text);
@@ -57,7 +58,8 @@ QPalette darkPalette()
     p.setColor(QPalette::Link, QColor(0x7a, 0xb8, 0xff));
     p.setColor(QPalette::LinkVisited, QColor(0xb0, 0x9c, 0xff));
     p.setColor(QPalette::BrightText, QColor(0xff, 0x8a, 0x80));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
     p.setColor(QPalette::Disabled, QPalette::Base, window);
     p.setColor(QPalette::Disabled, QPalette::Highlight, button);
@@ -213,7 +215,8 @@ double contrast(const QColor &a, const QColor &b)
 
 bool isDark(const QPalette &palette)
 {
-    return luminance(palette.color(QPalette::Window)) < luminance(palette.color(QPalette::WindowText));
+    return luminance(palette.color(QPalette::Window)) <
+           luminance(palette.color(QPalette::WindowText));
 }
 
 Notifier &Notifier::instance()
@@ -227,7 +230,8 @@ bool Notifier::eventFilter(QObject *watched, QEvent *event)
     // The desktop switched its theme: Qt gives the application the desktop's new palette where
     // its platform theme knows it (Qt 6.4's GTK theme only reports the switch).
     if (watched == qApp && !gApplying &&
-        (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) {
+        (event->type() == QEvent::ApplicationPaletteChange ||
+         event->type() == QEvent::ThemeChange)) {
         // Looked at once the palette's change is done: applying sets the palette again.
         if (!gRecheckDue) {
             gRecheckDue = true;

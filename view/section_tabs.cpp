@@ -1,11 +1,11 @@
 #include "view/section_tabs.h"
 
 #include "assets/skin.h"
+#include "assets/skin_palette.h"
 #include "platform/sprite_canvas.h"
 #include "platform/sprite_template.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
-#include "assets/skin_palette.h"
 #include "view/look.h"
 #include "view/shortcut_grid.h"
 #include "view/tab_layout.h"
