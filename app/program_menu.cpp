@@ -58,7 +58,7 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
         store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
     });
     // The look, above the exit too.
-    QMenu *looks = new QMenu(QStringLiteral("外观(&A)"), m);
+    QMenu *looks = new QMenu(QStringLiteral("外观(&W)"), m);
     auto *lookGroup = new QActionGroup(this);
     const std::pair<Entry, QString> lookEntries[] = {{LookSystem, QStringLiteral("跟随系统")},
                                                      {LookLight, QStringLiteral("浅色")},

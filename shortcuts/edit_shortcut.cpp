@@ -75,7 +75,7 @@ void editShortcut(const CommandContext &context, int k, const ShortcutFields &fi
     files.writeField(ShortcutMinimiseAfter, fields.minimiseAfter ? schema::kTrue : schema::kFalse);
 
     platform::SpriteCanvas &canvas = launcher.grid().canvas();
-    const QColor shown = colourFromBgr(fields.colour);
+    const QColor shown = launcher.grid().shownTitleColour(fields.colour);
     if (!state.shortcutTitleSprites.isEmpty() && k <= state.shortcutTitleSprites.size()) {
         QString title = fields.title;
         if (titlesFitToRow(state.view.viewMode, state.view.sideBySide)) {
