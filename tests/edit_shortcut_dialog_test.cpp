@@ -34,7 +34,10 @@ class EditShortcutDialogTest final : public QObject, private LauncherFixture
     QStringList stored(int k) { return storedRecord(section(), k); }
     QColor titleColour(int k) { return canvases().grid->sprite(state().shortcutTitleSprites[k - 1])->colour(); }
     // A stored colour as the grid shows it: made readable on the grid's ground.
-    QColor shown(int bgr) { return look::readable(colourFromBgr(bgr), canvases().grid->backgroundColour()); }
+    QColor shown(int bgr)
+    {
+        return look::readable(colourFromBgr(bgr), canvases().grid->backgroundColour());
+    }
     QString titleShown(int k) { return canvases().grid->getSpriteText(state().shortcutTitleSprites[k - 1]); }
 
     std::unique_ptr<EditShortcutDialog> open(int k)

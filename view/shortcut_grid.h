@@ -157,7 +157,7 @@ private:
     const QFont m_titleFont;
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
-    bool m_backdropShown = false; // in the look now chosen
+    bool m_backdropShown = false;               // in the look now chosen
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 
     // Icon sprites still showing the blank. Their addresses are read from the shortcut file
