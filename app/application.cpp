@@ -10,6 +10,7 @@
 #include "app/program_menu.h"
 #include "app/skin_button.h"
 #include "view/bottom_bar.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "platform/desktop.h"
 #include "platform/file_pickers.h"
@@ -78,6 +79,12 @@ Application::Application(const QString &appDir, std::unique_ptr<RecordFileServic
     // program.
     QApplication::setQuitOnLastWindowClosed(false);
     setMainNoticeOwner(m_window.get());
+    // Another look (picked, or the desktop's switched while it is followed) shows at once.
+    QObject::connect(&look::Notifier::instance(), &look::Notifier::changed, m_window.get(), [this] {
+        m_window->showSkin();
+        m_launcher->showLook();
+        m_window->update();
+    });
     m_files->setReporter([](const QString &message) { showNotice(message, {NoticeButtons::Ok, NoticeIcon::Warning}); });
     m_window->setLauncher(m_launcher.get());
     m_commands = std::make_unique<CommandWiring>(
@@ -321,6 +328,8 @@ std::optional<QString> Application::prepareDataStore()
     // Here, once the record key's work memory is freed, and before the first text is measured.
     platform::loadFontConfiguration();
     const StoredSettings settings = readSettings(*m_files, m_paths);
+    look::apply(look::choiceFromText(
+        readNamedSetting(*m_files, m_paths, QString::fromUtf16(kLookSetting))));
     m_window->applySettings(settings);
     m_programMenu->applySettings(settings);
     m_desktopMenu->applySettings(settings);

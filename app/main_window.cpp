@@ -8,6 +8,7 @@
 #include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/category_bar.h"
+#include "view/look.h"
 #include "view/section_tabs.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
@@ -41,17 +42,13 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Later children lie above earlier ones: the corners above the edges, the category bar
     // above the top-left corner it overlaps by a row, the grid above the tab strip.
-    for (int i : {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar}) {
-        auto *canvas = new SpriteCanvas(this);
-        canvas->setBackgroundColour(QColor::fromRgb(kSkinFrameGround));
-        canvas->setBackgroundPicture(skinPicture(kPiecePictures[i]));
-        m_pieces[i] = canvas;
-    }
-    m_tabStrip = new SpriteCanvas(this);
-    m_tabStrip->setBackgroundColour(QColor::fromRgb(kSkinStripGround));
+    for (int i :
+         {TopEdge, TopLeft, TopRight, RightEdge, BottomEdge, BottomLeft, BottomRight, CategoryBar})
+        m_pieces[i] = new SpriteCanvas(this);
     // The strip's skin is its ground colour alone; a picture of it would only cost memory.
+    m_tabStrip = new SpriteCanvas(this);
     m_grid = new SpriteCanvas(this);
-    m_grid->setBackgroundColour(QColor::fromRgb(kSkinGridGround));
+    showSkin();
 
     m_minimise = new SkinButton(SkinPiece::MinimiseButton, SkinPiece::MinimiseButtonHover,
                                 SkinPiece::MinimiseButtonPressed, QStringLiteral("最小化"), this);
@@ -91,6 +88,18 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showSkin()
+{
+    const SkinColours &skin = look::skin();
+    for (int i = 0; i < int(std::size(kPiecePictures)); ++i) {
+        m_pieces[i]->setBackgroundColour(QColor::fromRgb(skin.frameGround));
+        m_pieces[i]->setBackgroundPicture(skinPicture(kPiecePictures[i]));
+    }
+    m_tabStrip->setBackgroundColour(QColor::fromRgb(skin.stripGround));
+    // The grid's ground is the section's (ShortcutGrid::showBackdrop) once a section is shown.
+    m_grid->setBackgroundColour(QColor::fromRgb(skin.gridGround));
+}
 
 LauncherCanvases MainWindow::canvases() const
 {

@@ -35,6 +35,8 @@ public:
     void applySettings(const StoredSettings &settings);
     // Keeps the window above all others, or lets others cover it.
     void setAlwaysOnTop(bool on);
+    // Shows the skin pictures and grounds of the look now chosen (view/look.h).
+    void showSkin();
 
     // Places every piece; unless partial, also shapes the window, places the handles, saves
     // the size and lays the grid out from the top.

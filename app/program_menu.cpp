@@ -7,6 +7,7 @@
 #include "store/settings.h"
 #include "view/launcher_state.h"
 #include "view/sprite_canvas.h"
+#include "view/look.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -60,6 +61,22 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
         store(int(Setting::PinyinMatching), on ? schema::kTrue : schema::kFalse);
     });
     connect(m_actions[PinyinSettings], &QAction::triggered, this, &ProgramMenu::choosePinyin);
+    // The look, above the exit too.
+    QMenu *looks = new QMenu(QStringLiteral("外观(&W)"), m);
+    auto *lookGroup = new QActionGroup(this);
+    const std::pair<Entry, QString> lookEntries[] = {{LookSystem, QStringLiteral("跟随系统")},
+                                                     {LookLight, QStringLiteral("浅色")},
+                                                     {LookDark, QStringLiteral("深色")}};
+    for (const auto &[entry, text] : lookEntries) {
+        m_actions[entry] = looks->addAction(text);
+        m_actions[entry]->setCheckable(true);
+        lookGroup->addAction(m_actions[entry]);
+        connect(m_actions[entry], &QAction::triggered, this,
+                [this, entry = entry] { chooseLook(entry); });
+    }
+    m_actions[LookSystem]->setChecked(true);
+    m->insertMenu(m_actions[PinyinMatching], looks);
+
     connect(m, &QMenu::aboutToHide, this, [this] { m_state.view.menuOpen = 0; });
 }
 
@@ -74,6 +91,27 @@ void ProgramMenu::applySettings(const StoredSettings &settings)
         readNamedSetting(m_files, m_paths, QString::fromUtf16(kPinyinFuzzySetting)));
     m_doublePinyin = parseDoublePinyin(
         readNamedSetting(m_files, m_paths, QString::fromUtf16(kDoublePinyinSetting)));
+    showLookChoice();
+}
+
+void ProgramMenu::showLookChoice()
+{
+    const look::Choice chosen = look::choice();
+    m_actions[chosen == look::Choice::Light  ? LookLight
+              : chosen == look::Choice::Dark ? LookDark
+                                             : LookSystem]
+        ->setChecked(true);
+}
+
+void ProgramMenu::chooseLook(int entry)
+{
+    const look::Choice chosen = entry == LookLight  ? look::Choice::Light
+                                : entry == LookDark ? look::Choice::Dark
+                                                    : look::Choice::System;
+    look::apply(chosen);
+    if (writeNamedSetting(m_files, m_paths, QString::fromUtf16(kLookSetting),
+                          look::choiceText(chosen)))
+        (void)m_files.flush();
 }
 
 bool ProgramMenu::alwaysOnTop() const

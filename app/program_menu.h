@@ -15,8 +15,8 @@ struct LauncherState;
 struct StoredSettings;
 
 // "程序总菜单", popped up from the first bottom-bar button: the window's level (always on top
-// or pinned to the desktop, one of the two), the lock against moving, finding by pinyin, and
-// the exit. Every change is stored in the settings file at once.
+// or pinned to the desktop, one of the two), the lock against moving, finding by pinyin, the
+// look of the windows, and the exit. Every change is stored in the settings file at once.
 class ProgramMenu final : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,10 @@ public:
         // Finding shortcuts by the pinyin of their titles, and how.
         PinyinMatching,
         PinyinSettings,
+        // The look of every window, one of the three: the desktop's, light, dark.
+        LookSystem,
+        LookLight,
+        LookDark,
         EntryCount
     };
 
@@ -57,6 +61,9 @@ public:
     // Stores the fuzzy sounds and the double pinyin of options, as "拼音设置" does.
     void setPinyinOptions(const PinyinOptions &options);
 
+    // Ticks the look now chosen (view/look.h).
+    void showLookChoice();
+
     // Pops the menu up just above the window's bottom-left corner.
     void popupAboveCorner();
 
@@ -66,6 +73,7 @@ signals:
 private:
     void chooseLevel(bool alwaysOnTop);
     void choosePinyin();
+    void chooseLook(int entry);
     void store(int record, const QString &value);
 
     MainWindow &m_window;

@@ -4,6 +4,7 @@
 #include "shortcuts/hotkey_box.h"
 #include "shortcuts/shortcut_hotkeys.h"
 #include "view/dialog_frame.h"
+#include "view/look.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,7 @@ ShowHideKeyDialog::ShowHideKeyDialog(QWidget *owner, bool alwaysOnTop, const QSt
     m_record = placeButton(*this, QStringLiteral("录制"), {232, 32, 56, 22});
     m_message = placeLabel(*this, QString(), {12, 60, 276, 0});
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_message->setStyleSheet(QStringLiteral("color: %1").arg(look::colours().errorText.name()));
     m_confirm = placeButton(*this, QStringLiteral("确定"), {146, 0, 68, 22});
     m_cancel = placeButton(*this, QStringLiteral("取消"), {220, 0, 68, 22});
     auto *cancel = m_cancel;

@@ -31,9 +31,9 @@ QAccessibleInterface *skinButtonAccessible(const QString &, QObject *object)
 
 SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, const QString &toolTip,
                        QWidget *parent)
-    : QAbstractButton(parent), m_normal(skinPicture(normal)), m_hover(skinPicture(hover)),
-      m_pressed(skinPicture(pressed))
+    : QAbstractButton(parent), m_pieces{normal, hover, pressed}
 {
+    takePictures();
     // Made only when a screen reader asks; a name set here would reach for the bus at start.
     QAccessible::installFactory(skinButtonAccessible);
     setToolTip(toolTip);
@@ -43,8 +43,18 @@ SkinButton::SkinButton(SkinPiece normal, SkinPiece hover, SkinPiece pressed, con
     setFocusPolicy(Qt::NoFocus);
 }
 
+void SkinButton::takePictures()
+{
+    m_look = skinLook();
+    m_normal = skinPicture(m_pieces[0]);
+    m_hover = skinPicture(m_pieces[1]);
+    m_pressed = skinPicture(m_pieces[2]);
+}
+
 void SkinButton::paintEvent(QPaintEvent *)
 {
+    if (m_look != skinLook())
+        takePictures();
     QPainter painter(this);
     const QPixmap &picture = isDown() ? m_pressed : (underMouse() ? m_hover : m_normal);
     painter.drawPixmap(0, 0, picture);

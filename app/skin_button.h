@@ -20,5 +20,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The pictures of the skin's current look, made again when the look changes.
+    void takePictures();
+
+    SkinPiece m_pieces[3];
+    SkinLook m_look = SkinLook::Light;
     QPixmap m_normal, m_hover, m_pressed;
 };

@@ -73,6 +73,8 @@ QColor colour(QRgb rgb)
 
 // Pixels per point of the pictures being drawn: 1 or 2.
 int gScale = 1;
+// The colours of the look being drawn.
+const SkinColours *gSkin = &kLightSkin;
 
 // The rectangle of a canvas in points.
 QRect points(const QImage &image)
@@ -106,7 +108,8 @@ void antialiased(QPainter &p)
 
 QLinearGradient headerGradient()
 {
-    return vertical(QRectF(0, 0, 1, kSheetTop), colour(kSkinHeaderTop), colour(kSkinHeaderBottom));
+    return vertical(QRectF(0, 0, 1, kSheetTop), colour(gSkin->headerTop),
+                    colour(gSkin->headerBottom));
 }
 
 // ---- Window shape ---------------------------------------------------------------------------
@@ -193,10 +196,10 @@ void outline(QPainter &p, const QRect &piece, Corner corner, int pieceTop)
         break;
     }
     QLinearGradient pen(0, -pieceTop, 0, -pieceTop + kHeaderHeight);
-    pen.setColorAt(0, colour(kSkinHeaderBorder));
-    pen.setColorAt(double(kSheetTop) / kHeaderHeight - 0.0001, colour(kSkinHeaderBorder));
-    pen.setColorAt(double(kSheetTop) / kHeaderHeight, colour(kSkinFrameBorder));
-    pen.setColorAt(1, colour(kSkinFrameBorder));
+    pen.setColorAt(0, colour(gSkin->headerBorder));
+    pen.setColorAt(double(kSheetTop) / kHeaderHeight - 0.0001, colour(gSkin->headerBorder));
+    pen.setColorAt(double(kSheetTop) / kHeaderHeight, colour(gSkin->frameBorder));
+    pen.setColorAt(1, colour(gSkin->frameBorder));
     QPainterPath line = rounded(shape.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -207,8 +210,8 @@ void outline(QPainter &p, const QRect &piece, Corner corner, int pieceTop)
 
 QColor edgeColour(Corner corner)
 {
-    return corner == Corner::TopLeft || corner == Corner::TopRight ? colour(kSkinHeaderBorder)
-                                                                   : colour(kSkinFrameBorder);
+    return corner == Corner::TopLeft || corner == Corner::TopRight ? colour(gSkin->headerBorder)
+                                                                   : colour(gSkin->frameBorder);
 }
 
 // ---- Header ---------------------------------------------------------------------------------
@@ -218,9 +221,9 @@ QColor edgeColour(Corner corner)
 void paintBand(QPainter &p, int width)
 {
     p.fillRect(QRect(0, 0, width, kSheetTop), headerGradient());
-    p.fillRect(QRect(0, 0, width, 1), colour(kSkinHeaderBorder));
+    p.fillRect(QRect(0, 0, width, 1), colour(gSkin->headerBorder));
     p.fillRect(QRect(0, 1, width, 1), withAlpha(kPaper, 46));
-    p.fillRect(QRect(0, kSheetTop, width, kHeaderHeight - kSheetTop), colour(kSkinFrameGround));
+    p.fillRect(QRect(0, kSheetTop, width, kHeaderHeight - kSheetTop), colour(gSkin->frameGround));
 }
 
 // One rounded top corner of the light frame, cut into the blue band: `x` is the frame's edge.
@@ -345,18 +348,18 @@ QImage topRight()
 QImage categoryBar()
 {
     const QSize size = pieceSize(SkinPiece::CategoryBar);
-    QImage image = canvas(size.width(), size.height(), colour(kSkinFrameGround));
+    QImage image = canvas(size.width(), size.height(), colour(gSkin->frameGround));
     QPainter p(&image);
-    p.fillRect(QRect(0, 0, 1, size.height()), colour(kSkinFrameBorder));
+    p.fillRect(QRect(0, 0, 1, size.height()), colour(gSkin->frameBorder));
     return image;
 }
 
 QImage rightEdge()
 {
     const QSize size = pieceSize(SkinPiece::RightEdge);
-    QImage image = canvas(size.width(), size.height(), colour(kSkinFrameGround));
+    QImage image = canvas(size.width(), size.height(), colour(gSkin->frameGround));
     QPainter p(&image);
-    p.fillRect(QRect(size.width() - 1, 0, 1, size.height()), colour(kSkinFrameBorder));
+    p.fillRect(QRect(size.width() - 1, 0, 1, size.height()), colour(gSkin->frameBorder));
     return image;
 }
 
@@ -365,11 +368,11 @@ QImage rightEdge()
 void paintBottom(QPainter &p, int width, int lineFrom, int lineTo)
 {
     p.fillRect(QRect(0, 0, width, kBottomHeight),
-               vertical(QRectF(0, 0, 1, kBottomHeight), colour(kSkinFrameGround),
-                        colour(kSkinFrameGround).darker(104)));
+               vertical(QRectF(0, 0, 1, kBottomHeight), colour(gSkin->frameGround),
+                        colour(gSkin->frameGround).darker(104)));
     if (lineTo > lineFrom)
-        p.fillRect(QRect(lineFrom, 0, lineTo - lineFrom, 1), colour(kSkinStripGround));
-    p.fillRect(QRect(0, kBottomHeight - 1, width, 1), colour(kSkinFrameBorder));
+        p.fillRect(QRect(lineFrom, 0, lineTo - lineFrom, 1), colour(gSkin->stripGround));
+    p.fillRect(QRect(0, kBottomHeight - 1, width, 1), colour(gSkin->frameBorder));
 }
 
 QImage bottomLeft()
@@ -377,7 +380,7 @@ QImage bottomLeft()
     QImage image = canvas(kBottomLeftWidth, kBottomHeight);
     QPainter p(&image);
     paintBottom(p, points(image).width(), kBarWidth, points(image).width());
-    p.fillRect(QRect(0, 0, 1, kBottomHeight), colour(kSkinFrameBorder));
+    p.fillRect(QRect(0, 0, 1, kBottomHeight), colour(gSkin->frameBorder));
     outline(p, points(image), Corner::BottomLeft, kHeaderHeight);
     p.end();
     roundCorner(image, Corner::BottomLeft, edgeColour(Corner::BottomLeft));
@@ -398,7 +401,7 @@ QImage bottomRight()
     QPainter p(&image);
     // The strip ends where the right edge begins, 9 pixels in from the window's side.
     paintBottom(p, points(image).width(), 0, kBottomRightWidth - kRightEdgeWidth);
-    p.fillRect(QRect(kBottomRightWidth - 1, 0, 1, kBottomHeight), colour(kSkinFrameBorder));
+    p.fillRect(QRect(kBottomRightWidth - 1, 0, 1, kBottomHeight), colour(gSkin->frameBorder));
     outline(p, points(image), Corner::BottomRight, kHeaderHeight);
     p.end();
     roundCorner(image, Corner::BottomRight, edgeColour(Corner::BottomRight));
@@ -408,7 +411,7 @@ QImage bottomRight()
 QImage tabStrip()
 {
     const QSize size = pieceSize(SkinPiece::TabStrip);
-    return canvas(size.width(), size.height(), colour(kSkinStripGround));
+    return canvas(size.width(), size.height(), colour(gSkin->stripGround));
 }
 
 // ---- Window buttons -------------------------------------------------------------------------
@@ -478,17 +481,18 @@ QImage categoryCell(SkinPiece piece)
 {
     QImage image = canvas(31, 39,
                           piece == SkinPiece::CategoryHover ? QColor(Qt::transparent)
-                                                            : colour(kSkinFrameGround));
+                                                            : colour(gSkin->frameGround));
     QPainter p(&image);
     antialiased(p);
     switch (piece) {
     case SkinPiece::CategoryHover:
-        p.fillPath(rounded(kCellPlate, 6), withAlpha(kPaper, 150));
+        p.fillPath(rounded(kCellPlate, 6), QColor::fromRgba(gSkin->hoverPlate));
         p.strokePath(rounded(kCellPlate, 6), QPen(withAlpha(kBlueLight, 90), 1));
         break;
     case SkinPiece::CategorySelected: {
         p.fillPath(rounded(kCellPlate.translated(0, 1), 6), withAlpha(kSlate, 40));
-        p.fillPath(rounded(kCellPlate, 6), vertical(kCellPlate, kPaper, QColor(0xf0, 0xf6, 0xfd)));
+        p.fillPath(rounded(kCellPlate, 6),
+                   vertical(kCellPlate, colour(gSkin->plateTop), colour(gSkin->plateBottom)));
         p.strokePath(rounded(kCellPlate, 6), QPen(withAlpha(kBlue, 110), 1));
         const QRectF accent(0, 12, 3, 15);
         p.fillPath(rounded(accent, 1.5), vertical(accent, kAmberLight, kAmber));
@@ -504,16 +508,15 @@ QImage categoryCell(SkinPiece piece)
 
 QImage tabSource()
 {
-    QImage image = canvas(40, 60, colour(kSkinStripGround));
+    QImage image = canvas(40, 60, colour(gSkin->stripGround));
     QPainter p(&image);
-    const auto band = [&](int top, const QColor &light, const QColor &shade, const QColor &foot,
-                          const QColor &head) {
+    const auto band = [&](int top, QRgb light, QRgb shade, QRgb foot, QRgb head, int headHeight) {
         const QRect r(0, top, 40, 19);
-        p.fillRect(r, vertical(r, light, shade));
-        p.fillRect(QRect(0, top, 40, head == kPaper ? 1 : 2), head);
-        p.fillRect(QRect(0, top + 18, 40, 1), foot);
+        p.fillRect(r, vertical(r, colour(light), colour(shade)));
+        p.fillRect(QRect(0, top, 40, headHeight), colour(head));
+        p.fillRect(QRect(0, top + 18, 40, 1), colour(foot));
         // Softened ends: the corner pixels take half the strip's ground.
-        const QColor ground = colour(kSkinStripGround);
+        const QColor ground = colour(gSkin->stripGround);
         const int w = image.width() - 1, t = top * gScale, b = (top + 19) * gScale - 1;
         for (const QPoint corner : {QPoint(0, t), QPoint(w, t), QPoint(0, b), QPoint(w, b)}) {
             const QColor here = image.pixelColor(corner);
@@ -522,11 +525,11 @@ QImage tabSource()
                                                (here.blue() + ground.blue()) / 2));
         }
     };
-    band(1, QColor(0xfb, 0xfd, 0xff), QColor(0xe7, 0xee, 0xf6), QColor(0xd6, 0xe0, 0xec), kPaper);
-    band(21, QColor(0xf4, 0xf9, 0xff), QColor(0xd9, 0xe9, 0xfb), QColor(0x9f, 0xc6, 0xf0), kPaper);
-    // The open section: the grid's white, so tab and grid read as one sheet, under a blue head.
-    const QColor grid = colour(kSkinGridGround);
-    band(41, grid, grid, grid, kBlue);
+    const SkinColours &c = *gSkin;
+    band(1, c.tabTop, c.tabBottom, c.tabFoot, c.tabHead, 1);
+    band(21, c.hoverTabTop, c.hoverTabBottom, c.hoverTabFoot, c.tabHead, 1);
+    // The open section: the grid's ground, so tab and grid read as one sheet, under a blue head.
+    band(41, c.gridGround, c.gridGround, c.gridGround, c.openTabHead, 2);
     return image;
 }
 
@@ -621,6 +624,9 @@ QImage load(const QString &folder, SkinPiece piece)
     for (const SkinPieceFile &file : kSkinPieceFiles) {
         if (file.piece != piece)
             continue;
+        if (gSkin == &kDarkSkin)
+            return QImage(folder + u'/' + skinDarkFileName(file, 1))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QFile in(folder + u'/' + QString::fromUtf16(file.name));
         if (!in.open(QIODevice::ReadOnly))
             return {};
@@ -690,11 +696,11 @@ QImage mockWindow(const QString &folder, const QString &tub, int w, int h, bool 
                                           : i == 3     ? TabLook::Hover
                                                        : TabLook::Normal);
         p.drawImage(39 + 1, 90 + y, tab);
-        p.setPen(Qt::black);
+        p.setPen(colour(gSkin->text));
         p.drawText(QRect(39 + 1, 90 + y, w - 50, 19), Qt::AlignCenter, titles[i - 1]);
     }
     const QRect grid(40, 90 + 20 * current, w - 50, h - 133 - 20 * sections);
-    p.fillRect(grid, colour(kSkinGridGround));
+    p.fillRect(grid, colour(gSkin->gridGround));
     p.save();
     p.setClipRect(grid);
     const QString shortcuts[] = {u"url.ico"_s,      u"MyDocument32.ico"_s, u"Recycle.ico"_s,
@@ -709,7 +715,7 @@ QImage mockWindow(const QString &folder, const QString &tub, int w, int h, bool 
         const int x = grid.left() + 5 + 82 * (k % columns);
         const int y = grid.top() + 5 + 57 * (k / columns);
         p.drawImage(QRect(x + 20, y, 32, 32), icon(tub, shortcuts[k]));
-        p.setPen(Qt::black);
+        p.setPen(colour(gSkin->text));
         p.drawText(QRect(x, y + 37, 72, 14), Qt::AlignHCenter | Qt::AlignTop, names[k]);
     }
     const QImage arrows = load(folder, SkinPiece::Indicators);
@@ -743,17 +749,23 @@ bool writeMock(const QString &folder, const QString &tub, const QString &png)
 {
     const int gap = 24;
     const int small = kMinWindowWidth, large = kMaxWindowWidth;
-    QImage sheet = canvas(gap + small + gap + small + gap + large + gap, 700 + 2 * gap,
+    // The light look above, the dark one below.
+    QImage sheet = canvas(gap + small + gap + small + gap + large + gap, 2 * (700 + gap) + gap,
                           QColor(0x5a, 0x63, 0x70));
     QPainter p(&sheet);
-    QImage a = mockWindow(folder, tub, small, 500, true);
-    QImage b = mockWindow(folder, tub, small, 500, false);
-    QImage c = mockWindow(folder, tub, large, kMaxWindowHeight, true);
-    for (QImage *i : {&a, &b, &c})
-        showKey(*i);
-    p.drawImage(gap, gap, a);
-    p.drawImage(2 * gap + small, gap, b);
-    p.drawImage(3 * gap + 2 * small, gap, c);
+    for (const SkinColours *look : {&kLightSkin, &kDarkSkin}) {
+        gSkin = look;
+        const int top = gap + (look == &kDarkSkin ? 700 + gap : 0);
+        QImage a = mockWindow(folder, tub, small, 500, true);
+        QImage b = mockWindow(folder, tub, small, 500, false);
+        QImage c = mockWindow(folder, tub, large, kMaxWindowHeight, true);
+        for (QImage *i : {&a, &b, &c})
+            showKey(*i);
+        p.drawImage(gap, top, a);
+        p.drawImage(2 * gap + small, top, b);
+        p.drawImage(3 * gap + 2 * small, top, c);
+    }
+    gSkin = &kLightSkin;
     p.end();
     return sheet.save(png);
 }
@@ -781,25 +793,41 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
         return 1;
     }
+    const auto writePng = [](const QString &path, const QImage &image) {
+        QSaveFile out(path);
+        return out.open(QIODevice::WriteOnly) && image.save(&out, "png") && out.commit();
+    };
     for (const SkinPieceFile &file : kSkinPieceFiles) {
+        const QSize size(file.width, file.height);
+        gSkin = &kLightSkin;
         const QString path = folder + u'/' + QString::fromUtf16(file.name);
         gScale = 1;
         const QImage image = draw(file.piece);
-        if (image.size() != QSize(file.width, file.height) || !writePicture(path, image)) {
+        if (image.size() != size || !writePicture(path, image)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
         gScale = 2;
         const QString largePath = folder + u'/' + skinLargeFileName(file);
         const QImage large = draw(file.piece);
-        QSaveFile out(largePath);
-        if (large.size() != QSize(file.width, file.height) * 2 || !out.open(QIODevice::WriteOnly) ||
-            !large.save(&out, "png") || !out.commit()) {
+        if (large.size() != size * 2 || !writePng(largePath, large)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(largePath));
             return 1;
         }
+        // The dark look, from the same drawing.
+        gSkin = &kDarkSkin;
+        for (const int scale : {1, 2}) {
+            gScale = scale;
+            const QString darkPath = folder + u'/' + skinDarkFileName(file, scale);
+            const QImage dark = draw(file.piece);
+            if (dark.size() != size * scale || !writePng(darkPath, dark)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(darkPath));
+                return 1;
+            }
+        }
     }
     gScale = 1;
+    gSkin = &kLightSkin;
     if (mock && !writeMock(folder, tub, args[2])) {
         std::fprintf(stderr, "cannot write the mock-up %s\n", qPrintable(args[2]));
         return 1;

@@ -30,6 +30,28 @@ QString skinLargeFileName(const SkinPieceFile &file)
     return name + QStringLiteral("@2x.png");
 }
 
+QString skinDarkFileName(const SkinPieceFile &file, int scale)
+{
+    QString name = QString::fromUtf16(file.name);
+    name.chop(int(std::char_traits<char16_t>::length(u".argb")));
+    return QStringLiteral("dark_") + name +
+           (scale > 1 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+}
+
+namespace {
+SkinLook gLook = SkinLook::Light;
+} // namespace
+
+void setSkinLook(SkinLook look)
+{
+    gLook = look;
+}
+
+SkinLook skinLook()
+{
+    return gLook;
+}
+
 QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes)
 {
     const qsizetype rowBytes = qsizetype(file.width) * 4;
@@ -61,19 +83,25 @@ QImage skinImage(SkinPiece piece)
 
 QImage skinImage(SkinPiece piece, qreal pixelRatio)
 {
-    if (pixelRatio <= 1)
+    const bool dark = gLook == SkinLook::Dark;
+    if (pixelRatio <= 1 && !dark)
         return skinImage(piece);
-    // Only screens of more than one pixel per point pay for decoding, once per piece.
+    const int scale = pixelRatio > 1 ? 2 : 1;
+    // Only the pictures shown pay for decoding, once per piece, look and scale.
     static QHash<int, QImage> decoded;
-    if (const auto found = decoded.constFind(int(piece)); found != decoded.cend())
+    const int key = (int(piece) * 2 + int(dark)) * 2 + scale - 1;
+    if (const auto found = decoded.constFind(key); found != decoded.cend())
         return *found;
-    QImageReader reader(QStringLiteral(":/skin/") + skinLargeFileName(pieceFile(piece)), "png");
+    const SkinPieceFile &file = pieceFile(piece);
+    QImageReader reader(QStringLiteral(":/skin/") +
+                            (dark ? skinDarkFileName(file, scale) : skinLargeFileName(file)),
+                        "png");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return skinImage(piece);
-    image.setDevicePixelRatio(2);
-    decoded.insert(int(piece), image);
+    image.setDevicePixelRatio(scale);
+    decoded.insert(key, image);
     return image;
 }
 

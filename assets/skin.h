@@ -87,10 +87,26 @@ QString skinResourcePath(SkinPiece piece);
 // beside "top_left.argb"), built in under ":/skin/" too.
 QString skinLargeFileName(const SkinPieceFile &file);
 
-// The piece at one pixel per point, straight from the built-in bytes.
+// The skin is drawn in two looks from the same shapes. The light one is built in as above; the
+// dark one as PNG files only ("dark_top_left.png", "dark_top_left@2x.png"), decoded when it is
+// first shown.
+enum class SkinLook
+{
+    Light,
+    Dark,
+};
+// The dark look's file name at one or two pixels per point.
+QString skinDarkFileName(const SkinPieceFile &file, int scale);
+// The look the pictures below are given in; light until told otherwise.
+void setSkinLook(SkinLook look);
+SkinLook skinLook();
+
+// The light look's piece at one pixel per point, straight from the built-in bytes. The window's
+// shape is cut from these: both looks key the same pixels.
 QImage skinImage(SkinPiece piece);
-// The piece for a screen of pixelRatio pixels per point: above 1 the picture drawn at two (its
-// device pixel ratio 2), decoded on the first ask; else the one above.
+// The piece in the current look for a screen of pixelRatio pixels per point: above 1 the
+// picture drawn at two (its device pixel ratio 2), decoded on the first ask; else the one drawn
+// at one.
 QImage skinImage(SkinPiece piece, qreal pixelRatio);
 // The picture of a piece's raw pixels; null when the bytes are not width x height pixels.
 QImage skinImageFromBytes(const SkinPieceFile &file, QByteArrayView bytes);

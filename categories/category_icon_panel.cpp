@@ -3,6 +3,7 @@
 #include "categories/icon_library.h"
 #include "platform/picture_file.h"
 #include "view/launcher_state.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
@@ -30,7 +31,7 @@ CategoryIconPanel::CategoryIconPanel(const QString &folder, QWidget *parent)
     setAutoFillBackground(true);
     setProperty("overlay", true); // it opens over the list, as a drop-down does
     m_canvas->setGeometry(4, 3, 285, 208);
-    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setBackgroundColour(look::colours().ground);
     m_bar->setGeometry(276, 1, 16, 212);
     m_bar->hide();
     hide();
@@ -79,7 +80,7 @@ void CategoryIconPanel::open()
     SpriteTemplate icon;
     SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
-    text.setTextColour(Qt::black);
+    text.setTextColour(look::colours().text);
     for (int i = 0; i < names.size(); ++i) {
         icon.setPicture(icons[i]);
         m_iconSprites.append(m_canvas->createSprite(icon, at[i].x(), at[i].y()));

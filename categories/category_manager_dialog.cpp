@@ -16,6 +16,7 @@
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
 #include "view/launcher_state.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/sprite_canvas.h"
 
@@ -64,7 +65,8 @@ CategoryManagerDialog::CategoryManagerDialog(const CommandContext &context, Cate
 
     m_list->setObjectName(QStringLiteral("动画框1"));
     m_list->setGeometry(8, 4, 376, 224);
-    m_list->setBackgroundColour(Qt::white);
+    m_list->setBackgroundColour(look::colours().ground);
+    m_template.setTextColour(look::colours().text);
     m_bar->setObjectName(QStringLiteral("纵向滚动条1"));
     m_bar->setGeometry(367, 5, 16, 222);
     connect(m_list, &SpriteCanvas::pointerMoved, this, &CategoryManagerDialog::hover);
@@ -211,10 +213,10 @@ void CategoryManagerDialog::drawFrame(int i)
     if (i < 1 || i > m_iconSprites.size())
         return;
     if (i == m_rows.selectedRow()) {
-        m_list->setBrushColour(colourFromBgr(0xFFFCE8));
+        m_list->setBrushColour(look::colours().strongFill);
         m_list->setPenColour(colourFromBgr(0xFF8080));
     } else {
-        m_list->setBrushColour(colourFromBgr(0xFFFEFB));
+        m_list->setBrushColour(look::colours().markFill);
         m_list->setPenColour(colourFromBgr(0xFF00FF));
     }
     m_list->setBrushStyle(SpriteCanvas::BrushStyle::Solid);

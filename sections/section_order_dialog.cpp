@@ -8,6 +8,7 @@
 #include "view/command_context.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kRowPitch = 21;
 const QColor kMarkerPen = colourFromBgr(0x808080);
 const QColor kTargetPen = colourFromBgr(0xFF8080);
-const QColor kHoveredText = colourFromBgr(0xFF00FF);
 } // namespace
 
 SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(&context.window), m_context(context)
@@ -38,7 +38,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     label->setGeometry(10, 12, 248, 16);
     m_canvas = new SpriteCanvas(this);
     m_canvas->setGeometry(10, 31, 256, 216);
-    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setBackgroundColour(look::colours().ground);
     m_canvas->setPenColour(kMarkerPen);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setGeometry(186, 252, 80, 24);
@@ -49,7 +49,7 @@ SectionOrderDialog::SectionOrderDialog(const CommandContext &context) : QDialog(
     icon.setPicture(platform::iconPicture(context.paths.shippedIcon(QStringLiteral("栏目排序")), 16));
     SpriteTemplate text;
     text.setFont(ShortcutGrid::titleFont());
-    text.setTextColour(Qt::black);
+    text.setTextColour(look::colours().text);
     const auto sections = context.files.snapshot(
         context.paths.sectionFile(context.launcher.state().selection.currentCategory));
     const int count = context.launcher.sectionCount();
@@ -161,7 +161,7 @@ void SectionOrderDialog::showRowText(int row)
     m_canvas->setSpriteText(
         m_texts[row - 1],
         QStringLiteral("(%1)%2").arg(m_order[row - 1]).arg(m_titles[m_order[row - 1] - 1]),
-        ShortcutGrid::titleFont(), QColor(Qt::black));
+        ShortcutGrid::titleFont(), look::colours().text);
 }
 
 QString SectionOrderDialog::rowText(int row) const
@@ -173,7 +173,7 @@ void SectionOrderDialog::setHovered(int row, bool hovered)
 {
     const int id = m_texts.value(row - 1);
     m_canvas->setSpriteText(id, m_canvas->getSpriteText(id), ShortcutGrid::titleFont(),
-                            hovered ? kHoveredText : QColor(Qt::black));
+                            hovered ? look::colours().accentText : look::colours().text);
 }
 
 void SectionOrderDialog::drawPickedMarker()

@@ -6,6 +6,7 @@
 #include "view/command_context.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 
 #include "platform/file_pickers.h"
@@ -166,7 +167,10 @@ void ViewSettingsDialog::showBackdropChoice()
             painter.drawImage(QRectF(0, 0, 14, 14), image);
         }
     }
-    QPainter(&swatch).drawRect(0, 0, 13, 13);
+    QPainter frame(&swatch);
+    frame.setPen(look::colours().swatchFrame);
+    frame.drawRect(0, 0, 13, 13);
+    frame.end();
     m_backdropBox->setIcon(swatch);
 }
 

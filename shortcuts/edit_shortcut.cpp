@@ -76,7 +76,7 @@ void editShortcut(const CommandContext &context, int k, const ShortcutFields &fi
     files.writeField(ShortcutMinimiseAfter, fields.minimiseAfter ? schema::kTrue : schema::kFalse);
 
     SpriteCanvas &canvas = launcher.grid().canvas();
-    const QColor shown = colourFromBgr(fields.colour);
+    const QColor shown = launcher.grid().shownTitleColour(fields.colour);
     if (!state.shortcutTitleSprites.isEmpty() && k <= state.shortcutTitleSprites.size()) {
         QString title = shownTitle(fields.title, fields.address);
         if (titlesFitToRow(state.view.viewMode, state.view.sideBySide)) {

@@ -1,12 +1,11 @@
 #include "shortcuts/picture_box.h"
 
+#include "view/look.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-const QColor kHoverTile(0xCC, 0xF2, 0xCC);
-const QColor kPressTile(0x99, 0xDD, 0x99);
-const QColor kBrowseFrame(0x80, 0x80, 0x80);
 constexpr int kTileSize = 14;
 } // namespace
 
@@ -35,10 +34,12 @@ void PictureBox::paintEvent(QPaintEvent *)
     const int w = width(), h = height();
     if (m_kind == Kind::Swatch) {
         p.fillRect(rect(), m_colour);
-        p.setPen(Qt::black);
+        const look::Colours &colours = look::colours();
+        p.setPen(colours.swatchFrame);
         p.drawRect(1, 1, w - 3, h - 3);
         if (m_pressed || m_marked)
-            p.fillRect(2, 2, kTileSize, kTileSize, m_pressed ? kPressTile : kHoverTile);
+            p.fillRect(2, 2, kTileSize, kTileSize,
+                       m_pressed ? colours.pressTile : colours.hoverTile);
         return;
     }
     if (!m_picture.isNull()) {
@@ -47,7 +48,7 @@ void PictureBox::paintEvent(QPaintEvent *)
     }
     if (m_marked && !m_pressed) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(kBrowseFrame);
+        p.setPen(look::colours().swatchFrame);
         p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 2, 2);
     }
 }

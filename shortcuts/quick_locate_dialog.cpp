@@ -5,6 +5,7 @@
 #include "store/settings.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/notice.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
@@ -20,7 +21,6 @@
 
 namespace {
 const QColor kFramePen = colourFromBgr(0xFF00FF);
-const QColor kFrameFill = colourFromBgr(0xFFFFFB);
 const QColor kMarkColour = colourFromBgr(0xC0C0C0);
 constexpr int kWidth = 237;
 constexpr int kHeight = 48;
@@ -155,7 +155,7 @@ void QuickLocateDialog::markLocated(int record)
     canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kFramePen);
     canvas.setBrushStyle(SpriteCanvas::BrushStyle::Solid);
-    canvas.setBrushColour(kFrameFill);
+    canvas.setBrushColour(look::colours().markFill);
     canvas.drawRoundRect(frame.left(), frame.top(), frame.right(), frame.bottom(), 2, 2);
     canvas.setPenStyle(SpriteCanvas::PenStyle::Solid);
     canvas.setPenColour(kMarkColour);

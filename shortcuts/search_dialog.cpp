@@ -9,6 +9,7 @@
 #include "store/settings.h"
 #include "view/dialog_frame.h"
 #include "view/launcher.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
@@ -42,8 +43,6 @@ constexpr int kMinHeight = 200;
 constexpr int kStartWidth = 390;
 constexpr int kStartHeight = 335;
 const QColor kFramePen = colourFromBgr(0xFF8800);
-const QColor kFrameFill = colourFromBgr(0xFFFFFB);
-const QColor kAddressColour = colourFromBgr(0x808080);
 
 int floorDiv(int a, int b)
 {
@@ -76,11 +75,11 @@ SearchDialog::SearchDialog(const CommandContext &context)
     m_frame->setGeometry(12, 38, 368, 266);
     m_canvas = new SpriteCanvas(m_frame);
     m_canvas->setGeometry(1, 1, 350, 264);
-    m_canvas->setBackgroundColour(Qt::white);
+    m_canvas->setBackgroundColour(look::colours().ground);
     m_canvas->setPenStyle(SpriteCanvas::PenStyle::Solid);
     m_canvas->setPenColour(kFramePen);
     m_canvas->setBrushStyle(SpriteCanvas::BrushStyle::Solid);
-    m_canvas->setBrushColour(kFrameFill);
+    m_canvas->setBrushColour(look::colours().markFill);
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->installEventFilter(this);
     m_scrollBar = new QScrollBar(Qt::Vertical, m_frame);
@@ -211,7 +210,7 @@ void SearchDialog::runSearch(const SearchRequest &request)
     if (m_hits.isEmpty()) {
         SpriteTemplate tmpl;
         tmpl.setFont(ShortcutGrid::titleFont());
-        tmpl.setTextColour(Qt::black);
+        tmpl.setTextColour(look::colours().text);
         tmpl.setText(QStringLiteral("没有找到你要搜索的关键字!!"));
         m_notFound = m_canvas->createSprite(tmpl, 5, 5);
     }
@@ -268,14 +267,14 @@ void SearchDialog::buildRow(int row)
     QString before;
     for (const TextRun &run : std::as_const(runs)) {
         tmpl.setFont(run.marked ? marked : font);
-        tmpl.setTextColour(run.marked ? markColour : QColor(Qt::black));
+        tmpl.setTextColour(run.marked ? markColour : look::colours().text);
         tmpl.setText(run.text);
         r.title.append(
             m_canvas->createSprite(tmpl, kTextLeft + metrics.horizontalAdvance(before), y + 5));
         before += run.text;
     }
     tmpl.setFont(font);
-    tmpl.setTextColour(kAddressColour);
+    tmpl.setTextColour(look::colours().quietText);
     tmpl.setText(metrics.elidedText(platform::shownAddress(hit.address), Qt::ElideMiddle, room));
     r.address = m_canvas->createSprite(tmpl, kTextLeft, y + 20);
 }

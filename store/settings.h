@@ -65,3 +65,6 @@ inline constexpr char16_t kPinyinFuzzySetting[] = u"pinyin.fuzzy";
 inline constexpr char16_t kDoublePinyinSetting[] = u"pinyin.double";
 // "真": the search dialog and quick locate list the most used shortcuts first.
 inline constexpr char16_t kUseOrderSetting[] = u"search.byUse";
+// The look the windows take: "system" (the desktop's light or dark, also when none is stored),
+// "light" or "dark".
+inline constexpr char16_t kLookSetting[] = u"look";

@@ -2,15 +2,20 @@
 
 // Checks shared by the dialog tests.
 
+#include "view/sprite_canvas.h"
+#include "view/look.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
@@ -166,6 +171,93 @@ inline QStringList layoutFaults(const QWidget &window)
         } else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
             if (w->width() < w->sizeHint().width() || w->height() < w->fontMetrics().height())
                 faults << controlName(w) + QStringLiteral(" cut");
+        }
+    }
+    return faults;
+}
+
+// The ground a text lies on, in the window's pixels: of the pixels in `area` and outside `text`,
+// the one of middle lightness. The ground covers more of them than the text, and a ground drawn
+// as a gradient (a button's face) has no one colour most of its pixels share.
+inline QColor middleGround(const QImage &window, QRect area, const QRect &text = {})
+{
+    area = area.intersected(window.rect());
+    QList<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!text.contains(x, y))
+                colours << window.pixel(x, y);
+    if (colours.isEmpty())
+        return {};
+    const auto middle = colours.begin() + colours.size() / 2;
+    std::nth_element(colours.begin(), middle, colours.end(),
+                     [](QRgb a, QRgb b) { return qGray(a) < qGray(b); });
+    return QColor::fromRgb(*middle);
+}
+
+// Texts that read at less than 4.5 : 1 on their ground, measured on the window as it is drawn:
+// each shown, enabled control's text colour (its palette's) against the ground inside its frame,
+// and each text on a sprite canvas against the canvas's pixels round it.
+inline QStringList contrastFaults(QWidget &window)
+{
+    QStringList faults;
+    const QImage picture = window.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto pixels = [ratio](const QRect &points) {
+        return QRect(points.topLeft() * ratio, points.size() * ratio);
+    };
+    const auto report = [&](const QString &what, const QColor &text, const QColor &ground) {
+        if (const double contrast = look::contrast(text, ground); contrast < 4.5)
+            faults << QStringLiteral("%1: %2 on %3 is %4 : 1")
+                          .arg(what, text.name(), ground.name())
+                          .arg(contrast, 0, 'f', 2);
+    };
+    const auto placed = [&window](const QWidget *w) {
+        return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    };
+    // A control's text lies somewhere inside it, on the ground inside its frame.
+    const auto check = [&](const QString &what, const QColor &text, const QWidget *w) {
+        QRect inside = pixels(placed(w));
+        if (const int frame = int(3 * ratio);
+            inside.width() > 4 * frame && inside.height() > 4 * frame)
+            inside.adjust(frame, frame, -frame, -frame);
+        report(what, text, middleGround(picture, inside));
+    };
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled() || w->window() != &window)
+            continue;
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
+            check(controlName(w), label->palette().color(label->foregroundRole()), w);
+        } else if (auto *button = qobject_cast<const QAbstractButton *>(w);
+                   button && !button->text().isEmpty()) {
+            check(controlName(w), button->palette().color(button->foregroundRole()), w);
+        } else if (auto *edit = qobject_cast<const QLineEdit *>(w);
+                   edit && !edit->text().isEmpty()) {
+            check(QStringLiteral("QLineEdit \"%1\"").arg(edit->text().left(20)),
+                  edit->palette().color(QPalette::Text), w);
+        } else if (auto *canvas = qobject_cast<const SpriteCanvas *>(w)) {
+            // Every text sprite a point of the canvas finds, each once; a sprite is as large as
+            // its text, so its ground is the ring of pixels round it.
+            QSet<int> seen;
+            for (int y = 0; y < canvas->height(); y += 2) {
+                for (int x = 0; x < canvas->width(); x += 2) {
+                    const int id = canvas->spriteAt(QPoint(x, y));
+                    const Sprite *sprite = canvas->sprite(id);
+                    if (id == 0 || seen.contains(id) || !sprite || !sprite->isText() ||
+                        sprite->text().isEmpty())
+                        continue;
+                    seen.insert(id);
+                    const QRect text =
+                        pixels(QRect(canvas->spriteLeft(id), canvas->spriteTop(id),
+                                     canvas->spriteWidth(id), canvas->spriteHeight(id))
+                                   .intersected(canvas->rect())
+                                   .translated(placed(w).topLeft()));
+                    const int ring = int(3 * ratio);
+                    report(QStringLiteral("text \"%1\"").arg(sprite->text().left(20)),
+                           sprite->colour(),
+                           middleGround(picture, text.adjusted(-ring, -ring, ring, ring), text));
+                }
+            }
         }
     }
     return faults;

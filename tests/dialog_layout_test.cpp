@@ -1,6 +1,7 @@
 // Every dialog and message box of the program, opened the way a person opens it, keeps the
 // layout rule of dialog_checks.h at the scale QT_SCALE_FACTOR gives (CTest runs it at 100, 125,
-// 150, 175 and 200 %).
+// 150, 175 and 200 %), and its texts read at 4.5 : 1 at least, in the light look and (at 100 and
+// 200 %, with KANDRELO_TEST_LOOK=dark) in the dark one.
 
 #include "dialog_checks.h"
 #include "launcher_fixture.h"
@@ -62,6 +63,8 @@ class DialogLayoutTest final : public QObject, private LauncherFixture
     {
         for (const QString &fault : layoutFaults(window))
             m_faults << name + QStringLiteral(": ") + fault;
+        for (const QString &fault : contrastFaults(const_cast<QWidget &>(window)))
+            m_faults << name + QStringLiteral(": ") + fault;
     }
     static QPushButton *buttonNamed(QWidget *dialog, const QString &text)
     {
@@ -77,6 +80,7 @@ private slots:
     {
         loadQtChineseTexts();
         start([](const DataPaths &paths) {
+            storeTestLook(paths); // CTest runs the dark look too
             QList<QStringList> records;
             for (int k = 1; k <= 12; ++k)
                 records.append({QStringLiteral("一个相当长的快捷方式标题 %1").arg(k),

@@ -33,6 +33,11 @@ class EditShortcutDialogTest final : public QObject, private LauncherFixture
     QString section() { return paths().shortcutFile(1, 1); }
     QStringList stored(int k) { return storedRecord(section(), k); }
     QColor titleColour(int k) { return canvases().grid->sprite(state().shortcutTitleSprites[k - 1])->colour(); }
+    // A stored colour as the grid shows it: made readable on the grid's ground.
+    QColor shown(int bgr)
+    {
+        return look::readable(colourFromBgr(bgr), canvases().grid->backgroundColour());
+    }
     QString titleShown(int k) { return canvases().grid->getSpriteText(state().shortcutTitleSprites[k - 1]); }
 
     std::unique_ptr<EditShortcutDialog> open(int k)
@@ -138,7 +143,7 @@ private slots:
         QStringList want = m_second;
         want[3] = stored;
         QCOMPARE(this->stored(2), want); // every other field as it was, the scheduled task too
-        QCOMPARE(titleColour(2).rgb(), colourFromBgr(stored.toInt()).rgb());
+        QCOMPARE(titleColour(2).rgb(), shown(stored.toInt()).rgb());
         QCOMPARE(this->stored(1)[3], QStringLiteral("0"));
     }
 
@@ -333,7 +338,7 @@ private slots:
         click(d->cancelButton());
         QVERIFY(!d->isVisible());
         QCOMPARE(stored(2), m_second);
-        QCOMPARE(titleColour(2).rgb(), colourFromBgr(65280).rgb());
+        QCOMPARE(titleColour(2).rgb(), shown(65280).rgb());
     }
 
     void defaultColourGoesToTheSettingsAndTheNextShortcut()
@@ -359,7 +364,7 @@ private slots:
         click(d->confirmButton());
         for (int k = 1; k <= 3; ++k) {
             QCOMPARE(stored(k)[3], QStringLiteral("255"));
-            QCOMPARE(titleColour(k), QColor(Qt::red));
+            QCOMPARE(titleColour(k).rgb(), shown(255).rgb());
         }
         QCOMPARE(stored(2)[0], QStringLiteral("Foo"));
         QCOMPARE(storedSetting(folder(), Setting::DefaultTitleColour), QStringLiteral("0"));

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "program_folder.h"
 #include "store/first_start.h"
+#include "store/settings.h"
 #include "view/bottom_bar.h"
 #include "view/launcher.h"
 #include "view/sprite_canvas.h"
@@ -110,6 +111,15 @@ public:
         for (const QStringList &r : records)
             files.append(r);
         QVERIFY(files.close(path).ok());
+    }
+    // Stores the look KANDRELO_TEST_LOOK names ("dark", "light"), as the program menu does, so a
+    // test CTest runs in both looks starts in the one asked.
+    static void storeTestLook(const DataPaths &paths)
+    {
+        if (const QString chosen = qEnvironmentVariable("KANDRELO_TEST_LOOK"); !chosen.isEmpty()) {
+            RecordFileService files;
+            QVERIFY(writeNamedSetting(files, paths, QString::fromUtf16(kLookSetting), chosen));
+        }
     }
     static void replaceRecords(const QString &path, const QList<QStringList> &records)
     {

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(texts,
                  (QStringList{"总在最上(Z)", "钉在桌面(D)", "禁止移动(J)", "-",
                               // carrying the data
-                              "备份数据(B)...", "恢复数据(R)...", "-", "拼音查找(P)",
+                              "备份数据(B)...", "恢复数据(R)...", "-", "外观(W)", "拼音查找(P)",
                               "拼音设置(Y)...", "-",
                               // the launcher's place on the desktop
                               "开机自动启动(A)", "添加到应用程序菜单(M)", "启用快捷方式热键(H)",

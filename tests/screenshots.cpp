@@ -1,7 +1,8 @@
 // Writes a picture of every window, menu and dialog of the launcher into a folder, to be looked
 // at by a person: the scale comes from QT_SCALE_FACTOR (CTest runs it at 1, 1.5 and 2), the
 // folder from KANDRELO_SCREENSHOT_DIR (else "window-pictures" beside the program), one sub-folder
-// per scale ("100", "150", "200"). Nothing is compared pixel by pixel; the test fails only when
+// per scale ("100", "150", "200"; "100-dark" and "200-dark" for the dark look, which
+// KANDRELO_TEST_LOOK=dark asks for). Nothing is compared pixel by pixel; the test fails only when
 // a window or dialog does not show up to be pictured.
 
 #include "launcher_fixture.h"
@@ -43,7 +44,9 @@ QString shotFolder()
     if (base.isEmpty())
         base = QCoreApplication::applicationDirPath() + QStringLiteral("/window-pictures");
     const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
-    return base + u'/' + QString::number(qRound(scale * 100));
+    const QString look = qEnvironmentVariable("KANDRELO_TEST_LOOK");
+    return base + u'/' + QString::number(qRound(scale * 100)) +
+           (look.isEmpty() ? QString() : u'-' + look);
 }
 
 // Up to sixty shortcuts of the kinds a person keeps: installed applications (by their desktop
@@ -161,6 +164,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_folder));
         loadQtChineseTexts(); // as the program's start does
         start([](const DataPaths &paths) {
+            storeTestLook(paths);
             appendRecords(paths.shortcutFile(1, 1), realisticShortcuts());
             appendRecords(paths.sectionFile(1),
                           {{QStringLiteral("空栏目"), QStringLiteral(">1"), QStringLiteral("真"), QString(), QString()},

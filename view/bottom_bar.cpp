@@ -4,6 +4,7 @@
 #include "store/data_paths.h"
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
+#include "view/look.h"
 #include "view/tab_layout.h"
 
 #include <QColor>
@@ -111,7 +112,8 @@ void BottomBar::hover(bool corner, int x, int y)
     c.setPenStyle(SpriteCanvas::PenStyle::Solid);
     c.setPenColour(kHoverEdge);
     c.setBrushStyle(SpriteCanvas::BrushStyle::Solid);
-    c.setBrushColour(kHoverPlate);
+    // On the dark frame a faint plate: the light one would glare.
+    c.setBrushColour(look::dark() ? QColor(255, 255, 255, 40) : kHoverPlate);
     c.drawRoundRect(r.left(), r.top(), r.right(), r.bottom(), 8, 8);
 }
 

@@ -75,6 +75,14 @@ CategoryBar::CategoryBar(LauncherState &state, RecordFileService &files, const D
 
 CategoryBar::~CategoryBar() = default;
 
+void CategoryBar::takeSkinPictures()
+{
+    m_normal = skinPicture(SkinPiece::CategoryNormal);
+    m_hover = skinPicture(SkinPiece::CategoryHover);
+    m_selected = skinPicture(SkinPiece::CategorySelected);
+    m_arrows = skinIndicatorPictures();
+}
+
 void CategoryBar::build()
 {
     m_canvas.destroyAllSprites();

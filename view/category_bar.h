@@ -49,6 +49,8 @@ public:
                 SpriteCanvas &canvas);
     ~CategoryBar() override;
 
+    // Takes the skin pictures of the look now chosen; the next build shows them.
+    void takeSkinPictures();
     // Rebuilds the cells from the open category file; the current category's cell is selected
     // and its last shown section becomes the current section.
     void build();

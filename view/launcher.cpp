@@ -102,6 +102,19 @@ void Launcher::loadAll(const StoredSettings &settings)
     loadShortcuts();
 }
 
+void Launcher::showLook()
+{
+    m_categoryBar->takeSkinPictures();
+    m_tabs->takeSkinPictures();
+    m_grid->takeSkinPictures();
+    // Before the first load there is nothing to show again.
+    if (m_state.categorySprites.isEmpty())
+        return;
+    StoredSettings settings = readSettings(m_files, m_paths);
+    settings.shownCategory = m_state.selection.currentCategory;
+    loadAll(settings);
+}
+
 void Launcher::loadSections()
 {
     const int n = m_state.selection.currentCategory;

@@ -66,6 +66,9 @@ public:
     QRect tabStripRect() const;
 
     void loadAll(const StoredSettings &settings);
+    // Shows the look now chosen (view/look.h): the skin's pictures, and everything loaded
+    // again, the shown category and section kept.
+    void showLook();
     void loadSections();
     // Creates section m of category n on disk; reports a file that cannot be made.
     bool createSection(int n, int m, const QString &title);

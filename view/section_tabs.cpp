@@ -1,9 +1,11 @@
 #include "view/section_tabs.h"
 
 #include "assets/skin.h"
+#include "assets/skin_palette.h"
 #include "store/data_paths.h"
 #include "store/record_file_service.h"
 #include "view/launcher_access.h"
+#include "view/look.h"
 #include "view/shortcut_grid.h"
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
@@ -36,6 +38,13 @@ SectionTabs::SectionTabs(LauncherState &state, RecordFileService &files, const D
 }
 
 SectionTabs::~SectionTabs() = default;
+
+void SectionTabs::takeSkinPictures()
+{
+    m_source = skinImage(SkinPiece::TabSource, qGuiApp->devicePixelRatio());
+    for (QPixmap &picture : m_pictures)
+        picture = QPixmap();
+}
 
 void SectionTabs::drawTabPictures(int width)
 {
@@ -77,7 +86,7 @@ void SectionTabs::build()
     SpriteTemplate title;
     title.setLayer(kTitleLayer);
     title.setFont(ShortcutGrid::titleFont());
-    title.setTextColour(Qt::black);
+    title.setTextColour(QColor::fromRgb(look::skin().text));
 
     const int count = m_files.recordCount();
     for (int m = 1; m <= count; ++m) {

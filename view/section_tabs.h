@@ -30,6 +30,8 @@ public:
                 SpriteCanvas &strip);
     ~SectionTabs() override;
 
+    // Takes the tab source of the look now chosen; the next drawTabPictures draws from it.
+    void takeSkinPictures();
     // Draws the normal and hover tab pictures for a strip this wide and gives them to the tabs.
     void drawTabPictures(int width);
     // Removes every tab and title.

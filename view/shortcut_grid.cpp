@@ -10,6 +10,7 @@
 #include "store/record_file_service.h"
 #include "store/section_backdrop.h"
 #include "view/launcher_access.h"
+#include "view/look.h"
 #include "view/shown_place.h"
 #include "view/sprite_canvas.h"
 #include "view/sprite_template.h"
@@ -187,6 +188,17 @@ bool ShortcutGrid::takeSetAside()
     return true;
 }
 
+void ShortcutGrid::takeSkinPictures()
+{
+    m_indicatorPictures = skinIndicatorPictures();
+    m_backdropShown = false;
+}
+
+QColor ShortcutGrid::shownTitleColour(int bgr) const
+{
+    return look::readable(colourFromBgr(bgr), m_canvas.backgroundColour());
+}
+
 QString ShortcutGrid::emptyHint()
 {
     return QStringLiteral("右键或拖入文件来添加快捷方式");
@@ -194,11 +206,12 @@ QString ShortcutGrid::emptyHint()
 
 void ShortcutGrid::showBackdrop(const QString &fieldText)
 {
-    if (fieldText == m_backdropText)
+    if (fieldText == m_backdropText && m_backdropShown)
         return;
     m_backdropText = fieldText;
+    m_backdropShown = true;
     const SectionBackdrop backdrop = parseSectionBackdrop(fieldText);
-    QColor ground = QColor::fromRgb(kSkinGridGround);
+    QColor ground = QColor::fromRgb(look::skin().gridGround);
     QPixmap picture;
     auto layout = SpriteCanvas::PictureLayout::Unscaled;
     if (backdrop.shown && backdrop.kind == SectionBackdrop::Kind::Colour) {
@@ -448,7 +461,7 @@ void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
 
     if (withTitle && viewModeInfo(mode).hasTitle) {
         tmpl.setFont(m_titleFont); // one font shared by every title, measured once
-        tmpl.setTextColour(colourFromBgr(colourNumber(m_files.readField(ShortcutColour))));
+        tmpl.setTextColour(shownTitleColour(colourNumber(m_files.readField(ShortcutColour))));
         tmpl.setText(title);
         m_state.shortcutTitleSprites.append(m_canvas.createSprite(tmpl, -40, 5));
     }
@@ -607,12 +620,13 @@ void ShortcutGrid::setTitleLook(int shortcut, bool hovered)
     const int id = m_state.shortcutTitleSprites[shortcut - 1];
     QFont font = m_titleFont;
     font.setUnderline(hovered);
-    QColor colour = colourFromBgr(m_state.view.hoverTitleColour);
+    int bgr = m_state.view.hoverTitleColour;
     if (!hovered) {
         m_files.makeCurrent(shortcutFile());
         m_files.goTo(shortcut);
-        colour = colourFromBgr(colourNumber(m_files.readField(ShortcutColour)));
+        bgr = colourNumber(m_files.readField(ShortcutColour));
     }
+    const QColor colour = shownTitleColour(bgr);
     m_canvas.setSpriteText(id, m_canvas.getSpriteText(id), font, colour);
 }
 

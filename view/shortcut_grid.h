@@ -45,6 +45,11 @@ public:
     ~ShortcutGrid() override;
 
     SpriteCanvas &canvas() { return m_canvas; }
+    // A title in the shortcut's colour, made readable on the grid's ground where it is not
+    // (a red or yellow on white, a black on the dark look's slate).
+    QColor shownTitleColour(int bgr) const;
+    // Takes the skin pictures and ground of the look now chosen; the next load shows them.
+    void takeSkinPictures();
     static QFont titleFont();
     // The title as the grid shows it: cut with "…" to the room it has (titleRoom).
     QString fittedTitle(const QString &title) const;
@@ -163,6 +168,7 @@ private:
     const QFontMetrics m_titleMetrics;
     QTimer m_tooltipTimer;
     QString m_backdropText; // what showBackdrop last showed
+    bool m_backdropShown = false;               // in the look now chosen
     std::array<QPixmap, 4> m_indicatorPictures; // up, up pressed, down, down pressed
 
     // Icon sprites still showing the blank. Their addresses are read from the shortcut file

@@ -95,9 +95,10 @@ void SpriteCanvas::paintBackground(QPainter &painter, const QRect &exposed)
     }
     if (!m_placeholderText.isEmpty()) {
         painter.save();
-        painter.setPen(QColor(0xa0, 0xa8, 0xb4));
-        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                         m_placeholderText);
+        // Faint, yet readable at 4.5 : 1 on a light ground and on a dark one.
+        painter.setPen(m_backgroundColour.lightness() < 128 ? QColor(0xa0, 0xa8, 0xb4)
+                                                            : QColor(0x6b, 0x73, 0x80));
+        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
         painter.restore();
     }
 }
