@@ -16,12 +16,12 @@ constexpr double kMillisecondsPerDay = 24.0 * 60 * 60 * 1000;
 constexpr double kForgotten = 0.01;
 
 // The current record's count at now; a text that is no count (the file edited by hand) is 0.
-double storedCount(const RecordFileService &files, qint64 now)
+double storedCount(const QString &count, const QString &counted, qint64 now)
 {
-    const double count = files.readField(UsageCount).toDouble();
-    if (!std::isfinite(count) || count <= 0)
+    const double value = count.toDouble();
+    if (!std::isfinite(value) || value <= 0)
         return 0;
-    return decayedCount(count, files.readField(UsageCounted).toLongLong(), now);
+    return decayedCount(value, counted.toLongLong(), now);
 }
 } // namespace
 
@@ -86,11 +86,15 @@ void LaunchCounts::count(const QString &address, qint64 now)
     const Count launch = unsaved;
     m_unsaved.remove(address);
     const QByteArray stored = gbk::encode(address);
-    m_files.readAside(m_paths.usageFile(), [&] {
+    // Each open file keeps its own current record: the file a command stands on is made
+    // current again afterwards, on the record it stood on.
+    const QString before = m_files.currentPath();
+    if (m_files.makeCurrent(m_paths.usageFile())) {
         bool found = false;
         for (int k = 1; k <= m_files.recordCount(); ++k) {
             m_files.goTo(k);
-            const double count = storedCount(m_files, now);
+            const double count =
+                storedCount(m_files.readField(UsageCount), m_files.readField(UsageCounted), now);
             if (!found && m_files.fieldMatches(UsageAddress, stored, true)) {
                 found = true;
                 m_files.writeField(UsageCount, QString::number(count + launch.count, 'g', 12));
@@ -104,7 +108,9 @@ void LaunchCounts::count(const QString &address, qint64 now)
             m_files.append({address, QString::number(launch.count, 'g', 12), QString::number(now)});
         // A failed save is told by the service; the count stays in the open file for the next.
         (void)m_files.flush();
-    });
+    }
+    if (!before.isEmpty())
+        m_files.makeCurrent(before);
 }
 
 QHash<QString, double> LaunchCounts::counts(qint64 now)
@@ -114,11 +120,9 @@ QHash<QString, double> LaunchCounts::counts(qint64 now)
         counts.insert(c.key(), decayedCount(c->count, c->counted, now));
     if (!open(false))
         return counts;
-    m_files.readAside(m_paths.usageFile(), [&] {
-        for (int k = 1; k <= m_files.recordCount(); ++k) {
-            m_files.goTo(k);
-            counts[m_files.readField(UsageAddress)] += storedCount(m_files, now);
-        }
-    });
+    if (const auto stored = m_files.snapshot(m_paths.usageFile()))
+        for (const QStringList &record : stored->records)
+            counts[record.value(UsageAddress - 1)] +=
+                storedCount(record.value(UsageCount - 1), record.value(UsageCounted - 1), now);
     return counts;
 }

@@ -114,7 +114,8 @@ TEST(ShownPlace, SearchAndQuickLocateFindThePlacesAsShown)
     QuickLocate locate;
     EXPECT_EQ(locate.find(files, file, QStringLiteral("文档")), 2);
     EXPECT_EQ(locate.status(), QStringLiteral("找到的总数是:1个 目前选中的是第1个"));
-    EXPECT_EQ(locate.find(files, file, QStringLiteral("hsz"), true), 3);
+    const PinyinMatcher pinyin;
+    EXPECT_EQ(locate.find(files, file, QStringLiteral("hsz"), &pinyin), 3);
     EXPECT_EQ(locate.find(files, file, QStringLiteral("我的")), 0);
 
     ASSERT_TRUE(files.flushAll().ok());
