@@ -64,9 +64,9 @@ ProgramMenu::ProgramMenu(MainWindow &window, RecordFileService &files, const Dat
     // The look, above the exit too.
     QMenu *looks = new QMenu(QStringLiteral("外观(&W)"), m);
     auto *lookGroup = new QActionGroup(this);
-    const std::pair<Entry, QString> lookEntries[] = {{LookSystem, QStringLiteral("跟随系统")},
-                                                     {LookLight, QStringLiteral("浅色")},
-                                                     {LookDark, QStringLiteral("深色")}};
+    const std::pair<Entry, QString> lookEntries[] = {{LookSystem, QStringLiteral("跟随系统(&S)")},
+                                                     {LookLight, QStringLiteral("浅色(&L)")},
+                                                     {LookDark, QStringLiteral("深色(&D)")}};
     for (const auto &[entry, text] : lookEntries) {
         m_actions[entry] = looks->addAction(text);
         m_actions[entry]->setCheckable(true);

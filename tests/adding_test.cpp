@@ -10,6 +10,7 @@
 #include "shortcuts/launch.h"
 #include "view/command_context.h"
 #include "view/context_menus.h"
+#include "view/look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,7 +170,9 @@ private slots:
         QCOMPARE(stored(8), record("文本编辑器", entry, entry, "255"));
         const QStringList expected{"1", "2", "3", "4", "5", "7z", "README", "文本编辑器"};
         QCOMPARE(titlesShown(), expected);
-        QCOMPARE(grid()->sprite(state().shortcutTitleSprites[5])->colour(), QColor(Qt::red));
+        // Red as the grid shows it: made readable on its ground.
+        QCOMPARE(grid()->sprite(state().shortcutTitleSprites[5])->colour(),
+                 look::readable(QColor(Qt::red), grid()->backgroundColour()));
         QCOMPARE(grid()->spriteTop(state().shortcutIconSprites[0]), 5); // the first row shows
         QVERIFY(!grid()->sprite(state().shortcutIconSprites[5])->picture().isNull());
 

@@ -141,6 +141,24 @@ class LauncherKeysTest final : public QObject, private LauncherFixture
         QTRY_VERIFY(!menu->isVisible());
         for (qsizetype i = 0; i < entries.size(); ++i) {
             QAction *a = entries[i];
+            // A submenu's key opens it, and its own entries are walked through it.
+            if (QMenu *sub = a->menu()) {
+                const char key = mnemonicOf(a->text()).toLatin1();
+                QVERIFY2(key != 0, qPrintable(a->text()));
+                walkMenu(sub, [menu, open, key] {
+                    if (menu->isVisible()) {
+                        QTest::keyClick(menu, Qt::Key_Escape);
+                        QTRY_VERIFY(!menu->isVisible());
+                    }
+                    open();
+                    QTRY_VERIFY(menu->isVisible());
+                    QTest::keyClick(menu, key);
+                });
+                if (menu->isVisible())
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                QTRY_VERIFY(!menu->isVisible());
+                continue;
+            }
             QSignalSpy chosen(a, &QAction::triggered);
             open();
             QTRY_VERIFY(menu->isVisible());

@@ -257,7 +257,7 @@ void Launcher::addShortcutSprites(const QString &file, int k)
         m_state.fullTitles.append(title);
     else
         title = m_grid->fittedTitle(title);
-    m_grid->addShortcutSprites(title, true);
+    m_grid->addShortcutSprites(title, true, m_files.readFieldOf(file, k, ShortcutColour));
 }
 
 void Launcher::showCategory(int n)

@@ -448,7 +448,7 @@ void ShortcutGrid::fetchNextIcons(const QElapsedTimer &clock)
         m_pendingNext = 0;
 }
 
-void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
+void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle, const QString &colour)
 {
     const int mode = checkedViewMode(m_state.view.viewMode);
     const int size = viewModeInfo(mode).iconSize;
@@ -461,7 +461,7 @@ void ShortcutGrid::addShortcutSprites(const QString &title, bool withTitle)
 
     if (withTitle && viewModeInfo(mode).hasTitle) {
         tmpl.setFont(m_titleFont); // one font shared by every title, measured once
-        tmpl.setTextColour(shownTitleColour(colourNumber(m_files.readField(ShortcutColour))));
+        tmpl.setTextColour(shownTitleColour(colourNumber(colour)));
         tmpl.setText(title);
         m_state.shortcutTitleSprites.append(m_canvas.createSprite(tmpl, -40, 5));
     }

@@ -88,10 +88,9 @@ public:
     void showBackdrop(const QString &fieldText);
     // The faint hint an empty section shows.
     static QString emptyHint();
-    // Appends the sprites of one shortcut; its record must be the current record of the open
-    // shortcut file (its title colour is read from it, its icon address when the icon is
-    // fetched).
-    void addShortcutSprites(const QString &title, bool withTitle);
+    // Appends the sprites of one shortcut, its title in colour (the stored text of the colour
+    // field); the icon is fetched later from its record.
+    void addShortcutSprites(const QString &title, bool withTitle, const QString &colour = {});
 
     void layoutGrid(GridStart start = GridStart::FromTop, int anchor = 0, int limit = 0);
     void updateScrollIndicators();
