@@ -8,8 +8,22 @@ set -euo pipefail
 
 if [[ -z ${KANDRELO_ACCESS_BUS_INNER:-} ]]; then
     export KANDRELO_ACCESS_BUS_INNER=1
-    # A display number of its own: tests and other programs on the machine start servers too.
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24" dbus-run-session -- "$0" "$@"
+    # The X server picks a free display itself and writes its number once it accepts clients:
+    # tests and other programs on the machine start servers too, at the same moment.
+    shown=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$shown" 2>/dev/null &
+    server=$!
+    trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$shown"' EXIT
+    for _ in $(seq 300); do
+        [[ -s $shown ]] && break
+        kill -0 $server 2>/dev/null || { echo "the X server did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+    [[ -s $shown ]] || { echo "the X server did not start in time" >&2; exit 1; }
+    export DISPLAY=:$(head -n1 "$shown")
+    status=0
+    dbus-run-session -- "$0" "$@" || status=$?
+    exit $status
 fi
 
 runtime=$(mktemp -d)
