@@ -107,7 +107,9 @@ void QuickLocateDialog::showFoundTitle(int record)
     if (record != 0) {
         const QString title = m_context.launcher.shortcutField(record, ShortcutTitle);
         const QString colour =
-            colourFromBgr(m_context.launcher.state().view.hoverTitleColour).name();
+            look::readable(colourFromBgr(m_context.launcher.state().view.hoverTitleColour),
+                           QToolTip::palette().color(QPalette::ToolTipBase))
+                .name();
         for (const TextRun &run : textRuns(title, matchedRanges(title, m_text->text(), true,
                                                                 m_pinyin ? &*m_pinyin : nullptr)))
             m_foundTitle += run.marked ? QStringLiteral("<u style=\"color:%1\">%2</u>")

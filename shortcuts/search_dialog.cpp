@@ -263,7 +263,11 @@ void SearchDialog::buildRow(int row)
                    : QList<TextRun>{{shown, false}};
     QFont marked = font;
     marked.setUnderline(true);
-    const QColor markColour = colourFromBgr(m_context.launcher.state().view.hoverTitleColour);
+    // The hover colour, made readable on the list's ground and on a marked row's.
+    const QColor markColour = look::readable(
+        look::readable(colourFromBgr(m_context.launcher.state().view.hoverTitleColour),
+                       look::colours().ground),
+        look::colours().markFill);
     QString before;
     for (const TextRun &run : std::as_const(runs)) {
         tmpl.setFont(run.marked ? marked : font);
