@@ -302,7 +302,7 @@ private slots:
         if (!QAccessible::isActive())
             QSKIP("no accessibility bus");
         const LauncherCanvases c = canvases();
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         const auto lastFocus = [] {
             QAccessibleInterface *focused = nullptr;
             for (QAccessibleEvent *e : QTestAccessibility::events())
@@ -315,22 +315,31 @@ private slots:
         QCOMPARE(lastFocus()->text(QAccessible::Name), platform::shownAddress(script(2)));
 
         // Qt tells of the canvas that takes the keyboard; the item comes after it.
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         key(Qt::Key_Backtab);
         QTRY_COMPARE(lastFocus(), of(c.tabStrip)->child(0));
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         key(Qt::Key_Backtab);
         QTRY_COMPARE(lastFocus(), of(c.categoryBar)->child(0));
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         key(Qt::Key_Down);
         QTRY_COMPARE(lastFocus(), of(c.categoryBar)->child(1));
         QCOMPARE(lastFocus()->text(QAccessible::Name), QStringLiteral("我的文件夹"));
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         QTest::qWait(50);
         // Nothing moved, nothing said again.
         key(Qt::Key_Shift);
         QTest::qWait(50);
         QCOMPARE(lastFocus(), nullptr);
+        forgetEvents();
+        QTestAccessibility::cleanup();
+    }
+
+    // The recorder keeps copies of the events it is told and never frees them.
+    static void forgetEvents()
+    {
+        qDeleteAll(QTestAccessibility::events());
+        QTestAccessibility::clearEvents();
     }
 };
 
