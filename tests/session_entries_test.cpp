@@ -257,10 +257,20 @@ TEST(SessionEntries, TheMenuEntryNamesBackupFiles)
     EXPECT_EQ(first.backupTypeFile(), data + QStringLiteral("/mime/packages/kandrelo-backup.xml"));
     ASSERT_TRUE(QFileInfo::exists(first.backupTypeFile()));
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        QProcess update;
-        update.start(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
-        ASSERT_TRUE(update.waitForFinished(30000));
-        EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+        // The entries start the same tool in the background; two runs over one folder at once
+        // can trip each other, so this one runs again until it finishes cleanly.
+        int exitCode = -1;
+        std::string errors;
+        for (int attempt = 0; attempt < 50 && exitCode != 0; ++attempt) {
+            QProcess update;
+            update.start(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")});
+            ASSERT_TRUE(update.waitForFinished(30000));
+            exitCode = update.exitCode();
+            errors = update.readAllStandardError().toStdString();
+            if (exitCode != 0)
+                QThread::msleep(100);
+        }
+        EXPECT_EQ(exitCode, 0) << errors;
         QFile globs(data + QStringLiteral("/mime/globs2"));
         ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
         EXPECT_TRUE(globs.readAll().contains("application/x-kandrelo-backup:*.kbak"));
