@@ -156,9 +156,12 @@ private slots:
         QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
         // A good picture drawn later than the window waits for (a loaded machine) is kept when
         // done, and the next start shows it.
-        for (int tries = 0; shown && tries < 20 && pictureOf(canvases().categoryBar, state().categoryIconSprites.value(0)) ==
-                                                         pictureOf(canvases().categoryBar, state().categoryIconSprites.value(1));
-             ++tries) {
+        const auto allDrawn = [this] {
+            return pictureOf(canvases().categoryBar, state().categoryIconSprites.value(0)) !=
+                       pictureOf(canvases().categoryBar, state().categoryIconSprites.value(1)) &&
+                   !canvases().grid->backgroundPicture().isNull();
+        };
+        for (int tries = 0; shown && tries < 20 && !allDrawn(); ++tries) {
             QTest::qWait(200);
             restart();
             QTRY_COMPARE(app().launcher().grid().pendingIcons(), 0);
